@@ -1,0 +1,187 @@
+#include "core/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <random>
+
+#include "core/errors.h"
+
+namespace qlb {
+
+void raiseIoFailure(int e, const std::string& path) {
+  switch (e) {
+    case ENOENT:
+      raiseFailure(rt::FileNotFound, "File not found: " + path);
+    case ENOTDIR:
+      raiseFailure(rt::PathNotFound, "Path not found: " + path);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      raiseFailure(rt::PermissionDenied, "Permission denied: " + path);
+    case ENAMETOOLONG:
+      raiseFailure(rt::BadFileName, "Bad file name or number: " + path);
+    case ENOMEM:
+      raiseFailure(rt::OutOfMemory, "Out of memory");
+    default:
+      raiseFailure(rt::PathFileAccess,
+                   "Path/File access error: " + path + " (" + std::strerror(e) + ")");
+  }
+}
+
+BinaryFile::~BinaryFile() { close(); }
+
+BinaryFile::BinaryFile(BinaryFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
+  o.fd_ = -1;
+}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+void BinaryFile::open(const std::string& path, Mode mode) {
+  close();
+  if (path.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+    case Mode::Update: flags |= O_RDWR; break;
+  }
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) raiseIoFailure(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    raiseFailure(rt::PathFileAccess, "Path/File access error: " + path);
+  }
+  fd_ = fd;
+  path_ = path;
+}
+
+void BinaryFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int64_t BinaryFile::length() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) raiseIoFailure(errno, path_);
+  return st.st_size;
+}
+
+size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
+  auto* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      raiseIoFailure(errno, path_);
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+void BinaryFile::readAt(int64_t offset, void* buf, size_t n) const {
+  if (readSomeAt(offset, buf, n) != n) raiseFailure(rt::InputPastEnd, "Input past end of file");
+}
+
+void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
+  const auto* p = static_cast<const char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      raiseIoFailure(errno, path_);
+    }
+    done += static_cast<size_t>(r);
+  }
+}
+
+void BinaryFile::resize(int64_t length) {
+  if (::ftruncate(fd_, length) != 0) raiseIoFailure(errno, path_);
+}
+
+void BinaryFile::sync() {
+  if (::fsync(fd_) != 0 && errno != EINVAL) raiseIoFailure(errno, path_);
+}
+
+int64_t fileLength(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+bool fileExists(const std::string& path) { return fileLength(path) >= 0; }
+
+void deleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) raiseIoFailure(errno, path);
+}
+
+AtomicFile::AtomicFile(const std::string& target) : target_(target) {
+  if (target.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");
+  // Replace what a link points to, not the link; a write-protected file stays protected.
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target_ = real;
+    std::free(real);
+    if (::access(target_.c_str(), W_OK) != 0) raiseIoFailure(errno, target);
+  }
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_ = target_ + ".tmp" + std::to_string(rd() % 1000000);
+    int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      file_.open(temp_, BinaryFile::Mode::Update);
+      return;
+    }
+    if (errno != EEXIST) raiseIoFailure(errno, target);
+  }
+  raiseFailure(rt::PathFileAccess, "Path/File access error: " + target);
+}
+
+AtomicFile::~AtomicFile() {
+  file_.close();
+  if (!done_) ::unlink(temp_.c_str());
+}
+
+void AtomicFile::commit() {
+  // Keep the permissions of a file being replaced.
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
+  file_.sync();
+  file_.close();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) raiseIoFailure(errno, target_);
+  done_ = true;
+}
+
+std::string readFileBytes(const std::string& path) {
+  BinaryFile f(path, BinaryFile::Mode::Read);
+  int64_t n = f.length();
+  std::string s(static_cast<size_t>(n), '\0');
+  size_t got = f.readSomeAt(0, s.data(), s.size());
+  s.resize(got);
+  return s;
+}
+
+void writeFileAtomic(const std::string& path, const std::string& bytes) {
+  AtomicFile af(path);
+  af.file().writeAt(0, bytes.data(), bytes.size());
+  af.commit();
+}
+
+}  // namespace qlb

@@ -1,0 +1,79 @@
+#pragma once
+// File access by byte position, with failures raised as run-time failures (QlbFailure)
+// carrying the runtime's numbers (53 file not found, 76 path not found, 70 permission
+// denied, 75 access error, 62 input past end of file).
+
+#include <cstdint>
+#include <string>
+
+namespace qlb {
+
+class BinaryFile {
+ public:
+  enum class Mode {
+    Read,       // existing file, read only
+    ReadWrite,  // existing or new file, never shortened
+    Update,     // existing file only, read and write
+  };
+  BinaryFile() = default;
+  BinaryFile(const std::string& path, Mode mode) { open(path, mode); }
+  ~BinaryFile();
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  BinaryFile(BinaryFile&& o) noexcept;
+  BinaryFile& operator=(BinaryFile&& o) noexcept;
+
+  void open(const std::string& path, Mode mode);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  int64_t length() const;
+  // Reads n bytes at offset; a short read raises 62 "Input past end of file".
+  void readAt(int64_t offset, void* buf, size_t n) const;
+  // Reads up to n bytes; returns the number read (short at the end of the file).
+  size_t readSomeAt(int64_t offset, void* buf, size_t n) const;
+  void writeAt(int64_t offset, const void* buf, size_t n);
+  // Sets the length (grows with zeros or shortens).
+  void resize(int64_t length);
+  void sync();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Raises the run-time failure that matches errno for an operation on path.
+[[noreturn]] void raiseIoFailure(int errnum, const std::string& path);
+
+// Length of a file; -1 when it does not exist or is no regular file.
+int64_t fileLength(const std::string& path);
+bool fileExists(const std::string& path);
+// Deletes a file; raises on failure (a missing file raises 53).
+void deleteFile(const std::string& path);
+
+// Writes a file through a temporary in the same folder that replaces the target only on
+// commit(); without commit (failure, abort) the target stays as it was.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& target);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  BinaryFile& file() { return file_; }
+  const std::string& tempPath() const { return temp_; }
+  // Flushes, renames the temporary over the target.
+  void commit();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  BinaryFile file_;
+  bool done_ = false;
+};
+
+// Whole text files: read as bytes; write through a temporary file.
+std::string readFileBytes(const std::string& path);
+void writeFileAtomic(const std::string& path, const std::string& bytes);
+
+}  // namespace qlb

@@ -1,0 +1,172 @@
+#pragma once
+// Every call an operation makes outward (status line, progress bar, event poll, boxes,
+// dialogs, windows, clipboard, printer, settings) goes through this one interface, so that
+// every command runs headless: the Qt side implements it for the workbench, tests use a
+// scripted implementation.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qlb {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+
+struct MessageRequest {
+  std::string text;
+  std::string title;
+  MsgButtons buttons = MsgButtons::Ok;
+  // The button preselected; empty: the first one.
+  std::optional<MsgAnswer> defaultButton;
+  MsgIcon icon = MsgIcon::None;
+};
+
+struct FileDialogRequest {
+  bool save = false;              // save dialog, else open dialog
+  std::string title;
+  std::string fileName;           // preset name
+  std::string filter;             // "Description|*.ext|Description|*.ext"
+  int filterIndex = 1;
+  std::string defaultExt;
+  std::string initialDir;
+  bool showReadOnly = false;      // show the "open read-only" check box
+  bool readOnlyChecked = false;   // its initial state
+  bool overwritePrompt = false;
+  bool pathMustExist = false;
+  bool fileMustExist = false;
+  bool multiSelect = false;
+};
+
+struct FileDialogResult {
+  bool accepted = false;
+  std::vector<std::string> files;  // full paths; one unless multiSelect
+  bool readOnly = false;           // final state of the read-only box
+};
+
+// The generic dialog for up to four values (integers or reals). Rows whose caption is
+// empty are hidden.
+struct ValueDialogRequest {
+  bool integer = false;
+  std::string title;
+  std::string caption[4];
+  double value[4] = {0, 0, 0, 0};
+  double minimum[4] = {0, 0, 0, 0};
+  double maximum[4] = {0, 0, 0, 0};
+  std::string helpTitle;
+};
+struct ValueDialogResult {
+  bool accepted = false;
+  double value[4] = {0, 0, 0, 0};
+};
+
+struct TextWindowRequest {
+  std::string title;
+  std::string text;
+  std::string fileName;
+  bool editable = false;
+  bool modal = true;
+};
+struct TextWindowResult {
+  bool changed = false;
+  std::string text;
+  std::string fileName;
+};
+
+struct ProgressBarState {
+  float Min = 0;
+  float Max = 100;
+  float Value = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Status field (Text2), auxiliary line (Text1): the text is kept here; the hooks
+  // repaint at once.
+  void setStatusText(const std::string& text);
+  const std::string& statusText() const { return status_; }
+  void setAuxText(const std::string& text);
+  const std::string& auxText() const { return aux_; }
+
+  // Progress bar: Value is kept within Min..Max by the caller (as the control demands).
+  void setProgressRange(float min, float max);
+  void setProgressValue(float value);
+  const ProgressBarState& progress() const { return progress_; }
+
+  // Lets the window system deliver pending events (repaint, abort keys, timers).
+  virtual void processEvents() {}
+
+  virtual MsgAnswer messageBox(const MessageRequest& request) = 0;
+  // Text input box; empty optional when cancelled.
+  virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText) = 0;
+  virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
+  virtual ValueDialogResult valueDialog(const ValueDialogRequest& request) = 0;
+  virtual TextWindowResult showTextWindow(const TextWindowRequest& request) = 0;
+
+  // Main picture and register panel.
+  virtual void showRegister(int32_t reg) {}
+  virtual void refreshRegisterPanel(int32_t reg) {}
+
+  // Help page by its title.
+  virtual void showHelp(const std::string& pageTitle) {}
+
+  virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
+  virtual std::string clipboardText() { return clipboard_; }
+  // Prints a text; false when no printer is available or the user cancelled.
+  virtual bool printText(const std::string& title, const std::string& text) { return false; }
+
+  // Per-user settings store (application, section, key); keys compare without case.
+  virtual std::optional<std::string> settingGet(const std::string& section,
+                                                const std::string& key) = 0;
+  virtual void settingSet(const std::string& section, const std::string& key,
+                          const std::string& value) = 0;
+
+ protected:
+  virtual void statusChanged() {}
+  virtual void auxChanged() {}
+  virtual void progressChanged() {}
+
+ private:
+  std::string status_;
+  std::string aux_;
+  ProgressBarState progress_;
+  std::string clipboard_;
+};
+
+// The platform in use. Without one installed, a headless platform answers every box with
+// its default button and every dialog with cancel.
+Platform& platform();
+void setPlatform(Platform* p);
+
+// Headless platform: no windows; boxes give the default button, dialogs cancel,
+// settings live in memory.
+class HeadlessPlatform : public Platform {
+ public:
+  MsgAnswer messageBox(const MessageRequest& request) override;
+  std::optional<std::string> inputBox(const std::string&, const std::string&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  FileDialogResult fileDialog(const FileDialogRequest&) override { return {}; }
+  ValueDialogResult valueDialog(const ValueDialogRequest&) override { return {}; }
+  TextWindowResult showTextWindow(const TextWindowRequest& r) override {
+    return {false, r.text, r.fileName};
+  }
+  std::optional<std::string> settingGet(const std::string& section,
+                                        const std::string& key) override;
+  void settingSet(const std::string& section, const std::string& key,
+                  const std::string& value) override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> settings_;
+};
+
+// The tick counter advanced by the main window's 100 ms timer; timed waits count it.
+extern double TimerTicks;
+
+}  // namespace qlb

@@ -1,0 +1,35 @@
+#include "core/progress.h"
+
+#include "core/errors.h"
+#include "core/platform.h"
+
+namespace qlb {
+
+int16_t FIXAbortFlag = 0;
+int16_t DIPAborted = 0;
+
+void resetProgressGlobals() {
+  FIXAbortFlag = 0;
+  DIPAborted = 0;
+}
+
+int16_t DIPProgress(int32_t row, const std::string& operation) {
+  if (row % 20 != 0) return 0;
+  Platform& p = platform();
+  float v = static_cast<float>(row) / 20.0f;
+  if (v > p.progress().Max) v = p.progress().Max;
+  if (v < p.progress().Min) v = p.progress().Min;
+  p.setProgressValue(v);
+  p.setStatusText(operation + ": Address " + std::to_string(row));
+  p.processEvents();
+  if (FIXAbortFlag == -1) {
+    FIXAbortFlag = 0;
+    FIXErrCode = err::Abort;
+    p.setStatusText(operation + ": Aborted.");
+    DIPAborted = -1;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace qlb

@@ -1,0 +1,99 @@
+#pragma once
+// A platform for tests: queued answers for boxes and dialogs (an unexpected box fails the
+// test), recorded status texts and progress values, a poll that raises the abort flag on
+// the k-th call, settings in memory.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace qlb::test {
+
+class ScriptedPlatform : public Platform {
+ public:
+  ScriptedPlatform();   // installs itself
+  ~ScriptedPlatform() override;  // uninstalls; fails the test if queued answers are left
+
+  // ---- scripted answers ----
+  std::deque<MsgAnswer> boxAnswers;
+  std::deque<std::optional<std::string>> inputAnswers;
+  std::deque<FileDialogResult> fileAnswers;
+  std::deque<ValueDialogResult> valueAnswers;
+  std::deque<TextWindowResult> textAnswers;
+  // Tolerate boxes without queued answers (they get the default button).
+  bool allowUnexpectedBoxes = false;
+  // Raise FIXAbortFlag on the k-th call of processEvents (1-based; 0 = never).
+  int abortOnPoll = 0;
+  // Extra action on every processEvents call.
+  std::function<void(int call)> onPoll;
+
+  // ---- records ----
+  std::vector<std::string> statusHistory;
+  std::vector<std::string> auxHistory;
+  std::vector<float> progressValues;
+  std::vector<MessageRequest> boxes;
+  std::vector<FileDialogRequest> fileDialogs;
+  std::vector<ValueDialogRequest> valueDialogs;
+  std::vector<TextWindowRequest> textWindows;
+  std::vector<int32_t> shownRegisters;
+  std::vector<std::string> helpPages;
+  std::vector<std::pair<std::string, std::string>> printed;
+  int pollCount = 0;
+  std::map<std::string, std::string> settings;  // "SECTION/KEY" upper case
+
+  void processEvents() override;
+  MsgAnswer messageBox(const MessageRequest& request) override;
+  std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  FileDialogResult fileDialog(const FileDialogRequest& request) override;
+  ValueDialogResult valueDialog(const ValueDialogRequest& request) override;
+  TextWindowResult showTextWindow(const TextWindowRequest& request) override;
+  void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
+  void showHelp(const std::string& title) override { helpPages.push_back(title); }
+  bool printText(const std::string& title, const std::string& text) override {
+    printed.emplace_back(title, text);
+    return true;
+  }
+  std::optional<std::string> settingGet(const std::string& section,
+                                        const std::string& key) override;
+  void settingSet(const std::string& section, const std::string& key,
+                  const std::string& value) override;
+
+  // Convenience: the answer of an accepted file dialog with one file.
+  static FileDialogResult file(const std::string& path, bool readOnly = false);
+
+ protected:
+  void statusChanged() override { statusHistory.push_back(statusText()); }
+  void auxChanged() override { auxHistory.push_back(auxText()); }
+  void progressChanged() override { progressValues.push_back(progress().Value); }
+
+ private:
+  Platform* previous_ = nullptr;
+};
+
+// Creates a fresh temporary folder for a test and removes it afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Whole-file helpers for tests.
+std::string readAll(const std::string& path);
+void writeAll(const std::string& path, const std::string& bytes);
+
+// Runs an outside tool; returns its exit code and its standard output.
+int runTool(const std::string& command, std::string* output = nullptr);
+// True when a program is on the PATH.
+bool haveTool(const std::string& name);
+
+}  // namespace qlb::test
