@@ -235,3 +235,37 @@ std::string trimRightBlanks(std::string_view s) {
 std::string trimBlanks(std::string_view s) { return trimLeftBlanks(trimRightBlanks(s)); }
 
 }  // namespace qlb
+
+namespace qlb {
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string r;
+  r.reserve(text.size());
+  size_t pos = 0;
+  while (true) {
+    size_t hit = text.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    r.append(text.substr(pos, hit - pos));
+    r.append(to);
+    pos = hit + from.size();
+  }
+  r.append(text.substr(pos));
+  return r;
+}
+
+std::vector<std::string> splitAt(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  size_t pos = 0;
+  while (true) {
+    size_t hit = text.find(sep, pos);
+    if (hit == std::string_view::npos) {
+      parts.emplace_back(text.substr(pos));
+      return parts;
+    }
+    parts.emplace_back(text.substr(pos, hit - pos));
+    pos = hit + 1;
+  }
+}
+
+}  // namespace qlb

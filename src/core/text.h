@@ -51,3 +51,13 @@ std::string trimRightBlanks(std::string_view s);  // VB RTrim
 std::string trimLeftBlanks(std::string_view s);   // VB LTrim
 
 }  // namespace qlb
+
+namespace qlb {
+
+// Replaces every occurrence of `from` (not empty) by `to`, left to right, without
+// rescanning what was put in.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Splits at every occurrence of the one-byte separator; an empty text gives no part.
+std::vector<std::string> splitAt(std::string_view text, char sep);
+
+}  // namespace qlb
