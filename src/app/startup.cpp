@@ -4,12 +4,15 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/header.h"
+#include "registers/registers.h"
 
 namespace qlb {
 
 void quelbaStartup(const std::string& commandLine) {
   resetErrorGlobals();
   resetProgressGlobals();
+  resetSlotTables();
+  resetRegisters();
   std::string name = commandLine;
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     name = name.substr(1, name.size() - 2);
