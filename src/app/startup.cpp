@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
+#include "core/workfolder.h"
 #include "fix/header.h"
 #include "registers/registers.h"
 
@@ -11,6 +12,7 @@ namespace qlb {
 void quelbaStartup(const std::string& commandLine) {
   resetErrorGlobals();
   resetProgressGlobals();
+  workFolder();  // fixed while the start-up directory is still current
   resetSlotTables();
   resetRegisters();
   std::string name = commandLine;

@@ -68,6 +68,8 @@ struct TextWindowRequest {
   std::string fileName;
   bool editable = false;
   bool modal = true;
+  std::string helpPage;     // title of the help page that belongs to the text
+  bool monospaced = false;  // monospaced font, else proportional
 };
 struct TextWindowResult {
   bool changed = false;
