@@ -127,6 +127,8 @@ class Platform {
                                                 const std::string& key) = 0;
   virtual void settingSet(const std::string& section, const std::string& key,
                           const std::string& value) = 0;
+  // Makes the values set so far durable (called after the settings are written).
+  virtual void settingsFlush() {}
 
  protected:
   virtual void statusChanged() {}

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace qlb {
@@ -146,31 +147,60 @@ void QtPlatform::setClipboardText(const std::string& text) {
 
 std::string QtPlatform::clipboardText() { return fromQt(QApplication::clipboard()->text()); }
 
-namespace {
-QSettings& store() {
-  static QSettings s(QSettings::IniFormat, QSettings::UserScope, "Quelba", "Quelba");
-  return s;
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::setSettingsFile(const std::string& path) {
+  settings_.reset();
+  settingsPath_ = toQt(path);
 }
-// Keys compare without case: find the stored spelling of section/key.
-QString findKey(const std::string& section, const std::string& key) {
-  QSettings& s = store();
+
+std::string QtPlatform::settingsFile() const {
+  if (!settingsPath_.isEmpty()) return fromQt(settingsPath_);
+  // The application "Quelba" without an organisation: one file in the configuration folder.
+  return fromQt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                "/Quelba.ini");
+}
+
+QSettings& QtPlatform::store() {
+  if (!settings_)
+    settings_ = std::make_unique<QSettings>(toQt(settingsFile()), QSettings::IniFormat);
+  return *settings_;
+}
+
+namespace {
+// Sections and keys compare without case: the stored spelling of section/key, else the
+// given key under the stored spelling of its section, so that one section never appears
+// twice in different case.
+QString findKey(QSettings& s, const std::string& section, const std::string& key) {
   const QString want = toQt(section + "/" + key);
   for (const QString& k : s.allKeys())
     if (k.compare(want, Qt::CaseInsensitive) == 0) return k;
+  for (const QString& g : s.childGroups())
+    if (g.compare(toQt(section), Qt::CaseInsensitive) == 0) return g + "/" + toQt(key);
   return want;
 }
 }  // namespace
 
 std::optional<std::string> QtPlatform::settingGet(const std::string& section,
                                                   const std::string& key) {
-  QString k = findKey(section, key);
-  if (!store().contains(k)) return std::nullopt;
-  return fromQt(store().value(k).toString());
+  QSettings& s = store();
+  const QString k = findKey(s, section, key);
+  if (!s.contains(k)) return std::nullopt;
+  const QVariant v = s.value(k);
+  // An unquoted value with commas, written by hand, comes back as a list.
+  if (v.typeId() == QMetaType::QStringList) return fromQt(v.toStringList().join(","));
+  return fromQt(v.toString());
 }
 
 void QtPlatform::settingSet(const std::string& section, const std::string& key,
                             const std::string& value) {
-  store().setValue(findKey(section, key), toQt(value));
+  QSettings& s = store();
+  s.setValue(findKey(s, section, key), toQt(value));
+}
+
+void QtPlatform::settingsFlush() {
+  if (settings_) settings_->sync();
 }
 
 }  // namespace qlb

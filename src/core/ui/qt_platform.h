@@ -3,12 +3,14 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "core/platform.h"
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSettings;
 class QWidget;
 
 namespace qlb {
@@ -34,6 +36,13 @@ class QtPlatform : public Platform {
                                         const std::string& key) override;
   void settingSet(const std::string& section, const std::string& key,
                   const std::string& value) override;
+  void settingsFlush() override;
+  // The INI file of the settings store; by default "Quelba.ini" in the user's configuration
+  // folder. Set before the first settings call (tests use a file of their own).
+  void setSettingsFile(const std::string& path);
+  std::string settingsFile() const;
+  QtPlatform();
+  ~QtPlatform() override;
 
  protected:
   void statusChanged() override;
@@ -45,6 +54,9 @@ class QtPlatform : public Platform {
   QPointer<QLineEdit> status_;
   QPointer<QLineEdit> aux_;
   QPointer<QProgressBar> progress_;
+  QSettings& store();
+  QString settingsPath_;
+  std::unique_ptr<QSettings> settings_;
 };
 
 }  // namespace qlb
