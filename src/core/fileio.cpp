@@ -59,6 +59,9 @@ void BinaryFile::open(const std::string& path, Mode mode) {
     case Mode::Update: flags |= O_RDWR; break;
   }
   int fd = ::open(path.c_str(), flags, 0666);
+  // Where a file would be created, a missing name means a missing folder.
+  if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
+    raiseFailure(rt::PathNotFound, "Path not found: " + path);
   if (fd < 0) raiseIoFailure(errno, path);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -149,6 +152,7 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
       file_.open(temp_, BinaryFile::Mode::Update);
       return;
     }
+    if (errno == ENOENT) raiseFailure(rt::PathNotFound, "Path not found: " + target);
     if (errno != EEXIST) raiseIoFailure(errno, target);
   }
   raiseFailure(rt::PathFileAccess, "Path/File access error: " + target);
