@@ -135,9 +135,10 @@ bool qlbTrap(Body&& body) {
 }
 
 // The Fix library's convention: always armed, whatever TestFlag says; a trapped failure
-// becomes code 59 with the failure's number and description stored.
+// becomes code 59 with the failure's number and description stored (lack of memory
+// becomes outOfMemoryCode where a routine tells it apart).
 template <class Body>
-bool fixTrap(Body&& body) {
+bool fixTrap(Body&& body, uint8_t outOfMemoryCode = err::FixAccess) {
   PendingError e;
   try {
     body();
@@ -145,7 +146,7 @@ bool fixTrap(Body&& body) {
   } catch (...) {
     e = describeCurrentException();
   }
-  storeTrappedFailure(e, err::FixAccess);
+  storeTrappedFailure(e, e.number == rt::OutOfMemory ? outOfMemoryCode : err::FixAccess);
   return true;
 }
 

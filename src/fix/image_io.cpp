@@ -65,7 +65,7 @@ void FIXMatRead(FIXHeader& hdr, FIXMatrix& mat, const std::string& fil, FixUi ui
   FIXErrCode = 0;
   const float frame = FIXDefaultValue;
   const bool raw = rawMode();
-  fixTrapMem([&] {
+  fixTrap([&] {
     BinaryFile f(fil, BinaryFile::Mode::Read);
     const int64_t length = f.length();
     if (length == 0) {
@@ -107,7 +107,7 @@ void FIXMatRead(FIXHeader& hdr, FIXMatrix& mat, const std::string& fil, FixUi ui
     f.close();
     fixProgressEnd(ui);
     fixStatus(ui, "Image matrix readen.");
-  });
+  }, err::OutOfMemory);
 }
 
 void FIXMatWrite(FIXHeader& hdr, const FIXMatrix& mat, const std::string& fil, FixUi ui) {

@@ -48,20 +48,6 @@ bool fixReadFileHeader(const BinaryFile& f, FIXHeader& hdr, FixLayout& lay);
 // (code 52) a file shorter than the data its header describes. True when it may be read.
 bool fixCheckReadable(const FixLayout& lay, int64_t fileLength);
 
-// The library's trap with lack of memory told apart: code 50 for it, 59 for the rest.
-template <class Body>
-bool fixTrapMem(Body&& body) {
-  PendingError e;
-  try {
-    body();
-    return false;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::FixAccess);
-  return true;
-}
-
 // Reads the rows of one band in ascending order, a block of rows per transfer.
 class FixRowReader {
  public:
