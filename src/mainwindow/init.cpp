@@ -41,8 +41,6 @@ std::vector<RegisteredReset> sequence() {
   return s;
 }
 
-int initCount = 0;
-
 }  // namespace
 
 void registerReset(InitStep step, const std::string& name, ResetFunction reset) {
@@ -61,11 +59,8 @@ std::vector<std::string> programInitSequence() {
   return names;
 }
 
-int programInitCount() { return initCount; }
-
 void SUBProgramInit() {
   for (const RegisteredReset& r : sequence()) r.reset();
-  ++initCount;
 }
 
 }  // namespace qlb

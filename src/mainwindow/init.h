@@ -46,13 +46,10 @@ void registerReset(InitStep step, const std::string& name, ResetFunction reset);
 // Names of the registered resets in the order the initialisation runs them.
 std::vector<std::string> programInitSequence();
 
-// Runs the initialisation. The first call (program start) leaves the accumulator's file
-// name as it is (empty); a later call binds the blank accumulator to
-// "<Noch keine Datei geöffnet>", so that no save can write it over the file the discarded
-// image came from.
+// Runs the initialisation. The accumulator's file name is left as it is, except that a
+// name of a file is replaced by "<Noch keine Datei geöffnet>": a re-initialisation discards
+// the image, and no save may write the blank image over the file the discarded one came from.
 void SUBProgramInit();
-// Number of completed calls of SUBProgramInit in this process.
-int programInitCount();
 
 // ---- main-window state the initialisation sets ----------------------------------------
 extern int32_t DefaultImageX;     // size of the default accumulator image

@@ -2,10 +2,14 @@
 // adding its reset here under the step it belongs to.
 
 #include "core/errors.h"
+#include "geometry/jitter.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/settings.h"
+#include "projection/units.h"
 #include "registers/registers.h"
+#include "relief/shade_kernel.h"
+#include "rta/earth.h"
 
 namespace qlb {
 
@@ -17,10 +21,14 @@ void resetTestFlagValues() {
   HFStatusInterval = (TestFlag == -1) ? 5000 : 2000;
 }
 
-// At program start the accumulator has no file name. A re-initialisation discards the image
-// but would leave the name of its file; the blank image must not be saved over that file.
-void resetAccumulatorName() {
-  RMFile[0] = programInitCount() == 0 ? std::string() : std::string(kNoFileYet);
+// The accumulator keeps its file name through the initialisation (empty at program start).
+// A re-initialisation discards the image; were the name of its file kept, a later save would
+// write the blank image over that file.
+std::string accumulatorName;
+void rememberAccumulatorName() { accumulatorName = RMFile[0]; }
+void restoreAccumulatorName() {
+  const bool namesFile = !accumulatorName.empty() && accumulatorName[0] != '<';
+  RMFile[0] = namesFile ? std::string(kNoFileYet) : accumulatorName;
 }
 
 void resetTestMenuItems() { HFTestItemsEnabled = (TestFlag == -1) ? -1 : 0; }
@@ -28,12 +36,17 @@ void resetTestMenuItems() { HFTestItemsEnabled = (TestFlag == -1) ? -1 : 0; }
 }  // namespace
 
 void registerStandardResets() {
+  registerReset(InitStep::TestFlagValues, "accumulator name kept", rememberAccumulatorName);
   registerReset(InitStep::TestFlagValues, "main window globals", resetMainWindowGlobals);
   registerReset(InitStep::TestFlagValues, "test flag values", resetTestFlagValues);
+  registerReset(InitStep::Constants, "earth figure", resetEarthFigure);
   registerReset(InitStep::BandVectors, "slot tables and band vectors", resetSlotTables);
+  registerReset(InitStep::PictureAndJitter, "control-point jitter", resetGeoJitter);
   registerReset(InitStep::RegisterMatrices, "registers", resetRegisters);
-  registerReset(InitStep::RegisterTables, "accumulator name", resetAccumulatorName);
+  registerReset(InitStep::RegisterTables, "accumulator name", restoreAccumulatorName);
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
+  registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
+  registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 
