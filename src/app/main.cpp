@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/startup.h"
@@ -37,10 +38,20 @@ int main(int argc, char** argv) {
   platform.attach(&window, status, aux, progress);
   qlb::setPlatform(&platform);
 
-  std::string file = argc > 1 ? argv[1] : "";
-  qlb::quelbaStartup(file);
+  // The tick timer: timed waits (the start-up's among them) count its ticks.
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [] { qlb::TimerTicks += 1; });
+  ticks.start(100);
 
+  struct PlaceholderWindow : qlb::StartupWindow {
+    QMainWindow* window;
+    void maximise() override { window->setWindowState(Qt::WindowMaximized); }
+  } startupWindow;
+  startupWindow.window = &window;
   window.resize(1024, 768);
+  // QApplication has taken its own options out of argv.
+  qlb::quelbaStartup(qlb::commandLineText(argc, argv), startupWindow);
+
   window.show();
   int rc = app.exec();
   qlb::setPlatform(nullptr);

@@ -1,30 +1,25 @@
 #include "app/startup.h"
 
 #include "core/errors.h"
-#include "core/platform.h"
 #include "core/progress.h"
-#include "core/workfolder.h"
-#include "fix/header.h"
-#include "registers/registers.h"
 
 namespace qlb {
 
-void quelbaStartup(const std::string& commandLine) {
+std::string commandLineText(int argc, char** argv) {
+  // The shell has split the text at blanks; joined again, a name with blanks that was not
+  // quoted still arrives whole.
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   resetErrorGlobals();
   resetProgressGlobals();
-  workFolder();  // fixed while the start-up directory is still current
-  resetSlotTables();
-  resetRegisters();
-  std::string name = commandLine;
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-    name = name.substr(1, name.size() - 2);
-  if (name.empty()) return;
-  FIXHeader hdr;
-  FIXHdrRead(hdr, name);
-  if (FIXErrCode != 0)
-    platform().setStatusText("");
-  else
-    platform().setStatusText("File " + name + " header read: Finished.");
+  HFFormLoad(commandLine, window);
 }
 
 }  // namespace qlb

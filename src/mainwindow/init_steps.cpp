@@ -2,6 +2,7 @@
 // adding its reset here under the step it belongs to.
 
 #include "core/errors.h"
+#include "fix/globals.h"
 #include "geometry/jitter.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
@@ -40,6 +41,7 @@ void registerStandardResets() {
   registerReset(InitStep::TestFlagValues, "main window globals", resetMainWindowGlobals);
   registerReset(InitStep::TestFlagValues, "test flag values", resetTestFlagValues);
   registerReset(InitStep::Constants, "earth figure", resetEarthFigure);
+  registerReset(InitStep::Constants, "fix library", resetFixGlobals);
   registerReset(InitStep::BandVectors, "slot tables and band vectors", resetSlotTables);
   registerReset(InitStep::PictureAndJitter, "control-point jitter", resetGeoJitter);
   registerReset(InitStep::RegisterMatrices, "registers", resetRegisters);
