@@ -46,11 +46,12 @@ struct FileDialogResult {
   bool readOnly = false;           // final state of the read-only box
 };
 
-// The generic dialog for up to four values (integers or reals). Rows whose caption is
-// empty are hidden.
+// The generic dialog for up to four values (integers or reals). Rows 2..4 whose minimum
+// equals their maximum are not in use.
 struct ValueDialogRequest {
   bool integer = false;
   std::string title;
+  std::string text;  // the dialog text above the rows
   std::string caption[4];
   double value[4] = {0, 0, 0, 0};
   double minimum[4] = {0, 0, 0, 0};
@@ -75,6 +76,14 @@ struct TextWindowResult {
   bool changed = false;
   std::string text;
   std::string fileName;
+};
+
+struct PrintTextRequest {
+  std::string title;
+  std::string text;
+  std::string fontFamily;
+  bool monospaced = true;
+  int pointSize = 10;
 };
 
 struct ProgressBarState {
@@ -121,6 +130,10 @@ class Platform {
   virtual std::string clipboardText() { return clipboard_; }
   // Prints a text; false when no printer is available or the user cancelled.
   virtual bool printText(const std::string& title, const std::string& text) { return false; }
+  // Prints a text in a given font (the text window's printing); by default as printText.
+  virtual bool printFormattedText(const PrintTextRequest& request) {
+    return printText(request.title, request.text);
+  }
 
   // Per-user settings store (application, section, key); keys compare without case.
   virtual std::optional<std::string> settingGet(const std::string& section,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/numbers.h"
 #include "core/parsers.h"
@@ -54,9 +55,16 @@ void QLBNumTextFilter(QLBTextBox& box, const std::string& seed) {
   const int32_t caret = box.selStart();
 
   std::string t = replaceAll(box.text(), ".", ",");
-  if (t.find('-') != std::string::npos) {
+  bool minus = false, plus = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    // The sign of an exponent ("1,5E-3") is not the sign of the number.
+    const bool exponentSign = i > 0 && std::string_view("EeDd").find(t[i - 1]) != std::string_view::npos;
+    if (t[i] == '-' && !exponentSign) minus = true;
+    if (t[i] == '+' && !exponentSign) plus = true;
+  }
+  if (minus) {
     const double a = std::fabs(QLBStrToDbl(t));
-    t = dialogNumberText(t.find('+') == std::string::npos ? -a : a);
+    t = dialogNumberText(plus ? a : -a);
   }
   const bool accepted =
       t.empty() || (isDialogNumber(t) && t.back() != '+' && t.back() != '-');

@@ -61,6 +61,10 @@ TEST_F(TextFilter, TypingSequences) {
       {"-0", {"7"}, "-7"},          // "-07" becomes "-7"
       {"0", {"0"}, "0"},
       {"2", {"e", "3"}, "23"},      // "2e" is not a number yet
+      // The sign of an exponent is not the sign of the number.
+      {"1,5E-3", {"0"}, "1,5E-30"},
+      {"-1E+20", {"0"}, "-1E+200"},
+      {"1E-5", {"-"}, "-1E-05"},
   };
   for (const auto& r : rows) {
     resetNumTextFilter();
