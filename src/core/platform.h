@@ -125,6 +125,8 @@ class Platform {
 
   // Help page by its title.
   virtual void showHelp(const std::string& pageTitle) {}
+  // Shows the help window modally on the current help page; returns when it is closed.
+  virtual void showHelpWindow() {}
 
   virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
   virtual std::string clipboardText() { return clipboard_; }

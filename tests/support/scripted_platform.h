@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   std::vector<TextWindowRequest> textWindows;
   std::vector<int32_t> shownRegisters;
   std::vector<std::string> helpPages;
+  int helpWindows = 0;  // calls of showHelpWindow
   std::vector<std::pair<std::string, std::string>> printed;
   int pollCount = 0;
   std::map<std::string, std::string> settings;  // "SECTION/KEY" upper case
@@ -54,6 +55,7 @@ class ScriptedPlatform : public Platform {
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
+  void showHelpWindow() override { ++helpWindows; }
   bool printText(const std::string& title, const std::string& text) override {
     printed.emplace_back(title, text);
     return true;

@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "help/help_display.h"
+#include "help/ui/help_window.h"
+
 namespace qlb {
 
 QString toQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
@@ -139,6 +142,13 @@ TextWindowResult QtPlatform::showTextWindow(const TextWindowRequest& r) {
   box.setText(toQt(r.text));
   box.exec();
   return {false, r.text, r.fileName};
+}
+
+void QtPlatform::showHelp(const std::string& pageTitle) { SUBHelpShow(pageTitle, ""); }
+
+void QtPlatform::showHelpWindow() {
+  QFSHOHLP window(parent_);
+  window.exec();
 }
 
 void QtPlatform::setClipboardText(const std::string& text) {

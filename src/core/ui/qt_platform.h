@@ -30,6 +30,9 @@ class QtPlatform : public Platform {
   FileDialogResult fileDialog(const FileDialogRequest& request) override;
   ValueDialogResult valueDialog(const ValueDialogRequest& request) override;
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
+  // Help by page title: the help display sets the page and opens the help window.
+  void showHelp(const std::string& pageTitle) override;
+  void showHelpWindow() override;
   void setClipboardText(const std::string& text) override;
   std::string clipboardText() override;
   std::optional<std::string> settingGet(const std::string& section,

@@ -1,0 +1,35 @@
+#pragma once
+// The Help menu of the main window as data: its items in display order with their
+// control indices and captions, and the one click handler, callable headless.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qlb {
+
+struct HelpMenuItem {
+  int index;            // control index of the item
+  const char* caption;  // with its "&" access key
+};
+
+inline constexpr const char* kHelpMenuCaption = "&Help";
+inline constexpr int kHelpMenuIndex = 991;  // entry of the main menu bar
+
+// The items of "&Help" in display order.
+const std::vector<HelpMenuItem>& helpMenuItems();
+
+// The click handler of every item: help pages open the help window (modal), documentation
+// texts open the text window (not modal). Any other index does nothing.
+void mnuHilfe_Click(int index);
+
+// The page "&Quelba-Help" opens: the opening page of the help.
+inline constexpr const char* kHelpStartPageTitle = "\xC3\x9C" "ber das Programm Quelba";
+
+// The documentation texts are built by the libraries that own them (the Fix format, the
+// matrix files, VPA, the SVG subset, the RT assembler); each library hands its routine to
+// the menu at start-up, under the index of its item (720, 730, 740, 750, 760).
+using HelpDocumentationSource = std::function<std::string()>;
+void setHelpDocumentationSource(int index, HelpDocumentationSource source);
+
+}  // namespace qlb
