@@ -26,6 +26,11 @@ void resetHelpGlobals() {
   HLPPageText.clear();
 }
 
+void HLPStoreRefill() {
+  HLPDeHelpText.redim(1);
+  SUBHelpInit();
+}
+
 HtxLine htxParseLine(std::string_view line) {
   HtxLine r;
   if (line.empty()) return r;

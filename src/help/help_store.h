@@ -38,6 +38,8 @@ void SUBHelpInit();
 // Sets the store back to one empty line, so that the next SUBHelpInit refills it, and the
 // current help page to its start values.
 void resetHelpGlobals();
+// The program initialisation's step: the store set back to one empty line and filled anew.
+void HLPStoreRefill();
 
 // The index of a generated assignment, written with six digits and leading zeros:
 // HLP_LINE(000010) is line ten. The digits are read as a decimal text, never as an octal

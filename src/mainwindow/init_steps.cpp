@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "fix/globals.h"
 #include "geometry/jitter.h"
+#include "help/help_store.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/settings.h"
@@ -49,6 +50,7 @@ void registerStandardResets() {
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
   registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
+  registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 

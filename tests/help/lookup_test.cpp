@@ -7,6 +7,7 @@
 #include "help/help_lookup.h"
 #include "help/help_store.h"
 #include "help_fixture.h"
+#include "mainwindow/init.h"
 
 namespace qlb::test {
 namespace {
@@ -193,6 +194,24 @@ TEST_F(RealStore, ChaptersAndContents) {
   EXPECT_EQ(list[1], "Über das Programm Quelba");
   EXPECT_EQ(list[2], " ");
   EXPECT_EQ(list[3], "Arbeiten mit Quelba");
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+TEST_F(HelpTest, ProgramInitialisationFillsTheStoreOnceEachTime) {
+  SUBProgramInit();
+  EXPECT_EQ(HLPMaxPageNumb, 20);
+  const int32_t upper = HLPDeHelpText.ubound();
+  HLPDeHelpText[1] = "changed";
+  SUBProgramInit();  // the test menu's re-initialisation refills the store
+  EXPECT_EQ(HLPDeHelpText.ubound(), upper);
+  EXPECT_NE(HLPDeHelpText[1], "changed");
+  EXPECT_EQ(HLPMaxPageNumb, 20);
+  EXPECT_EQ(HLPMaxChapterNumb, 6);
 }
 
 }  // namespace
