@@ -28,6 +28,10 @@ void scanStore(Visit&& visit) {
   }
 }
 
+bool isPageContent(const HtxLine& line) {
+  return line.kind == HtxKind::Paragraph || line.key == "MON" || line.key == "VAR";
+}
+
 struct FoundPage {
   bool found = false;
   std::string title;
@@ -36,6 +40,14 @@ struct FoundPage {
   int32_t chapter = 0;
   std::string text;
   bool monospaced = false;
+
+  // A paragraph, "MON" or "VAR" line of the found page.
+  void take(const HtxLine& line, const std::string& lineText) {
+    if (line.kind == HtxKind::Paragraph)
+      text += lineText + "\r\n";
+    else
+      monospaced = (line.key == "MON");
+  }
 
   void publish() const {
     HLPPageName = title;
@@ -58,8 +70,8 @@ FoundPage findPage(Matches&& matches) {
   std::string lastChapterTitle;
   bool inPage = false;
   scanStore([&](const HtxLine& line, const std::string& text) {
-    if (line.kind == HtxKind::Paragraph) {
-      if (inPage) f.text += text + "\r\n";
+    if (isPageContent(line)) {
+      if (inPage) f.take(line, text);
     } else if (line.key == "PAG") {
       ++pages;
       lastPageTitle = line.argument;
@@ -82,10 +94,6 @@ FoundPage findPage(Matches&& matches) {
         ++f.chapter;
         f.chapterTitle = lastChapterTitle;
       }
-    } else if (line.key == "MON") {
-      if (inPage) f.monospaced = true;
-    } else if (line.key == "VAR") {
-      if (inPage) f.monospaced = false;
     }
     return true;
   });
@@ -133,8 +141,8 @@ void SUBHelpFindChapterByNumber(int32_t n) {
   std::string lastPageTitle;
   bool inPage = false;
   scanStore([&](const HtxLine& line, const std::string& text) {
-    if (line.kind == HtxKind::Paragraph) {
-      if (inPage) f.text += text + "\r\n";
+    if (isPageContent(line)) {
+      if (inPage) f.take(line, text);
     } else if (line.key == "PAG") {
       ++pages;
       lastPageTitle = line.argument;
@@ -152,10 +160,6 @@ void SUBHelpFindChapterByNumber(int32_t n) {
         f.text.clear();
         inPage = true;
       }
-    } else if (line.key == "MON") {
-      if (inPage) f.monospaced = true;
-    } else if (line.key == "VAR") {
-      if (inPage) f.monospaced = false;
     }
     return true;
   });

@@ -64,6 +64,13 @@ std::string sourceDirectory() {
   return std::filesystem::path(__FILE__).parent_path().string();
 }
 
+// Called inside a catch block: the status field and a box name the file and the failure.
+void reportFileFailure(const std::string& what) {
+  const std::string text = "Htx compiler: " + what + describeCurrentException().description;
+  platform().setStatusText(text);
+  platform().messageBox({text, kTitle, MsgButtons::Ok, std::nullopt, MsgIcon::Critical});
+}
+
 }  // namespace
 
 std::string htxCompileModule(const std::vector<std::string>& sourceLines,
@@ -171,10 +178,7 @@ void SUBHelpCompileHTXFile() {
   try {
     lines = splitLines(decodeTextFile(readFileBytes(source)));
   } catch (...) {
-    const PendingError e = describeCurrentException();
-    const std::string text = "Htx compiler: " + source + " cannot be read: " + e.description;
-    platform().setStatusText(text);
-    platform().messageBox({text, kTitle, MsgButtons::Ok, std::nullopt, MsgIcon::Critical});
+    reportFileFailure(source + " cannot be read: ");
     return;
   }
 
@@ -189,10 +193,7 @@ void SUBHelpCompileHTXFile() {
   try {
     writeFileAtomic(module, htxCompileModule(lines, module));
   } catch (...) {
-    const PendingError e = describeCurrentException();
-    const std::string text = "Htx compiler: " + module + " cannot be written: " + e.description;
-    platform().setStatusText(text);
-    platform().messageBox({text, kTitle, MsgButtons::Ok, std::nullopt, MsgIcon::Critical});
+    reportFileFailure(module + " cannot be written: ");
     return;
   }
   platform().setStatusText(source + " in " + module + " compiled. Finished.");
