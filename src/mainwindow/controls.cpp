@@ -171,8 +171,10 @@ void HFControls::setScaleText(const std::string& text) {
 
 void resetDisplayControls() {
   resetControls(HF);
-  HFMouseBusy = 0;
+  resetPictureMouse();
 }
+
+void resetPictureMouse() { HFMouseBusy = 0; }
 
 std::string zoomText(float zoom) {
   // The percent sign multiplies by 100 before the digits are laid out.

@@ -129,6 +129,7 @@ extern HFControls HF;
 
 // -1 while one of the picture's mouse handlers runs; an event arriving then is dropped.
 extern int16_t HFMouseBusy;
+void resetPictureMouse();  // HFMouseBusy := 0
 
 // Start-up state of the controls (designed ranges and texts, events wired to the handlers
 // below); the observers and painters of a view stay attached.

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
+#include "fix/coords.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/globals.h"
 #include "registers/registers.h"
@@ -41,10 +42,14 @@ float DSPLevelScale = 0, DSPLevelOffset = 0;
 int32_t DSPRowOffset = 0;
 std::vector<uint8_t> DSPBuffer;
 
-void resetDisplayGlobals() {
+void initDisplayTable() {
   DSPZoomTable = kZoomTable;
-  DSPZoom = 1;
   DSPEnabled = -1;
+}
+
+void resetDisplayGlobals() {
+  initDisplayTable();
+  DSPZoom = 1;
   DSPMaxWidth = kDisplayBufferWidth;
   DSPMaxHeight = kDisplayBufferHeight;
   DSPFullWidth = DSPFullHeight = 0;
@@ -83,6 +88,16 @@ int32_t pictureRow(float y) { return -floorToLong(y); }
 void screenToImage(float X, float Y, double& ImgX, double& ImgY) {
   ImgX = displayToImage(DSPOffsetX, pictureColumn(X), DSPZoom);
   ImgY = displayToImage(DSPOffsetY, pictureRow(Y), DSPZoom);
+}
+
+void QLBScreenToImage(const FIXHeader& Hdr, float X, float Y, double& ImgX, double& ImgY, double& GeoX,
+                      double& GeoY, double* MapX, double* MapY) {
+  screenToImage(X, Y, ImgX, ImgY);
+  FIXCoordImgToGeo(Hdr, ImgX, ImgY, GeoX, GeoY);
+  double mx = 0, my = 0;
+  FIXCoordPixToMm(Hdr, ImgX, ImgY, mx, my);
+  if (MapX) *MapX = mx;
+  if (MapY) *MapY = my;
 }
 
 // ---- conversion ------------------------------------------------------------------------------

@@ -49,6 +49,8 @@ extern std::vector<uint8_t> DSPBuffer;
 
 // Start-up state: zoom 1, the zoom table, display enabled, the largest picture area.
 void resetDisplayGlobals();
+// What the program initialisation sets: the zoom table, display enabled.
+void initDisplayTable();
 
 // ---- the display -------------------------------------------------------------------------
 // Shows register n (0 .. 31; other numbers do nothing). Quiet leaves the status line, the
@@ -70,5 +72,9 @@ int32_t pictureColumn(float x);
 int32_t pictureRow(float y);
 // The image pixel drawn under a picture position, as whole-numbered doubles.
 void screenToImage(float X, float Y, double& ImgX, double& ImgY);
+// The same pixel with its geo coordinates (pixel centre) and its position in output
+// millimetres, for the image of the given header.
+void QLBScreenToImage(const FIXHeader& Hdr, float X, float Y, double& ImgX, double& ImgY, double& GeoX,
+                      double& GeoY, double* MapX = nullptr, double* MapY = nullptr);
 
 }  // namespace qlb

@@ -5,6 +5,8 @@
 #include "fix/globals.h"
 #include "geometry/jitter.h"
 #include "help/help_store.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/settings.h"
@@ -44,9 +46,11 @@ void registerStandardResets() {
   registerReset(InitStep::Constants, "earth figure", resetEarthFigure);
   registerReset(InitStep::Constants, "fix library", resetFixGlobals);
   registerReset(InitStep::BandVectors, "slot tables and band vectors", resetSlotTables);
+  registerReset(InitStep::PictureAndJitter, "picture mouse", resetPictureMouse);
   registerReset(InitStep::PictureAndJitter, "control-point jitter", resetGeoJitter);
   registerReset(InitStep::RegisterMatrices, "registers", resetRegisters);
   registerReset(InitStep::RegisterTables, "accumulator name", restoreAccumulatorName);
+  registerReset(InitStep::Display, "display", initDisplayTable);
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
   registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);

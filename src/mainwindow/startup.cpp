@@ -8,6 +8,8 @@
 #include "core/platform.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "registers/registers.h"
@@ -66,8 +68,11 @@ void HFFormLoad(const std::string& commandLine, StartupWindow& window) {
   window.closeSplash();
   platform().refreshRegisterPanel(0);
   HFStartupLoad(fileName);
+  DSPZoom = 1;
+  DSPMaxHeight = kDisplayBufferHeight;
+  DSPMaxWidth = kDisplayBufferWidth;
   RMShown = 0;
-  window.preparePicture("100.00%");
+  window.preparePicture(zoomText(DSPZoom));
   window.maximise();
 }
 

@@ -28,6 +28,17 @@ inline void resetDisplayState() {
   TestFlag = -1;
 }
 
+// Fresh display state for every test; the test flag goes back to its start value after.
+class DisplayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { resetDisplayState(); }
+  void TearDown() override {
+    TestFlag = 0;
+    resetDisplayGlobals();
+    resetDisplayControls();
+  }
+};
+
 // A header of x columns, y rows and the given bands, colour model and levels.
 inline FIXHeader imageHeader(int32_t x, int32_t y, int32_t bands, const std::string& mode, double black,
                              double white) {
@@ -58,6 +69,18 @@ inline void showInAccumulator(const FIXMatrix& m, const FIXHeader& h, bool quiet
   RMUsed[0] = -1;
   RMShown = 0;
   QLBImageShow(0, quiet);
+}
+
+// Shows the image in the accumulator, then takes the zoom slider and the scroll bars where
+// a user would put them.
+inline void showAtZoom(const FIXMatrix& m, const FIXHeader& h, int32_t slider, int32_t maxW, int32_t maxH,
+                       int32_t hValue, int32_t vValue) {
+  DSPMaxWidth = maxW;
+  DSPMaxHeight = maxH;
+  showInAccumulator(m, h);
+  HF.ScaleScroll1.userChange(slider);
+  HF.HScroll1.userChange(hValue);
+  HF.VScroll1.userChange(vValue);
 }
 
 using Bgr = std::array<uint8_t, 3>;

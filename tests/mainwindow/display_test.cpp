@@ -10,10 +10,7 @@
 namespace qlb::test {
 namespace {
 
-class Display : public ::testing::Test {
- protected:
-  void SetUp() override { resetDisplayState(); }
-};
+using Display = DisplayFixture;
 
 // ---- the pictures ------------------------------------------------------------------------
 
@@ -91,17 +88,6 @@ const std::vector<Geometry>& geometries() {
   return g;
 }
 
-// Shows the image at the case's zoom and scroll position the way the user gets there.
-void showAt(const Geometry& g, const FIXMatrix& m, const FIXHeader& h) {
-  resetDisplayState();
-  DSPMaxWidth = g.maxW;
-  DSPMaxHeight = g.maxH;
-  showInAccumulator(m, h);
-  HF.ScaleScroll1.userChange(g.slider);
-  HF.HScroll1.userChange(g.hValue);
-  HF.VScroll1.userChange(g.vValue);
-}
-
 TEST_F(Display, BuffersAndPicturesAreExactInEveryModeNormZoomAndScrollPosition) {
   ScriptedPlatform platform;
   for (const auto& mode : kModes)
@@ -109,7 +95,9 @@ TEST_F(Display, BuffersAndPicturesAreExactInEveryModeNormZoomAndScrollPosition) 
       for (const auto& g : geometries()) {
         SCOPED_TRACE(std::string(mode.mode) + " " + kNorms[n].name + " " + g.name);
         FIXMatrix m = imageMatrix(g.x, g.y, mode.bands, [](int c, int r, int b) { return kPalette[paletteIndex(c, r)][b - 1]; });
-        showAt(g, m, imageHeader(g.x, g.y, mode.bands, mode.mode, kNorms[n].black, kNorms[n].white));
+        resetDisplayState();
+        showAtZoom(m, imageHeader(g.x, g.y, mode.bands, mode.mode, kNorms[n].black, kNorms[n].white), g.slider,
+                   g.maxW, g.maxH, g.hValue, g.vValue);
         ASSERT_EQ(DSPViewWidth, g.viewW);
         ASSERT_EQ(DSPViewHeight, g.viewH);
         ASSERT_EQ(DSPRowOffset, 1536 - g.viewH);
