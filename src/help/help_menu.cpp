@@ -3,7 +3,9 @@
 #include <map>
 
 #include "core/platform.h"
+#include "fix/formatdoc.h"
 #include "help/help_display.h"
+#include "numerics/matfile.h"
 
 namespace qlb {
 
@@ -14,10 +16,18 @@ struct Documentation {
   HelpDocumentationSource source;
 };
 
+HelpDocumentationSource textOf(void (*routine)(std::string&)) {
+  return [routine] {
+    std::string text;
+    routine(text);
+    return text;
+  };
+}
+
 std::map<int, Documentation>& documentation() {
   static std::map<int, Documentation> docs = {
-      {720, {"Fixlib documentation", nullptr}},
-      {730, {"Matlib documentation", nullptr}},
+      {720, {"Fixlib documentation", textOf(FIXDescFormatDoc)}},
+      {730, {"Matlib documentation", textOf(MATDocumentation)}},
       {740, {"VPA documentation", nullptr}},
       {750, {"Quelba SVG documentation", nullptr}},
       {760, {"RTA documentation", nullptr}},

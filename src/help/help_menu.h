@@ -27,8 +27,9 @@ void mnuHilfe_Click(int index);
 inline constexpr const char* kHelpStartPageTitle = "\xC3\x9C" "ber das Programm Quelba";
 
 // The documentation texts are built by the libraries that own them (the Fix format, the
-// matrix files, VPA, the SVG subset, the RT assembler); each library hands its routine to
-// the menu at start-up, under the index of its item (720, 730, 740, 750, 760).
+// matrix files, VPA, the SVG subset, the RT assembler). The Fix and matrix texts are wired
+// in; the others are handed to the menu under the index of their item (740, 750, 760) by
+// their library at start-up. An item without its text says so in the status field.
 using HelpDocumentationSource = std::function<std::string()>;
 void setHelpDocumentationSource(int index, HelpDocumentationSource source);
 

@@ -8,7 +8,9 @@
 
 #include "core/errors.h"
 #include "core/platform.h"
+#include "fix/formatdoc.h"
 #include "help/help_menu.h"
+#include "numerics/matfile.h"
 #include "help_fixture.h"
 #include "mainwindow/globals.h"
 
@@ -146,22 +148,37 @@ TEST_F(HelpDisplay, MenuHelpPages) {
 }
 
 TEST_F(HelpDisplay, MenuDocumentationTexts) {
+  // The Fix and matrix texts come from their libraries.
+  std::string fixDoc, matDoc;
+  FIXDescFormatDoc(fixDoc);
+  MATDocumentation(matDoc);
   struct Row {
     int index;
     const char* caption;
-  } rows[] = {{720, "Fixlib documentation"},
-              {730, "Matlib documentation"},
-              {740, "VPA documentation"},
-              {750, "Quelba SVG documentation"},
-              {760, "RTA documentation"}};
+    const std::string* wired;  // the text wired in, or none yet
+  } rows[] = {{720, "Fixlib documentation", &fixDoc},
+              {730, "Matlib documentation", &matDoc},
+              {740, "VPA documentation", nullptr},
+              {750, "Quelba SVG documentation", nullptr},
+              {760, "RTA documentation", nullptr}};
   for (const Row& r : rows) {
-    setHelpDocumentationSource(r.index, nullptr);
     ui.statusHistory.clear();
     mnuHilfe_Click(r.index);
+    if (r.wired) {
+      ASSERT_EQ(ui.textWindows.size(), 1u) << r.index;
+      EXPECT_EQ(ui.textWindows[0].title, r.caption);
+      EXPECT_EQ(ui.textWindows[0].text, *r.wired);
+      EXPECT_FALSE(r.wired->empty());
+      EXPECT_TRUE(ui.textWindows[0].monospaced);
+      EXPECT_FALSE(ui.textWindows[0].modal);
+      ui.textWindows.clear();
+      continue;
+    }
     EXPECT_TRUE(ui.textWindows.empty()) << r.index;
     ASSERT_EQ(ui.statusHistory.size(), 1u);
     EXPECT_NE(ui.statusHistory[0].find(": not available."), std::string::npos);
 
+    // A library hands its routine to the menu.
     const std::string text = "text of " + std::to_string(r.index) + "\r\n";
     setHelpDocumentationSource(r.index, [text] { return text; });
     mnuHilfe_Click(r.index);
