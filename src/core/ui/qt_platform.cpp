@@ -1,6 +1,16 @@
 #include "core/ui/qt_platform.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QPainter>
+#include <QTextLayout>
+#ifdef QUELBA_HAVE_PRINT
+#include <QPrinter>
+#include <QPrinterInfo>
+#endif
 #include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,6 +23,9 @@
 
 #include "help/help_display.h"
 #include "help/ui/help_window.h"
+#include "core/textwindow.h"
+#include "core/ui/textwindow_window.h"
+#include "core/ui/valuedialog_window.h"
 
 namespace qlb {
 
@@ -111,37 +124,144 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogRequest& r) {
   for (int i = 0; i + 1 < parts.size(); i += 2)
     filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
   QFileDialog dlg(parent_, toQt(r.title), toQt(r.initialDir));
+  // Qt's own dialog, so that the read-only box can be added to it.
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setNameFilters(filters);
   if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[r.filterIndex - 1]);
   if (!r.defaultExt.empty()) dlg.setDefaultSuffix(toQt(r.defaultExt));
   if (!r.fileName.empty()) dlg.selectFile(toQt(r.fileName));
-  if (r.save) {
+  if (r.multiSelect) {
+    // Several existing files to write into; the question is asked once below.
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    dlg.setLabelText(QFileDialog::Accept, "&Save");
+  } else if (r.save) {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   } else {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
-                                  : (r.fileMustExist ? QFileDialog::ExistingFile
-                                                     : QFileDialog::AnyFile));
+    dlg.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  QCheckBox* readOnly = nullptr;
+  if (r.showReadOnly) {
+    readOnly = new QCheckBox("Open as &read-only", &dlg);
+    readOnly->setObjectName("readOnlyBox");
+    readOnly->setChecked(r.readOnlyChecked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+      grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
   }
   FileDialogResult res;
   res.readOnly = r.readOnlyChecked;
-  if (dlg.exec() != QDialog::Accepted) return res;
-  res.accepted = true;
-  for (const QString& f : dlg.selectedFiles()) res.files.push_back(fromQt(f));
+  while (true) {
+    if (dlg.exec() != QDialog::Accepted) return res;
+    const QStringList chosen = dlg.selectedFiles();
+    if (r.multiSelect && r.overwritePrompt && !chosen.isEmpty()) {
+      QMessageBox box(QMessageBox::Warning, dlg.windowTitle(),
+                      QString("%1 file(s) will be overwritten:\n%2\n\nContinue?")
+                          .arg(chosen.size())
+                          .arg(chosen.join('\n')),
+                      QMessageBox::Yes | QMessageBox::No, parent_);
+      if (box.exec() != QMessageBox::Yes) continue;
+    }
+    res.accepted = true;
+    for (const QString& f : chosen) {
+      // A name of blanks only (the default extension aside) comes back empty, so that
+      // the caller can tell it from a real name.
+      QString name = QFileInfo(f).fileName();
+      const QString suffix = "." + toQt(r.defaultExt);
+      if (!r.defaultExt.empty() && name.endsWith(suffix)) name.chop(suffix.size());
+      res.files.push_back(name.trimmed().isEmpty() ? std::string() : fromQt(f));
+    }
+    break;
+  }
+  if (readOnly) res.readOnly = readOnly->isChecked();
   return res;
 }
 
-ValueDialogResult QtPlatform::valueDialog(const ValueDialogRequest&) { return {}; }
+ValueDialogResult QtPlatform::valueDialog(const ValueDialogRequest& r) {
+  ValueDialogWindow w(r, parent_);
+  w.exec();
+  return dialog4Result(w.model());
+}
 
 TextWindowResult QtPlatform::showTextWindow(const TextWindowRequest& r) {
-  QMessageBox box(parent_);
-  box.setWindowTitle(toQt(r.title));
-  box.setText(toQt(r.text));
-  box.exec();
-  return {false, r.text, r.fileName};
+  // A new text starts from the window's design state.
+  // (A window that refuses to close keeps its text; the new one opens beside it.)
+  if (textWindow_) textWindow_->close();
+  EditorFileName = r.fileName;
+  auto* w = new TextWindowDialog(r, parent_);
+  textWindow_ = w;
+  if (!r.modal) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setModal(false);
+    w->show();
+    return {false, r.text, r.fileName};
+  }
+  w->setModal(true);
+  w->exec();
+  TextWindowResult res{EditorText != r.text, EditorText, EditorFileName};
+  delete w;
+  return res;
+}
+
+bool QtPlatform::printText(const std::string& title, const std::string& text) {
+  PrintTextRequest r;
+  r.title = title;
+  r.text = text;
+  r.fontFamily = fromQt(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  return printFormattedText(r);
+}
+
+bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
+#ifdef QUELBA_HAVE_PRINT
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printOutputFile_.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(toQt(printOutputFile_));
+  } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    return false;
+  }
+  printer.setDocName(toQt(r.title));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  QFont font(toQt(r.fontFamily));
+  if (r.monospaced) font.setStyleHint(QFont::Monospace);
+  font.setPointSize(r.pointSize);
+  p.setFont(font);
+  const QRect page = p.viewport();
+  // Margins of a twentieth of the printable height and a fourteenth of its width.
+  const qreal left = page.width() / 14.0, top = page.height() / 20.0;
+  const qreal width = page.width() - 2 * left, bottom = page.height() - top;
+  qreal y = top;
+  QString text = toQt(r.text);
+  text.replace("\r\n", "\n").replace('\r', '\n');
+  for (const QString& line : text.split('\n')) {
+    QTextLayout layout(line, font, &printer);
+    layout.beginLayout();
+    while (true) {
+      QTextLine tl = layout.createLine();
+      if (!tl.isValid()) break;
+      tl.setLineWidth(width);
+    }
+    layout.endLayout();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+      QTextLine tl = layout.lineAt(i);
+      if (y + tl.height() > bottom && y > top) {
+        if (!printer.newPage()) return false;
+        y = top;
+      }
+      tl.draw(&p, QPointF(left, y - tl.y()));
+      y += tl.height();
+    }
+  }
+  return p.end();
+#else
+  (void)r;
+  return false;
+#endif
 }
 
 void QtPlatform::showHelp(const std::string& pageTitle) { SUBHelpShow(pageTitle, ""); }

@@ -33,6 +33,10 @@ class QtPlatform : public Platform {
   // Help by page title: the help display sets the page and opens the help window.
   void showHelp(const std::string& pageTitle) override;
   void showHelpWindow() override;
+  bool printText(const std::string& title, const std::string& text) override;
+  bool printFormattedText(const PrintTextRequest& request) override;
+  // Printing goes into this PDF file instead of the default printer (empty: printer).
+  void setPrintOutputFile(const std::string& path) { printOutputFile_ = path; }
   void setClipboardText(const std::string& text) override;
   std::string clipboardText() override;
   std::optional<std::string> settingGet(const std::string& section,
@@ -57,6 +61,8 @@ class QtPlatform : public Platform {
   QPointer<QLineEdit> status_;
   QPointer<QLineEdit> aux_;
   QPointer<QProgressBar> progress_;
+  QPointer<QWidget> textWindow_;
+  std::string printOutputFile_;
   QSettings& store();
   QString settingsPath_;
   std::unique_ptr<QSettings> settings_;
