@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -117,10 +121,23 @@ inline uint8_t levelByte(double t) {
 }
 
 void levelRow(const float* v, int32_t n, double scale, double offset, uint8_t* out) {
-  for (int32_t i = 0; i < n; ++i) out[i] = levelByte(scale * static_cast<double>(v[i]) - offset);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight values at a time with the same arithmetic: the product of two singles is exact in
+  // double precision, one rounding for the difference; max with 0 first turns NaN into 0;
+  // the conversion rounds halves to even in the default rounding mode.
+  const __m128d s = _mm_set1_pd(scale), o = _mm_set1_pd(offset), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+  auto level2 = [&](__m128d d) { return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(_mm_sub_pd(_mm_mul_pd(s, d), o), zero), top)); };
+  for (; i + 8 <= n; i += 8) {
+    const __m128 a = _mm_loadu_ps(v + i), b = _mm_loadu_ps(v + i + 4);
+    const __m128i lo = _mm_unpacklo_epi64(level2(_mm_cvtps_pd(a)), level2(_mm_cvtps_pd(_mm_movehl_ps(a, a))));
+    const __m128i hi = _mm_unpacklo_epi64(level2(_mm_cvtps_pd(b)), level2(_mm_cvtps_pd(_mm_movehl_ps(b, b))));
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+  }
+#endif
+  for (; i < n; ++i) out[i] = levelByte(scale * static_cast<double>(v[i]) - offset);
 }
-
-constexpr int32_t kStripWidth = 256;  // display columns converted per pass over the rows
 
 class Converter {
  public:
@@ -142,50 +159,51 @@ class Converter {
     for (auto& c : cols_) c -= m_.lbound(1);
     for (size_t i = 1; i < cols_.size(); ++i)
       if (cols_[i] != cols_[0] + static_cast<int32_t>(i)) contiguous_ = false;
-    for (auto& v : vals_) v.resize(kStripWidth);
-    for (auto& b : bytes_) b.resize(kStripWidth);
+    for (auto& v : vals_) v.resize(cols_.size());
+    for (auto& b : bytes_) b.resize(cols_.size());
   }
 
   bool empty() const { return cols_.empty() || rows_.empty(); }
   int32_t lastColumn() const { return 1 + static_cast<int32_t>(cols_.size()); }
+  int32_t rowCount() const { return static_cast<int32_t>(rows_.size()); }
 
-  // Converts display columns c0 .. c1 of every converted row into the buffer.
-  void strip(int32_t c0, int32_t c1, uint8_t* buffer, int32_t rowOffset) {
-    const int32_t n = c1 - c0 + 1;
-    for (size_t k = 0; k < rows_.size(); ++k) {
-      const int32_t r = 3 + static_cast<int32_t>(k);
-      uint8_t* dst = buffer + static_cast<size_t>(r + rowOffset - 1) * kDisplayLineBytes + static_cast<size_t>(c0 - 1) * 3;
+  // Converts the converted rows k0 .. k1 - 1 (display rows 3 + k) into the buffer; a row
+  // showing the same image row as the one below it is a copy of that one.
+  void convertRows(int32_t k0, int32_t k1, uint8_t* buffer, int32_t rowOffset) {
+    const int32_t n = static_cast<int32_t>(cols_.size());
+    for (int32_t k = k0; k < k1; ++k) {
+      uint8_t* dst = buffer + static_cast<size_t>(3 + k + rowOffset - 1) * kDisplayLineBytes + 3;
       if (k > 0 && rows_[k] == rows_[k - 1]) {
         std::memcpy(dst, dst - kDisplayLineBytes, static_cast<size_t>(n) * 3);
         continue;
       }
-      convert(rows_[k], c0 - 2, n, dst);
+      convert(rows_[k], n, dst);
     }
   }
 
  private:
-  // Values of band b in image row y for the display columns from index i0 on.
-  const float* gather(int32_t b, int32_t y, int32_t i0, int32_t n) {
+  // Values of band b in image row y for the converted display columns.
+  const float* gather(int32_t b, int32_t y, int32_t n) {
     const float* row = m_.row(y, b);
-    if (contiguous_) return row + cols_[i0];
+    if (contiguous_) return row + cols_[0];
     float* out = vals_[b - 1].data();
-    const int32_t* cols = cols_.data() + i0;
+    const int32_t* cols = cols_.data();
     for (int32_t i = 0; i < n; ++i) out[i] = row[cols[i]];
     return out;
   }
 
-  void convert(int32_t y, int32_t i0, int32_t n, uint8_t* dst) {
+  void convert(int32_t y, int32_t n, uint8_t* dst) {
     switch (mode_) {
       case 'R': {
-        levelRow(gather(1, y, i0, n), n, scale_, offset_, bytes_[2].data());
-        levelRow(gather(2, y, i0, n), n, scale_, offset_, bytes_[1].data());
-        levelRow(gather(3, y, i0, n), n, scale_, offset_, bytes_[0].data());
+        levelRow(gather(1, y, n), n, scale_, offset_, bytes_[2].data());
+        levelRow(gather(2, y, n), n, scale_, offset_, bytes_[1].data());
+        levelRow(gather(3, y, n), n, scale_, offset_, bytes_[0].data());
         interleave(n, dst);
         break;
       }
       case 'X': {
-        const float* a = gather(1, y, i0, n);
-        const float* b = gather(2, y, i0, n);
+        const float* a = gather(1, y, n);
+        const float* b = gather(2, y, n);
         float* mid = vals_[3].data();
         for (int32_t i = 0; i < n; ++i) mid[i] = (a[i] + b[i]) * 0.5f;
         levelRow(a, n, scale_, offset_, bytes_[2].data());
@@ -195,10 +213,10 @@ class Converter {
         break;
       }
       case 'C': {
-        const float* c = gather(1, y, i0, n);
-        const float* m = gather(2, y, i0, n);
-        const float* yl = gather(3, y, i0, n);
-        const float* k = gather(4, y, i0, n);
+        const float* c = gather(1, y, n);
+        const float* m = gather(2, y, n);
+        const float* yl = gather(3, y, n);
+        const float* k = gather(4, y, n);
         for (int32_t i = 0; i < n; ++i) {
           double kk = level(limit(k[i])) / 255.0;
           dst[3 * i] = levelByte(level(limit(yl[i])) * kk);
@@ -208,7 +226,7 @@ class Converter {
         break;
       }
       default: {
-        const float* v = gather(1, y, i0, n);
+        const float* v = gather(1, y, n);
         uint8_t* g = bytes_[0].data();
         levelRow(v, n, scale_, offset_, g);
         for (int32_t i = 0; i < n; ++i) {
@@ -414,14 +432,14 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   Converter conv(matrix, DSPColourMode, DSPLevelScale, DSPLevelOffset);
   conv.prepare(DSPViewWidth, DSPViewHeight);
   if (!conv.empty()) {
-    const int32_t last = conv.lastColumn();
-    for (int32_t c0 = 2; c0 <= last;) {
-      const int32_t c1 = std::min(last, (c0 / kStripWidth + 1) * kStripWidth);
-      conv.strip(c0, c1, DSPBuffer.data(), DSPRowOffset);
-      // The bar follows every fourth column; within one strip only the last of them shows.
-      const int32_t shown = c1 / 4 * 4;
-      if (!quiet && shown >= c0) platform().setProgressValue(static_cast<float>(shown));
-      c0 = c1 + 1;
+    // Whole rows are converted, sixteen parts one after the other; the bar counts display
+    // columns in steps of four and moves in proportion, up to the last converted column.
+    const int32_t total = conv.rowCount(), last = conv.lastColumn();
+    int32_t shown = 0;
+    for (int32_t part = 1; part <= 16; ++part) {
+      conv.convertRows(total * (part - 1) / 16, total * part / 16, DSPBuffer.data(), DSPRowOffset);
+      const int32_t column = static_cast<int32_t>(static_cast<int64_t>(last) * part / 16) / 4 * 4;
+      if (!quiet && column >= 4 && column != shown) platform().setProgressValue(static_cast<float>(shown = column));
     }
   }
 

@@ -3,6 +3,7 @@
 // display's state: zoom limit, scroll bars, recentring, line order, texts and failures.
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "display_fixture.h"
@@ -148,6 +149,20 @@ TEST_F(Display, EqualLevelsThresholdAtTheLevel) {
   EXPECT_EQ(pixelUnder(3, -4), (Bgr{0, 0, 0}));
   EXPECT_EQ(pixelUnder(4, -4), (Bgr{255, 255, 255}));
   EXPECT_EQ(pixelUnder(5, -4), (Bgr{0, 0, 0}));
+}
+
+TEST_F(Display, NonFiniteValuesAreClippedAndNaNIsBlack) {
+  ScriptedPlatform platform;
+  // Columns 1 and 9 of a 9-column row: one is converted eight at a time, the other alone.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (float v : {nan, inf, -inf}) {
+    showInAccumulator(imageMatrix(9, 1, 1, [&](int c, int, int) { return c == 1 || c == 9 ? v : 100.0f; }),
+                      imageHeader(9, 1, 1, "MONO", 0, 255));
+    const uint8_t expected = v == inf ? 255 : 0;
+    EXPECT_EQ(pixelUnder(3, -4), (Bgr{expected, expected, expected})) << v;
+    EXPECT_EQ(pixelUnder(11, -4), (Bgr{expected, expected, expected})) << v;
+    EXPECT_EQ(pixelUnder(4, -4), (Bgr{100, 100, 100}));
+  }
 }
 
 // ---- the view ------------------------------------------------------------------------------
