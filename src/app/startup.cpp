@@ -2,6 +2,9 @@
 
 #include "core/errors.h"
 #include "core/progress.h"
+#include "core/workfolder.h"
+#include "fix/commands.h"
+#include "registers/commands.h"
 
 namespace qlb {
 
@@ -19,6 +22,10 @@ std::string commandLineText(int argc, char** argv) {
 void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   resetErrorGlobals();
   resetProgressGlobals();
+  workFolder();  // fixed while the start-up directory is still current
+  // Every subsystem binds its operations in the command table.
+  fix::registerCommands();
+  registers::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,12 @@ uint8_t vbCByte(double v) {
   double r = roundHalfEven(v);
   if (!(r >= 0.0 && r <= 255.0)) overflow();
   return static_cast<uint8_t>(r);
+}
+
+float vbCSng(double v) {
+  // Values up to half a unit beyond the largest float still round to it.
+  if (std::isfinite(v) && std::fabs(v) >= static_cast<double>(FLT_MAX) + 0x1p103) overflow();
+  return static_cast<float>(v);
 }
 
 Fixed4 Fixed4::fromDouble(double v) {

@@ -17,6 +17,9 @@ double roundHalfEven(double v);
 int16_t vbCInt(double v);
 int32_t vbCLng(double v);
 uint8_t vbCByte(double v);
+// A 64-bit real as a 32-bit real; beyond the float range (not infinite, not NaN) raises
+// "Overflow" (6).
+float vbCSng(double v);
 
 // The 4-decimal fixed-point number (value times 10000 in a signed 64-bit integer).
 class Fixed4 {

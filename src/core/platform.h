@@ -128,6 +128,9 @@ class Platform {
   // Shows the help window modally on the current help page; returns when it is closed.
   virtual void showHelpWindow() {}
 
+  // Asks the main window to close (its close handling still runs).
+  virtual void closeMainWindow() {}
+
   virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
   virtual std::string clipboardText() { return clipboard_; }
   // Prints a text; false when no printer is available or the user cancelled.

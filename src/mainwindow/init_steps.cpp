@@ -11,6 +11,7 @@
 #include "mainwindow/init.h"
 #include "mainwindow/settings.h"
 #include "projection/units.h"
+#include "registers/engine.h"
 #include "registers/registers.h"
 #include "relief/shade_kernel.h"
 #include "rta/earth.h"

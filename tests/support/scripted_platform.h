@@ -42,6 +42,7 @@ class ScriptedPlatform : public Platform {
   std::vector<int32_t> shownRegisters;
   std::vector<std::string> helpPages;
   int helpWindows = 0;  // calls of showHelpWindow
+  int closeRequests = 0;
   std::vector<std::pair<std::string, std::string>> printed;
   int pollCount = 0;
   std::map<std::string, std::string> settings;  // "SECTION/KEY" upper case
@@ -56,6 +57,7 @@ class ScriptedPlatform : public Platform {
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
   void showHelpWindow() override { ++helpWindows; }
+  void closeMainWindow() override { ++closeRequests; }
   bool printText(const std::string& title, const std::string& text) override {
     printed.emplace_back(title, text);
     return true;

@@ -42,6 +42,10 @@ void QtPlatform::attach(QWidget* parent, QLineEdit* status, QLineEdit* aux,
 
 void QtPlatform::processEvents() { QApplication::processEvents(); }
 
+void QtPlatform::closeMainWindow() {
+  if (parent_) parent_->window()->close();
+}
+
 void QtPlatform::statusChanged() {
   if (status_) {
     status_->setText(toQt(statusText()));

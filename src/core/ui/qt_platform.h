@@ -44,6 +44,7 @@ class QtPlatform : public Platform {
   void settingSet(const std::string& section, const std::string& key,
                   const std::string& value) override;
   void settingsFlush() override;
+  void closeMainWindow() override;
   // The INI file of the settings store; by default "Quelba.ini" in the user's configuration
   // folder. Set before the first settings call (tests use a file of their own).
   void setSettingsFile(const std::string& path);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "fix/commands.h"
+#include "registers/commands.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Every subsystem binds its operations in the command table, as the program does.
+  qlb::fix::registerCommands();
+  qlb::registers::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "fix/commands.h"
+#include "registers/commands.h"
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  qlb::fix::registerCommands();
+  qlb::registers::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,342 @@
+#include "registers/engine.h"
+
+#include <vector>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "mainwindow/globals.h"
+#include "registers/command_table.h"
+#include "registers/files.h"
+#include "registers/margin.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+double CmdParD1 = 0, CmdParD2 = 0, CmdParD3 = 0, CmdParD4 = 0;
+std::string CmdParT1, CmdParT2, CmdParT3;
+int16_t RMSopAutoLoaded = 0;
+int16_t RMTopAutoLoaded = 0;
+
+namespace {
+
+// What an operand kind asks of the engine around its operation.
+struct KindInfo {
+  const char* name;
+  bool savePrompt;
+  bool loadCycle;
+  int secondary;  // 0 no, 1 yes, 2 when the target geometry comes from the secondary operand
+  bool tertiary;
+  bool marginRM04;
+  bool redraw;
+  // Flags after success: +1 set, -1 clear, 0 leave.
+  int changed, hdrChanged, undo;
+  bool lostFile;
+};
+
+constexpr KindInfo kKinds[] = {
+    // name  prompt load  sop tert  margin redraw changed hdr undo lost
+    {"UN0", false, true, 0, false, false, false, 1, 0, 0, false},
+    {"BI0", false, true, 1, false, false, false, 1, 0, 0, false},
+    {"TR0", false, true, 1, true, false, false, 1, 0, 0, false},
+    {"UNI", false, true, 0, false, false, true, 1, 0, 0, false},
+    {"BIN", false, true, 1, false, false, true, 1, 0, 0, false},
+    {"TER", false, true, 0, true, false, true, 1, 0, 0, false},
+    {"TRI", false, true, 1, true, false, true, 1, 0, 0, false},
+    {"GEO", false, true, 2, false, true, true, 1, 1, 0, false},
+    {"ACC", false, false, 0, false, false, true, 1, 0, 0, false},
+    {"MOV", false, false, 0, false, false, true, 0, 0, -1, true},
+    {"NEW", true, false, 0, false, false, true, -1, -1, -1, false},
+    {"SAV", false, false, 0, false, false, false, -1, -1, 0, false},
+    {"HDR", false, false, 0, false, false, true, 0, 1, 0, false},
+    {"HD0", false, false, 0, false, false, false, 0, 1, 0, false},
+    {"HDS", false, false, 0, false, false, false, 0, -1, 0, false},
+    {"WON", true, false, 0, false, false, false, 1, 0, 0, false},
+    {"CPX", true, false, 0, false, false, true, 1, 1, -1, false},
+    {"LOA", false, false, 0, false, false, false, 0, 0, 0, false},
+    {"NIL", false, false, 0, false, false, false, 0, 0, 0, false},
+    {"RON", false, false, 0, false, false, false, 0, 0, 0, false},
+    {"VIS", false, false, 0, false, false, false, 0, 0, 0, false},
+};
+
+const KindInfo* findKind(const std::string& k) {
+  for (const KindInfo& i : kKinds)
+    if (k == i.name) return &i;
+  return nullptr;
+}
+
+constexpr uint8_t kNotImplemented = 92;
+constexpr int32_t kScratchFirst = 24;
+
+bool busy = false;
+
+std::vector<std::function<void()>>& fileClosers() {
+  static std::vector<std::function<void()>> c;
+  return c;
+}
+
+void setFlag(int16_t& flag, int how) {
+  if (how > 0) flag = -1;
+  if (how < 0) flag = 0;
+}
+
+// Frees an operand that the engine loaded: the matrix shrinks to one element; name and
+// header stay for the register table.
+void releaseOperand(int32_t n, int16_t& autoLoaded) {
+  if (autoLoaded != -1) return;
+  RMMatrix(n).redim(1, 1, 1, 1, 1, 1);
+  RMUsed[n] = 0;
+  autoLoaded = 0;
+}
+
+bool isAbortCode(uint8_t c) { return c == err::Abort || c == err::Cancelled; }
+
+class Engine {
+ public:
+  Engine(std::string& command, std::string& kind, int32_t& l1, int32_t& l2, int32_t& l3,
+         int32_t& l4, double& d1, double& d2, std::string& t1, std::string& t2)
+      : Command(command), Kind(kind), cells_{&command, {&l1, &l2, &l3, &l4}, {&d1, &d2}, {&t1, &t2}} {}
+
+  void run() {
+    int step = 1;
+    while (step <= 17) {
+      if (TestFlag == -1) {
+        if (!runStep(step)) return;
+        ++step;
+        continue;
+      }
+      PendingError e;
+      bool failed = false;
+      try {
+        if (!runStep(step)) return;
+      } catch (...) {
+        e = describeCurrentException();
+        failed = true;
+      }
+      if (failed) {
+        PendingErrorScope scope(e);
+        const int16_t answer = HPErrMessage("Error during " + Command);
+        if (e.number == rt::PathNotFound) RMFile[0] = "<Lost file connection>";
+        if (answer != 3) return;
+      }
+      ++step;
+    }
+  }
+
+ private:
+  std::string quoted() const { return "»" + Command + "«"; }
+
+  // Runs one step; false when the command ends there.
+  bool runStep(int step) {
+    Platform& p = platform();
+    switch (step) {
+      case 1:  // the failure handler is armed by run()
+        return true;
+      case 2:
+        for (auto& close : fileClosers()) close();
+        FIXAbortFlag = 0;
+        DIPAborted = 0;
+        RMShown = 0;
+        ErrOpName = Command;
+        pendingError() = PendingError{};
+        FIXErrCode = 0;
+        return true;
+      case 3:
+        kind_ = findKind(Kind);
+        if (!kind_) {
+          MessageRequest box;
+          box.title = "Internal squeeze error";
+          box.text = "Unknown instruction type: " + Kind;
+          p.messageBox(box);
+          return false;
+        }
+        if (std::string(kind_->name) == "CPX") RMSkipCount = 0;
+        return true;
+      case 4:
+        p.setStatusText("Operation " + quoted() + " angewiesen.");
+        // A command without an operation ends before the accumulator is touched.
+        operation_ = boundCommand(commandKey(Command));
+        if (!operation_) {
+          MessageRequest box;
+          box.title = "Internal squeeze error";
+          box.text = "Function " + quoted() + " not found.";
+          p.messageBox(box);
+          FIXErrCode = kNotImplemented;
+          reportFailure(FIXErrCode);
+          return false;
+        }
+        return true;
+      case 5:
+        promptAllowed_ = RMSkipCount <= 0;
+        return true;
+      case 6:
+        return savePrompt();
+      case 7:
+        if (!kind_->loadCycle) return true;
+        if (RMSkipCount < 1) {
+          DIPRegStore(RM04, 4);
+          if (FIXErrCode != 0) {
+            p.setStatusText(quoted() + (isAbortCode(FIXErrCode) ? ": Abort in operand loading."
+                                                                 : ": Operand loading error."));
+            return false;
+          }
+        } else {
+          RMHdr[0] = RMHdr[4];
+        }
+        return true;
+      case 8:
+        if (RMSkipCount > INT32_MIN) --RMSkipCount;
+        return true;
+      case 9:
+        if (kind_->secondary == 1 || (kind_->secondary == 2 && OptGeoTarMod == 2))
+          return loadOperand(8, RMSopAutoLoaded, "Secondary operand",
+                             ": Abort in loading secondary operand.", ": Secondary operand load error.");
+        return true;
+      case 10:
+        if (kind_->tertiary)
+          return loadOperand(9, RMTopAutoLoaded, "Tertiary operand",
+                             ":  Abort in loading tertiary operand.", ": Tertiary operand loading error.");
+        return true;
+      case 11:
+        if (kind_->marginRM04) {
+          int32_t mode = 1;
+          double value = -9999;
+          SUBResOuterMargin(RM04, 4, mode, value);
+        }
+        return true;
+      case 12:
+        HPErrSubtextSet("Error during " + quoted());
+        return true;
+      case 13: {
+        CommandCall call(parseRecipe(findCommandRow(commandKey(Command))->recipe), cells_);
+        (*operation_)(call);
+        return true;
+      }
+      case 14:
+        releaseOperand(8, RMSopAutoLoaded);
+        releaseOperand(9, RMTopAutoLoaded);
+        return true;
+      case 15:
+        if (TestFlag != -1) {
+          const uint8_t code = FIXErrCode;
+          for (int32_t n = kScratchFirst; n < kRegisterCount; ++n) DIPRegFree(RMMatrix(n), n);
+          FIXErrCode = code;
+        }
+        return true;
+      case 16:
+        if (FIXErrCode != 0) {
+          reportFailure(FIXErrCode);
+          return false;
+        }
+        // A save command clears the change flags only when the accumulator is bound to a
+        // file afterwards: after a delete the image exists in memory only.
+        if (!(std::string(kind_->name) == "SAV" && !RMHasFileName(0))) {
+          setFlag(RMAccChanged, kind_->changed);
+          setFlag(RMAccHdrChanged, kind_->hdrChanged);
+        }
+        setFlag(RMUndoValid, kind_->undo);
+        if (kind_->lostFile) RMFile[0] = "<Lost file connection by failing move>";
+        return true;
+      case 17: {
+        p.setStatusText(p.statusText());
+        const uint8_t code = FIXErrCode;
+        RMShown = 0;
+        RMUsed[0] = -1;
+        p.refreshRegisterPanel(0);
+        if (kind_->redraw) p.showRegister(0);
+        FIXErrCode = code;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  void reportFailure(uint8_t c) {
+    Platform& p = platform();
+    if (c == err::Cancelled) {
+      p.setStatusText("Function " + quoted() + ": Abort before execution");
+      return;
+    }
+    const std::string r = c == err::Abort ? ": Z Interrupt" : ": Error with code " + std::to_string(c);
+    p.setStatusText("Function " + quoted() + ": " + r + " (" + FIXDescErrorText(c) + ") during execution");
+  }
+
+  bool savePrompt() {
+    if (!kind_->savePrompt || !promptAllowed_) return true;
+    if (RMAccChanged != -1 && RMAccHdrChanged != -1) return true;
+    SUBDatSavePrompt("Before " + quoted() + ": Save actual image ...");
+    Platform& p = platform();
+    if (FIXErrCode == 0) return true;
+    if (isAbortCode(FIXErrCode)) {
+      p.setStatusText(p.statusText() + " and aboerted.");
+      return false;
+    }
+    p.setStatusText("Error during image saving.");
+    MessageRequest box;
+    box.title = "Are you sure?";
+    box.text = "Accumulator write error.\r\nAccumulator can become lost. Continue?";
+    box.buttons = MsgButtons::YesNo;
+    return p.messageBox(box) == MsgAnswer::Yes;
+  }
+
+  bool loadOperand(int32_t n, int16_t& autoLoaded, const char* title, const char* abortText,
+                   const char* errorText) {
+    if (RMUsed[n] != 0) return true;
+    autoLoaded = -1;
+    SUBDatOpen(n, title);
+    if (FIXErrCode == 0) return true;
+    // Nothing was loaded: the flag must not make a later command free the register.
+    autoLoaded = 0;
+    platform().setStatusText(quoted() + (isAbortCode(FIXErrCode) ? abortText : errorText));
+    return false;
+  }
+
+  std::string& Command;
+  std::string& Kind;
+  CommandCells cells_;
+  const KindInfo* kind_ = nullptr;
+  const CommandOperation* operation_ = nullptr;
+  bool promptAllowed_ = true;
+};
+
+}  // namespace
+
+void resetEngine() {
+  CmdParD1 = CmdParD2 = CmdParD3 = CmdParD4 = 0;
+  CmdParT1.clear();
+  CmdParT2.clear();
+  CmdParT3.clear();
+  RMSopAutoLoaded = 0;
+  RMTopAutoLoaded = 0;
+}
+
+void squeeze(std::string& Command, std::string& Kind, int32_t& L1, int32_t& L2, int32_t& L3,
+             int32_t& L4, double& D1, double& D2, std::string& T1, std::string& T2) {
+  if (busy) {
+    platform().setStatusText("Operation »" + Command + "« refused: another operation is still running.");
+    return;
+  }
+  busy = true;
+  struct Release {
+    ~Release() { busy = false; }
+  } release;
+  Engine(Command, Kind, L1, L2, L3, L4, D1, D2, T1, T2).run();
+}
+
+void squeeze(CommandRequest& r) {
+  squeeze(r.Command, r.Kind, r.L1, r.L2, r.L3, r.L4, r.D1, r.D2, r.T1, r.T2);
+}
+
+void runCommand(std::string command, std::string kind, int32_t L1, int32_t L2, int32_t L3,
+                int32_t L4, double D1, double D2, std::string T1, std::string T2) {
+  squeeze(command, kind, L1, L2, L3, L4, D1, D2, T1, T2);
+}
+
+bool squeezeBusy() { return busy; }
+
+void registerOpenFileCloser(std::function<void()> closeAll) {
+  fileClosers().push_back(std::move(closeAll));
+}
+
+}  // namespace qlb
