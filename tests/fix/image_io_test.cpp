@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/progress.h"
 #include "fix/datatypes.h"
+#include "fix/file_ops.h"
 #include "fix/globals.h"
 #include "support/scripted_platform.h"
 
@@ -293,6 +297,30 @@ TEST_F(ImageIoTest, ReadFailuresLeaveTheMatrix) {
   }
   EXPECT_FALSE(fileExists(dir.file("missing.fix")));
   EXPECT_EQ(FIXSysErrNumber.value_or(0), 53);
+}
+
+// A sound file whose matrix does not fit into memory gives code 50, not a crash.
+TEST_F(ImageIoTest, MatrixBeyondMemoryGivesCode50) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves its own memory";
+#else
+  // BINARY 262144 x 60000: a file of less than 2 GB (sparse here), a matrix of 63 GB.
+  FIXHeader h = header(262144, 60000, 1, "BINARY");
+  const std::string path = dir.file("wide.fix");
+  FIXFilInit(h, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  rlimit old{};
+  getrlimit(RLIMIT_AS, &old);
+  rlimit lower = old;
+  if (lower.rlim_cur == RLIM_INFINITY || lower.rlim_cur > (16ull << 30)) lower.rlim_cur = 16ull << 30;
+  setrlimit(RLIMIT_AS, &lower);
+  FIXMatrix m;
+  FIXHeader got;
+  FIXMatRead(got, m, path);
+  setrlimit(RLIMIT_AS, &old);
+  EXPECT_EQ(FIXErrCode, 50);
+  EXPECT_FALSE(m.hasDims());
+#endif
 }
 
 TEST_F(ImageIoTest, ProgressTextsAndAbortDuringRead) {
