@@ -13,8 +13,6 @@ namespace qlb {
 
 namespace {
 
-void fillRow(uint8_t* p, size_t n, uint8_t v) { std::fill(p, p + n, v); }
-
 // Carries the bytes of the old file beyond `from` over into the new one.
 void copyTail(const std::string& oldPath, int64_t from, BinaryFile& to) {
   if (fileLength(oldPath) <= from) return;
@@ -34,67 +32,26 @@ void copyTail(const std::string& oldPath, int64_t from, BinaryFile& to) {
 void FIXBytClear(FIXHeader& hdr, FIXByteMatrix& mat, std::span<const uint8_t> val, FixUi ui) {
   FIXErrCode = 0;
   const uint8_t frame = fixGreyToByte(FIXDefaultValue);
-  fixTrap([&] {
-    double bits = 0;
-    int32_t x = 0, y = 0, bands = 0;
-    FIXHdrCheck(hdr, bits, x, y, bands);
-    if (FIXErrCode != 0) return;
-    fixProgressStart(ui, y);
-    fixStatus(ui, "Vollbild wird gelöscht.");
-    mat.redimImage(x, y, bands);
-    const size_t width = mat.rowStride();
-    for (int32_t b = 1; b <= bands; ++b) {
-      const uint8_t inner = static_cast<size_t>(b) <= val.size() ? val[b - 1] : frame;
-      const std::string text = "Clear image matrix (Band " + FIXRomanNumber(b) + ") ";
-      for (int32_t r = -kFrame + 1; r <= y + kFrame; ++r) {
-        uint8_t* p = mat.row(r, b);
-        if (r >= 1 && r <= y) {
-          fillRow(p, kFrame, frame);
-          fillRow(p + kFrame, static_cast<size_t>(x), inner);
-          fillRow(p + kFrame + x, kFrame, frame);
-        } else {
-          fillRow(p, width, frame);
-        }
-        if (fixShowsProgress(ui) && FIXProgress(r, text) != 0) return;
-      }
-    }
-    fixProgressEnd(ui);
-    fixStatus(ui, "Clear image matrix.");
-  });
+  fixTrap([&] { fixClearMatrix(hdr, mat, val, frame, ui, "Clear image matrix."); });
 }
 
 void FIXBytRead(FIXHeader& hdr, FIXByteMatrix& mat, const std::string& fil, FixUi ui) {
   FIXErrCode = 0;
   const uint8_t frame = fixGreyToByte(FIXDefaultValue);
   fixTrap([&] {
-    BinaryFile f(fil, BinaryFile::Mode::Read);
-    const int64_t length = f.length();
-    if (length == 0) {
-      FIXErrCode = err::NoFile;
-      return;
-    }
+    BinaryFile f;
     FixLayout lay;
-    if (!fixReadFileHeader(f, hdr, lay)) return;
-    if (!fixCheckReadable(lay, length)) return;
+    if (!fixOpenImage(f, fil, hdr, lay, false, 0)) return;
     fixProgressStart(ui, lay.y);
     fixStatus(ui, "Read image matrix into byte buffer.");
     mat.redimImage(lay.x, lay.y, lay.bands);
-    const size_t width = mat.rowStride();
-    FixRowReader reader(f, lay);
-    for (int32_t b = 1; b <= lay.bands; ++b) {
-      const std::string text = "Read image matrix (Band " + FIXRomanNumber(b) + ") into byte buffer";
-      for (int32_t r = -kFrame + 1; r <= lay.y + kFrame; ++r) {
-        uint8_t* p = mat.row(r, b);
-        if (r >= 1 && r <= lay.y) {
-          fillRow(p, kFrame, frame);
-          fixDecodeRowToBytes(lay.type, reader.row(b, r), lay.x, p + kFrame);
-          fillRow(p + kFrame + lay.x, kFrame, frame);
-        } else {
-          fillRow(p, width, frame);
-        }
-        if (fixShowsProgress(ui) && FIXProgress(r, text) != 0) return;
-      }
-    }
+    auto text = [](int32_t b) {
+      return "Read image matrix (Band " + FIXRomanNumber(b) + ") into byte buffer";
+    };
+    auto decode = [&](const uint8_t* s, int32_t x, uint8_t* d) {
+      fixDecodeRowToBytes(lay.type, s, x, d);
+    };
+    if (!fixReadImage(f, lay, mat, frame, ui, text, decode)) return;
     f.close();
     fixProgressEnd(ui);
     fixStatus(ui, "Image matrix into byte buffer readen.");
@@ -122,16 +79,14 @@ void FIXBytWrite(FIXHeader& hdr, const FIXByteMatrix& mat, const std::string& fi
     uint8_t buf[kFixHeaderSize];
     FIXHeaderToBytes(hdr, buf);
     f.writeAt(0, buf, sizeof buf);
-    FixRowWriter writer(f, lay);
-    for (int32_t b = 1; b <= bands; ++b) {
-      const std::string text = "Write image matrix (Band " + FIXRomanNumber(b) + ") from byte buffer";
-      for (int32_t r = 1; r <= y; ++r) {
-        fixEncodeRowFromBytes(lay.type, mat.ptr(1, r, b), x, writer.next(b, r));
-        // An abort drops the temporary file: the old target stays.
-        if (fixShowsProgress(ui) && FIXProgress(r, text) != 0) return;
-      }
-    }
-    writer.flush();
+    auto text = [](int32_t b) {
+      return "Write image matrix (Band " + FIXRomanNumber(b) + ") from byte buffer";
+    };
+    auto encode = [&](const uint8_t* s, int32_t x, uint8_t* d) {
+      fixEncodeRowFromBytes(lay.type, s, x, d);
+    };
+    // An abort drops the temporary file: the old target stays.
+    if (!fixWriteImage(f, lay, mat, ui, text, encode)) return;
     copyTail(fil, lay.fileEnd(), f);
     target.commit();
     fixProgressEnd(ui);

@@ -48,6 +48,27 @@ bool fixReadFileHeader(const BinaryFile& f, FIXHeader& hdr, FixLayout& lay) {
   return true;
 }
 
+bool fixOpenImage(BinaryFile& f, const std::string& fil, FIXHeader& hdr, FixLayout& lay,
+                  bool raw, int64_t rawOffset) {
+  f.open(fil, BinaryFile::Mode::Read);
+  const int64_t length = f.length();
+  if (length == 0) {
+    FIXErrCode = err::NoFile;
+    return false;
+  }
+  if (raw) {
+    FIXHeader h = hdr;
+    double bits = 0;
+    int32_t x = 0, y = 0, bands = 0;
+    FIXHdrCheck(h, bits, x, y, bands);
+    if (FIXErrCode != 0) return false;
+    lay = fixRawLayout(h, x, y, bands, rawOffset);
+  } else if (!fixReadFileHeader(f, hdr, lay)) {
+    return false;
+  }
+  return fixCheckReadable(lay, length);
+}
+
 bool fixCheckReadable(const FixLayout& lay, int64_t fileLength) {
   if (lay.dataEnd() > kFixMaxFileEnd) {
     FIXErrCode = err::FileTooLong;

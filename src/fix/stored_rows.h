@@ -2,7 +2,9 @@
 // Internal helpers of the Fix library: where stored rows lie in a file, and moving them
 // between file and memory in blocks of whole rows.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "core/fileio.h"
 #include "fix/datatypes.h"
 #include "fix/header.h"
+#include "fix/matrix.h"
+#include "fix/progress.h"
 
 namespace qlb {
 
@@ -43,6 +47,12 @@ FixLayout fixRawLayout(const FIXHeader& hdr, int32_t x, int32_t y, int32_t bands
 // Reads the header at the start of an open file into hdr (ImgType blanked first, older
 // layout upgraded) and checks it; FIXErrCode tells the outcome. On success fills lay.
 bool fixReadFileHeader(const BinaryFile& f, FIXHeader& hdr, FixLayout& lay);
+
+// Opens a file for reading the whole image: code 38 for an empty file, the header's code
+// (or, for a raw grid, the code of a check on a copy of the caller's header), 51 and 52 as
+// fixCheckReadable. True when the image may be read; a missing file raises.
+bool fixOpenImage(BinaryFile& f, const std::string& fil, FIXHeader& hdr, FixLayout& lay,
+                  bool raw, int64_t rawOffset);
 
 // Refuses (FIXErrCode 51) a file that would end beyond the format's last byte, and
 // (code 52) a file shorter than the data its header describes. True when it may be read.
@@ -88,5 +98,96 @@ bool fixMatrixCovers(const M& mat, int32_t x, int32_t y, int32_t bands) {
          mat.ubound(2) >= y && mat.lbound(3) <= 1 && mat.ubound(3) >= bands;
 }
 [[noreturn]] void fixRaiseMatrixTooSmall();
+
+}  // namespace qlb
+
+// ---- whole-image loops shared by the float and the byte matrices ----------------------
+
+namespace qlb {
+
+// Fills mat (already dimensioned for lay) band by band: columns 1..X of rows 1..Y with
+// inner(b), everything else with frame; polls after every row when the progress bar is
+// shown. False when the user aborted.
+template <class T, class Inner, class Text>
+bool fixFillImage(Matrix3<T>& mat, int32_t x, int32_t y, int32_t bands, Inner inner, T frame,
+                  FixUi ui, Text text) {
+  const size_t width = mat.rowStride();
+  for (int32_t b = 1; b <= bands; ++b) {
+    const T v = inner(b);
+    const std::string t = text(b);
+    for (int32_t r = -kFrame + 1; r <= y + kFrame; ++r) {
+      T* p = mat.row(r, b);
+      if (r >= 1 && r <= y) {
+        std::fill(p, p + kFrame, frame);
+        std::fill(p + kFrame, p + kFrame + x, v);
+        std::fill(p + kFrame + x, p + width, frame);
+      } else {
+        std::fill(p, p + width, frame);
+      }
+      if (fixShowsProgress(ui) && FIXProgress(r, t) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Reads every band of the file into mat (already dimensioned): decode(stored, x, dst)
+// fills the image part of a row, the frame gets frame. False when the user aborted.
+template <class T, class Decode, class Text>
+bool fixReadImage(const BinaryFile& f, const FixLayout& lay, Matrix3<T>& mat, T frame, FixUi ui,
+                  Text text, Decode decode) {
+  const size_t width = mat.rowStride();
+  FixRowReader reader(f, lay);
+  for (int32_t b = 1; b <= lay.bands; ++b) {
+    const std::string t = text(b);
+    for (int32_t r = -kFrame + 1; r <= lay.y + kFrame; ++r) {
+      T* p = mat.row(r, b);
+      if (r >= 1 && r <= lay.y) {
+        std::fill(p, p + kFrame, frame);
+        decode(reader.row(b, r), lay.x, p + kFrame);
+        std::fill(p + kFrame + lay.x, p + width, frame);
+      } else {
+        std::fill(p, p + width, frame);
+      }
+      if (fixShowsProgress(ui) && FIXProgress(r, t) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// The clear of the float and byte matrices: checks hdr, re-creates mat and fills it
+// (bands beyond val take the frame value). FIXErrCode tells the outcome.
+template <class T>
+void fixClearMatrix(FIXHeader& hdr, Matrix3<T>& mat, std::span<const T> val, T frame, FixUi ui,
+                    const char* endText) {
+  double bits = 0;
+  int32_t x = 0, y = 0, bands = 0;
+  FIXHdrCheck(hdr, bits, x, y, bands);
+  if (FIXErrCode != 0) return;
+  fixProgressStart(ui, y);
+  fixStatus(ui, "Vollbild wird gelöscht.");
+  mat.redimImage(x, y, bands);
+  auto inner = [&](int32_t b) { return static_cast<size_t>(b) <= val.size() ? val[b - 1] : frame; };
+  auto text = [](int32_t b) { return "Clear image matrix (Band " + FIXRomanNumber(b) + ") "; };
+  if (!fixFillImage(mat, x, y, bands, inner, frame, ui, text)) return;
+  fixProgressEnd(ui);
+  fixStatus(ui, endText);
+}
+
+// Writes the image part of every band of mat into the slots of the file:
+// encode(src, x, stored) packs a row. False when the user aborted.
+template <class T, class Encode, class Text>
+bool fixWriteImage(BinaryFile& f, const FixLayout& lay, const Matrix3<T>& mat, FixUi ui,
+                   Text text, Encode encode) {
+  FixRowWriter writer(f, lay);
+  for (int32_t b = 1; b <= lay.bands; ++b) {
+    const std::string t = text(b);
+    for (int32_t r = 1; r <= lay.y; ++r) {
+      encode(mat.ptr(1, r, b), lay.x, writer.next(b, r));
+      if (fixShowsProgress(ui) && FIXProgress(r, t) != 0) return false;
+    }
+  }
+  writer.flush();
+  return true;
+}
 
 }  // namespace qlb

@@ -14,27 +14,13 @@
 #include "fix/globals.h"
 #include "fix/image_io.h"
 #include "support/scripted_platform.h"
+#include "fix_fixture.h"
 
 namespace qlb {
 namespace {
 
-class ByteMatrixTest : public ::testing::Test {
+class ByteMatrixTest : public test::FixFileTest {
  protected:
-  void SetUp() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  void TearDown() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  static FIXHeader header(int32_t x, int32_t y, uint8_t bands, const char* type) {
-    FIXHeader h;
-    FIXHdrInit(h, x, y, bands, 0, type);
-    return h;
-  }
   // A one-row file of the given type holding exactly the given stored units.
   std::string rawFile(const char* type, const std::string& units, int32_t x) {
     FIXHeader h = header(x, 1, 1, type);
@@ -62,8 +48,6 @@ class ByteMatrixTest : public ::testing::Test {
     for (int c = 1; c <= h.ImgXXXX; ++c) out.push_back(m(c, 1, 1));
     return out;
   }
-  test::ScriptedPlatform ui;
-  test::TempDir dir;
 };
 
 TEST_F(ByteMatrixTest, ConversionOnReadingClampsAndRounds) {

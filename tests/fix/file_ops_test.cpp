@@ -12,30 +12,12 @@
 #include "fix/globals.h"
 #include "fix/image_io.h"
 #include "support/scripted_platform.h"
+#include "fix_fixture.h"
 
 namespace qlb {
 namespace {
 
-class FileOpsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  void TearDown() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  static FIXHeader header(int32_t x, int32_t y, uint8_t bands, const char* type) {
-    FIXHeader h;
-    FIXHdrInit(h, x, y, bands, 0, type);
-    return h;
-  }
-  test::ScriptedPlatform ui;
-  test::TempDir dir;
-};
+using FileOpsTest = test::FixFileTest;
 
 TEST_F(FileOpsTest, InitCreatesTheFullLengthWithZeroData) {
   FIXHeader h = header(1000, 1000, 3, "BYTE");

@@ -18,30 +18,12 @@
 #include "fix/file_ops.h"
 #include "fix/globals.h"
 #include "support/scripted_platform.h"
+#include "fix_fixture.h"
 
 namespace qlb {
 namespace {
 
-class ImageIoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  void TearDown() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-    resetProgressGlobals();
-  }
-  static FIXHeader header(int32_t x, int32_t y, uint8_t bands, const char* type) {
-    FIXHeader h;
-    FIXHdrInit(h, x, y, bands, 0, type);
-    return h;
-  }
-  test::ScriptedPlatform ui;
-  test::TempDir dir;
-};
+using ImageIoTest = test::FixFileTest;
 
 // Grey values that survive a type exactly.
 float exactValue(FixType t, std::mt19937_64& rng) {

@@ -14,26 +14,13 @@
 #include "fix/globals.h"
 #include "fix/image_io.h"
 #include "support/scripted_platform.h"
+#include "fix_fixture.h"
 
 namespace qlb {
 namespace {
 
-class RowsTest : public ::testing::Test {
+class RowsTest : public test::FixFileTest {
  protected:
-  void SetUp() override {
-    resetErrorGlobals();
-    resetFixGlobals();
-  }
-  void TearDown() override {
-    fixCloseAllRowFiles();
-    resetErrorGlobals();
-    resetFixGlobals();
-  }
-  static FIXHeader header(int32_t x, int32_t y, uint8_t bands, const char* type) {
-    FIXHeader h;
-    FIXHdrInit(h, x, y, bands, 0, type);
-    return h;
-  }
   // A new file of zeros for the header, opened for row access.
   int16_t create(FIXHeader& h, const std::string& path) {
     FIXFilInit(h, path);
@@ -44,7 +31,6 @@ class RowsTest : public ::testing::Test {
     EXPECT_NE(no, 0);
     return no;
   }
-  test::TempDir dir;
 };
 
 // A grey value that the type keeps exactly.
