@@ -5,6 +5,7 @@
 #include "core/fileio.h"
 #include "core/parsers.h"
 #include "core/platform.h"
+#include "core/textwindow.h"
 #include "core/workfolder.h"
 #include "fix/header.h"
 
@@ -124,7 +125,7 @@ void EXCFixParser() {
     w.monospaced = true;
     w.editable = false;
     w.modal = false;
-    platform().showTextWindow(w);
+    QLBTextWindowShow(w);
     Platform& p = platform();
     p.setProgressValue(p.progress().Min);
     p.setStatusText("Fix parser: Finished.");

@@ -435,6 +435,13 @@ void registerCommandGlobalRaw(const std::string& name, void* cell, std::type_ind
   globals().insert_or_assign(name, GlobalCell{cell, type});
 }
 
+void* commandGlobal(const std::string& name) {
+  auto it = globals().find(name);
+  return it == globals().end() ? nullptr : it->second.cell;
+}
+
+void unregisterCommandGlobal(const std::string& name) { globals().erase(name); }
+
 CommandCall::CommandCall(const std::vector<RecipeArg>& recipe, const CommandCells& cells) {
   for (const RecipeArg& a : recipe) {
     Slot s;

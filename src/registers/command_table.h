@@ -76,6 +76,9 @@ template <class T>
 void registerCommandGlobal(const std::string& name, T* cell) {
   registerCommandGlobalRaw(name, cell, typeid(T));
 }
+// The registered cell of a name; nullptr when none.
+void* commandGlobal(const std::string& name);
+void unregisterCommandGlobal(const std::string& name);
 
 // ---- the arguments of one call ---------------------------------------------------------------
 // The engine's parameter cells, which the recipe's cell names refer to.
@@ -90,6 +93,8 @@ class CommandCall {
  public:
   CommandCall(const std::vector<RecipeArg>& recipe, const CommandCells& cells);
   size_t size() const { return slots_.size(); }
+  // The cell argument i refers to; nullptr for a constant.
+  const void* cellAddress(size_t i) const { return slots_.at(i).cell; }
   // Argument i as a T: a cell of exactly that type by reference, or a constant converted
   // to T (held for the length of the call). Another type raises std::logic_error.
   template <class T>

@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "core/text.h"
+#include "core/textwindow.h"
 #include "fix/constants.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
@@ -469,9 +470,10 @@ void SUBDatEditTextFile() {
     w.monospaced = true;
     w.editable = true;
     w.modal = true;
-    const TextWindowResult r = platform().showTextWindow(w);
+    EditorFileName = name;
+    const TextWindowResult r = QLBTextWindowShow(w);
     // Only a confirmed change is written, through a temporary file.
-    if (r.changed && r.text != text) writeFileAtomic(name, r.text);
+    if (r.changed && EditorText != text) writeFileAtomic(name, EditorText);
     status("Edit text file " + name + ": Finished.");
   });
 }
