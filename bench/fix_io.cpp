@@ -93,11 +93,25 @@ void LibraryRead(benchmark::State& state) {
   Image& im = image(typeOf(state));
   FIXHeader h;
   FIXMatrix m;
+  // The matrix exists before the clock runs, as a register's does.
+  FIXMatRead(h, m, im.fix);
   for (auto _ : state) {
     FIXMatRead(h, m, im.fix);
     if (FIXErrCode != 0) state.SkipWithError("read failed");
   }
   state.SetBytesProcessed(state.iterations() * std::filesystem::file_size(im.fix));
+}
+
+// A read into a matrix that does not exist yet: the memory is fresh and every page of it
+// costs a fault on first touch.
+void LibraryReadFresh(benchmark::State& state) {
+  Image& im = image(typeOf(state));
+  FIXHeader h;
+  for (auto _ : state) {
+    FIXMatrix m;
+    FIXMatRead(h, m, im.fix);
+    if (FIXErrCode != 0) state.SkipWithError("read failed");
+  }
 }
 
 // The library's read followed by its write: what gdal_translate does in one run.
@@ -106,6 +120,7 @@ void LibraryReadWrite(benchmark::State& state) {
   const std::string out = workDir() + "/out.fix";
   FIXHeader h;
   FIXMatrix m;
+  FIXMatRead(h, m, im.fix);
   for (auto _ : state) {
     FIXMatRead(h, m, im.fix);
     FIXMatWrite(h, m, out);
@@ -120,6 +135,13 @@ void GdalTranslate(benchmark::State& state) {
 void PlainCopy(benchmark::State& state) {
   Image& im = image(typeOf(state));
   run(state, "cp " + im.fix + " " + workDir() + "/copy.fix");
+}
+
+// The copy with the flush to disk that the library's atomic replace also does.
+void PlainCopySync(benchmark::State& state) {
+  Image& im = image(typeOf(state));
+  const std::string copy = workDir() + "/copy.fix";
+  run(state, "cp " + im.fix + " " + copy + " && sync " + copy);
 }
 
 void PlainRead(benchmark::State& state) {
@@ -152,9 +174,11 @@ void RowStream(benchmark::State& state) {
 #define TYPES ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)
 BENCHMARK(LibraryWrite) TYPES;
 BENCHMARK(LibraryRead) TYPES;
+BENCHMARK(LibraryReadFresh) TYPES;
 BENCHMARK(LibraryReadWrite) TYPES;
 BENCHMARK(GdalTranslate) TYPES;
 BENCHMARK(PlainCopy) TYPES;
+BENCHMARK(PlainCopySync) TYPES;
 BENCHMARK(PlainRead) TYPES;
 BENCHMARK(RowStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

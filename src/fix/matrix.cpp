@@ -1,5 +1,6 @@
 #include "fix/matrix.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/errors.h"
@@ -23,10 +24,18 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
   const uint64_t n3 = static_cast<uint64_t>(static_cast<int64_t>(hi3) - lo3 + 1);
   unsigned __int128 total = static_cast<unsigned __int128>(n1) * n2 * n3 * sizeof(T);
   if (total > (static_cast<unsigned __int128>(1) << 46)) throw std::bad_alloc();
-  T* d = allocate(static_cast<size_t>(n1 * n2 * n3), true);
-  std::free(data_);
-  data_ = d;
-  count_ = static_cast<size_t>(n1 * n2 * n3);
+  const size_t count = static_cast<size_t>(n1 * n2 * n3);
+  if (data_ && count == count_) {
+    // Same size again (a register re-read, a new image of the same shape): clearing the
+    // buffer in place is far cheaper than fresh pages, which the system hands out one
+    // page fault at a time.
+    std::memset(data_, 0, count * sizeof(T));
+  } else {
+    T* d = allocate(count, true);
+    std::free(data_);
+    data_ = d;
+    count_ = count;
+  }
   lo_[0] = lo1;
   hi_[0] = hi1;
   lo_[1] = lo2;
