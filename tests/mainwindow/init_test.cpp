@@ -9,6 +9,8 @@
 #include "core/errors.h"
 #include "fonts/font_settings.h"
 #include "geometry/jitter.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/settings.h"
@@ -138,6 +140,17 @@ TEST_F(ProgramInit, GlobalsAtProgramStart) {
   for (int i = 1; i <= 5; ++i)
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(ShadeKernel5[i][j], kernel[i][j]) << i << "," << j;
 
+  // Display: the zoom table by slider value -12 .. 12, the display enabled.
+  const float zoom[25] = {1.0f / 64, 1.0f / 48, 1.0f / 32, 1.0f / 24, 1.0f / 16, 1.0f / 12,
+                          1.0f / 8,  1.0f / 6,  1.0f / 4,  1.0f / 3,  1.0f / 2,  1 / 1.5f,
+                          1,         1.5f,      2,         3,         4,         6,
+                          8,         12,        16,        24,        32,        48,
+                          64};
+  for (int k = 0; k < 25; ++k) EXPECT_EQ(DSPZoomTable[k], zoom[k]) << k - 12;
+  EXPECT_EQ(DSPZoomTable[0], 0.015625f);
+  EXPECT_EQ(DSPEnabled, -1);
+  EXPECT_EQ(HFMouseBusy, 0);
+
   EXPECT_EQ(HFTestItemsEnabled, 0);
   EXPECT_EQ(TestFlag, 0);
 }
@@ -187,6 +200,8 @@ TEST_F(ProgramInit, ReinitialisationIsAFullResetThatKeepsTheTestFlag) {
   OptGeoTarMod = 3;  // changed in the options window, never written
   GEOJitter[3] = 1;
   FontValue[4] = 0;
+  DSPEnabled = 0;
+  HFMouseBusy = -1;
 
   SUBProgramInit();
   EXPECT_EQ(TestFlag, -1);
@@ -204,6 +219,8 @@ TEST_F(ProgramInit, ReinitialisationIsAFullResetThatKeepsTheTestFlag) {
   EXPECT_EQ(OptGeoTarMod, 1);
   EXPECT_EQ(GEOJitter[3], 2.845E-7);
   EXPECT_EQ(FontValue[4], 255);
+  EXPECT_EQ(DSPEnabled, -1);
+  EXPECT_EQ(HFMouseBusy, 0);
 
   TestFlag = 0;
   SUBProgramInit();

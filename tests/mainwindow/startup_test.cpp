@@ -10,6 +10,7 @@
 #include "fix/globals.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/startup.h"
@@ -71,6 +72,8 @@ class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
     TestFlag = 0;
+    DSPZoom = 4;
+    DSPMaxWidth = DSPMaxHeight = 10;
     RMFile[0].clear();
     // The tick timer runs while the start-up waits.
     platform_.onPoll = [](int) { TimerTicks += 1; };
@@ -132,6 +135,9 @@ TEST_F(Startup, WithoutArgumentTheBlankDefaultImage) {
   expectBlankDefault(0);
   EXPECT_EQ(RMFile[0], "");
   EXPECT_EQ(RMShown, 0);
+  EXPECT_EQ(DSPZoom, 1);
+  EXPECT_EQ(DSPMaxWidth, 2048);
+  EXPECT_EQ(DSPMaxHeight, 1536);
   // The wait showed "Wait ..." and then gave back the earlier text.
   EXPECT_NE(std::find(platform_.statusHistory.begin(), platform_.statusHistory.end(), "Wait ..."),
             platform_.statusHistory.end());
