@@ -239,6 +239,8 @@ TEST_F(Ida, FromDouble) {
   EXPECT_TRUE(isZero(IdaFromDouble(0)));
   EXPECT_EQ(IDAErrCode, 0);
 
+  EXPECT_TRUE(isZero(IdaFromDouble(-INFINITY)));
+  EXPECT_EQ(IDAErrCode, 103);
   IdaFromDouble(NAN);
   EXPECT_EQ(IDAErrCode, 102);
 }
