@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "core/errors.h"
+#include "core/filedialogs.h"
 #include "core/textwindow.h"
 #include "core/ui/qt_platform.h"
 #include "core/ui/textwindow_window.h"
@@ -309,6 +311,27 @@ TEST(TextWindowDialog, CodePageItems) {
   pf.showTextWindow(q);
 }
 
+// Types a name into Qt's file dialog and presses its accept button once the dialog has
+// settled (its model loads the folder in the background).
+void confirmName(QWidget* w, const QString& text) {
+  auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(text);
+  QTest::qWait(50);
+  auto* box = w->findChild<QDialogButtonBox*>();
+  ASSERT_NE(box, nullptr);
+  QPushButton* accept = nullptr;
+  for (QAbstractButton* b : box->buttons())
+    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
+  ASSERT_NE(accept, nullptr);
+  EXPECT_TRUE(accept->isEnabled()) << text.toStdString();
+  QTest::mouseClick(accept, Qt::LeftButton);
+  if (QApplication::activeModalWidget() == w) {
+    ADD_FAILURE() << "the dialog refused the name \"" << text.toStdString() << "\"";
+    w->close();
+  }
+}
+
 TEST(FileDialog, OpenWithReadOnlyBoxSaveBlankNameAndCancel) {
   TestQtPlatform pf;
   pf.scriptFiles = false;
@@ -329,10 +352,7 @@ TEST(FileDialog, OpenWithReadOnlyBoxSaveBlankNameAndCancel) {
     EXPECT_TRUE(box->isChecked());  // ticked at every start
     screenshot(d, "open_dialog");
     box->setChecked(false);
-    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    name->setText("a.fix");
-    QTest::keyClick(name, Qt::Key_Return);
+    confirmName(d, "a.fix");
   });
   FileDialogResult r = pf.fileDialog(q);
   ASSERT_TRUE(r.accepted);
@@ -350,9 +370,7 @@ TEST(FileDialog, OpenWithReadOnlyBoxSaveBlankNameAndCancel) {
   whenModal([](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
     EXPECT_EQ(d->findChild<QCheckBox*>("readOnlyBox"), nullptr);
-    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-    name->setText("new");
-    QTest::keyClick(name, Qt::Key_Return);
+    confirmName(d, "new");
   });
   r = pf.fileDialog(s);
   ASSERT_TRUE(r.accepted);
@@ -361,6 +379,24 @@ TEST(FileDialog, OpenWithReadOnlyBoxSaveBlankNameAndCancel) {
   whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   r = pf.fileDialog(s);
   EXPECT_FALSE(r.accepted);
+
+  // A name of blanks comes back empty, so that the caller reports code 38.
+  whenModal([](QWidget* w) { confirmName(w, "   "); });
+  r = pf.fileDialog(s);
+  ASSERT_TRUE(r.accepted);
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.files[0], "");
+
+  // Through the command-level dialogs: a blank name is code 38, Esc code 91.
+  whenModal([](QWidget* w) { confirmName(w, "  "); });
+  EXPECT_EQ(SUBDatSaveDialog("Save text file ...", "Text files|*.txt"), "");
+  EXPECT_EQ(FIXErrCode, 38);
+  EXPECT_EQ(pf.statusText(), "Save text file ...: File name empty.");
+  whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(SUBDatOpenDialog("Open", "Fiximage files|*.fix"), "");
+  EXPECT_EQ(FIXErrCode, 91);
+  EXPECT_EQ(pf.statusText(), "Open: Abort during file dialog.");
+  resetErrorGlobals();
 }
 
 }  // namespace
