@@ -160,6 +160,21 @@ TEST_F(CompilerFlow, WritesTheModuleAndReports) {
   EXPECT_EQ(ui.statusText(), source + " in " + target + " compiled. Finished.");
 }
 
+TEST_F(CompilerFlow, Windows1252SourceBecomesUtf8) {
+  const std::string source = dir.file("cp1252.txt");
+  writeAll(source, "#PAG=R\xFC" "ckg\xE4ngig\r\nZur\xFC" "ck.\r\n#END\r\n");
+  const std::string target = dir.file("module.cpp");
+  ui.boxAnswers = {MsgAnswer::Ok, MsgAnswer::Ok};
+  ui.fileAnswers = {ScriptedPlatform::file(source), ScriptedPlatform::file(target)};
+  SUBHelpCompileHTXFile();
+  const std::string module = readAll(target);
+  EXPECT_NE(module.find("HLPDeHelpText[HLP_LINE(000001)] = \"#PAG=Rückgängig\";\r\n"
+                        "HLPMaxPageNumb = HLPMaxPageNumb + 1;\r\n"
+                        "HLPDeHelpText[HLP_LINE(000002)] = \"Zurück.\";\r\n"),
+            std::string::npos);
+  EXPECT_NE(module.find("redim(3);"), std::string::npos);
+}
+
 TEST_F(CompilerFlow, CancelledDialogsWriteNothing) {
   for (int cancelAt : {0, 1}) {
     const std::string target = dir.file("cancel" + std::to_string(cancelAt) + ".cpp");
