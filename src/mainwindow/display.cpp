@@ -1,6 +1,7 @@
 #include "mainwindow/display.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -182,28 +183,45 @@ class Converter {
   }
 
  private:
-  // Values of band b in image row y for the converted display columns.
-  const float* gather(int32_t b, int32_t y, int32_t n) {
-    const float* row = m_.row(y, b);
-    if (contiguous_) return row + cols_[0];
-    float* out = vals_[b - 1].data();
+  // Values of bands 1 .. B in image row y for the converted display columns. The bands are
+  // read side by side, which keeps several memory streams going at once.
+  template <int B>
+  using Bands = std::array<const float*, B>;
+  template <int B>
+  Bands<B> gather(int32_t y, int32_t n) {
+    Bands<B> in, out;
+    for (int b = 0; b < B; ++b) in[b] = m_.row(y, b + 1);
+    if (contiguous_) {
+      for (int b = 0; b < B; ++b) out[b] = in[b] + cols_[0];
+      return out;
+    }
+    for (int b = 0; b < B; ++b) out[b] = vals_[b].data();
     const int32_t* cols = cols_.data();
-    for (int32_t i = 0; i < n; ++i) out[i] = row[cols[i]];
+    const float *i0 = in[0], *i1 = in[B > 1 ? 1 : 0], *i2 = in[B > 2 ? 2 : 0], *i3 = in[B > 3 ? 3 : 0];
+    float *o0 = vals_[0].data(), *o1 = vals_[1].data(), *o2 = vals_[2].data(), *o3 = vals_[3].data();
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t c = cols[i];
+      o0[i] = i0[c];
+      if constexpr (B > 1) o1[i] = i1[c];
+      if constexpr (B > 2) o2[i] = i2[c];
+      if constexpr (B > 3) o3[i] = i3[c];
+    }
     return out;
   }
 
   void convert(int32_t y, int32_t n, uint8_t* dst) {
     switch (mode_) {
       case 'R': {
-        levelRow(gather(1, y, n), n, scale_, offset_, bytes_[2].data());
-        levelRow(gather(2, y, n), n, scale_, offset_, bytes_[1].data());
-        levelRow(gather(3, y, n), n, scale_, offset_, bytes_[0].data());
+        const Bands<3> v = gather<3>(y, n);
+        levelRow(v[0], n, scale_, offset_, bytes_[2].data());
+        levelRow(v[1], n, scale_, offset_, bytes_[1].data());
+        levelRow(v[2], n, scale_, offset_, bytes_[0].data());
         interleave(n, dst);
         break;
       }
       case 'X': {
-        const float* a = gather(1, y, n);
-        const float* b = gather(2, y, n);
+        const Bands<2> v = gather<2>(y, n);
+        const float *a = v[0], *b = v[1];
         float* mid = vals_[3].data();
         for (int32_t i = 0; i < n; ++i) mid[i] = (a[i] + b[i]) * 0.5f;
         levelRow(a, n, scale_, offset_, bytes_[2].data());
@@ -213,10 +231,8 @@ class Converter {
         break;
       }
       case 'C': {
-        const float* c = gather(1, y, n);
-        const float* m = gather(2, y, n);
-        const float* yl = gather(3, y, n);
-        const float* k = gather(4, y, n);
+        const Bands<4> v = gather<4>(y, n);
+        const float *c = v[0], *m = v[1], *yl = v[2], *k = v[3];
         for (int32_t i = 0; i < n; ++i) {
           double kk = level(limit(k[i])) / 255.0;
           dst[3 * i] = levelByte(level(limit(yl[i])) * kk);
@@ -226,7 +242,7 @@ class Converter {
         break;
       }
       default: {
-        const float* v = gather(1, y, n);
+        const float* v = gather<1>(y, n)[0];
         uint8_t* g = bytes_[0].data();
         levelRow(v, n, scale_, offset_, g);
         for (int32_t i = 0; i < n; ++i) {
