@@ -333,7 +333,7 @@ std::string upperAscii2(const std::string& s) {
 }  // namespace
 
 void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool quiet) {
-  // 1. An unallocated matrix has no bounds to read.
+  // An unallocated matrix has no bounds to read.
   if (!matrix.hasDims()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
   PictureModel& pic = HF.Picture1;
   if (!used) {
@@ -343,7 +343,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   pic.setVisible(true);
   if (DSPEnabled == 0) return;
 
-  // 5. Zoom, lowered while the whole zoomed extent would pass the range of a scroll bar.
+  // Zoom, lowered while the whole zoomed extent would pass the range of a scroll bar.
   const int32_t cols = hdr.ImgXXXX, rows = hdr.ImgYYYY;
   int32_t v = HF.ScaleScroll1.Value;
   if (v < -12 || v > 12) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
@@ -364,11 +364,11 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
     HF.ScaleScroll1.setValue(v);
   }
 
-  // 6. Extents with a margin of three image pixels on each side.
+  // Extents with a margin of three image pixels on each side.
   DSPFullWidth = vbCLng(static_cast<double>(DSPZoom) * (static_cast<double>(cols) + 6));
   DSPFullHeight = vbCLng(static_cast<double>(DSPZoom) * (static_cast<double>(rows) + 6));
 
-  // 7. Scroll bars.
+  // Scroll bars.
   {
     DisplayDisabled off;
     setScrollRange(HF.HScroll1, DSPFullWidth, DSPMaxWidth, DSPScrollMaxX, DSPScrollLoX, DSPScrollHiX,
@@ -380,7 +380,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
       DSPViewHeight > kDisplayBufferHeight)
     raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
 
-  // 8. Recentring on the target.
+  // Recentring on the target.
   if (DSPRecentre == -1) {
     const double z = DSPZoom;
     DSPOffsetX = roundInto(z * (static_cast<double>(DSPTargetX) + 3) - DSPViewWidth / 2.0, DSPScrollHiX);
@@ -392,7 +392,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
     HF.VScroll1.setValue(DSPScrollMaxY - DSPOffsetY);
   }
 
-  // 9. Offsets from the bars; the centre is the target that recentring would turn into
+  // Offsets from the bars; the centre is the target that recentring would turn into
   // these offsets, so that zooming in and out keeps the same point in the middle.
   DSPOffsetX = HF.HScroll1.Value;
   DSPOffsetY = DSPScrollMaxY - HF.VScroll1.Value;
@@ -401,7 +401,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   DSPTargetX = DSPCentreX;
   DSPTargetY = DSPCentreY;
 
-  // 10. Descending bitmap line order puts the view into the top lines, which are shown.
+  // Descending bitmap line order puts the view into the top lines, which are shown.
   switch (OptPicDesTy2) {
     case 1: case 3: case 4: case 5: case 7: case 8:
       DSPRowOffset = kDisplayBufferHeight - DSPViewHeight;
@@ -410,19 +410,19 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
       DSPRowOffset = 0;
   }
 
-  // 11. Picture size with a 1-pixel border.
+  // Picture size with a 1-pixel border.
   pic.setSize(DSPViewWidth + 2, DSPViewHeight + 2);
 
-  // 12. A fresh, black buffer.
+  // A fresh, black buffer.
   DSPBuffer.assign(static_cast<size_t>(kDisplayLineBytes) * kDisplayBufferHeight, 0);
 
-  // 13. Levels: black gives 0, white 255, whichever is larger.
+  // Levels: black gives 0, white 255, whichever is larger.
   double d = (static_cast<double>(hdr.RadWLev.raw()) - static_cast<double>(hdr.RadBLev.raw())) / Fixed4::kScale;
   if (d == 0) d = 0.0000001;
   DSPLevelScale = static_cast<float>(255.0 / d);
   DSPLevelOffset = static_cast<float>(hdr.RadBLev.toDouble() * static_cast<double>(DSPLevelScale));
 
-  // 14. Colour mode.
+  // Colour mode.
   DSPColourMode = 'M';
   const std::string h = upperAscii2(hdr.RadMode.str());
   if (h == "RG" && hdr.ImgNofB == 3)
@@ -432,7 +432,6 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   else if (h == "CM" && hdr.ImgNofB == 4)
     DSPColourMode = 'C';
 
-  // 15.
   if (!quiet) {
     platform().setProgressRange(0, static_cast<float>(DSPViewWidth + 1));
     platform().setAuxText("TRANS");
@@ -443,7 +442,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
     platform().setAuxText(text);
   }
 
-  // 16. Conversion of display columns 2 .. width - 2 and rows 3 .. height - 3; the rest of
+  // Conversion of display columns 2 .. width - 2 and rows 3 .. height - 3; the rest of
   // the view stays black.
   Converter conv(matrix, DSPColourMode, DSPLevelScale, DSPLevelOffset);
   conv.prepare(DSPViewWidth, DSPViewHeight);
@@ -459,26 +458,21 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
     }
   }
 
-  // 17.
   pic.setVisible(true);
   pic.setEnabled(true);
   pic.refresh();
-
-  // 19.
   if (!quiet) {
     platform().setProgressRange(0, static_cast<float>(DSPViewHeight + 17));
     platform().setAuxText("SHOW");
   }
 
-  // 20. Transfer: buffer row i goes to scan line i - 1 (scan line 0 is the bitmap's bottom
+  // Transfer: buffer row i goes to scan line i - 1 (scan line 0 is the bitmap's bottom
   // line), so that display row 1 is the bottom line of the view.
   for (int32_t i = DSPRowOffset + 1; i <= DSPRowOffset + DSPViewHeight; ++i) {
     std::memcpy(pic.scanLine(i - 1), DSPBuffer.data() + static_cast<size_t>(i - 1) * kDisplayLineBytes,
                 kDisplayLineBytes);
     if (i % 128 == 0) pic.refresh(true);
   }
-
-  // 21.
   if (!quiet) {
     platform().setProgressValue(0);
     platform().setAuxText("DONE");
@@ -486,7 +480,8 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   }
   pic.refresh();
 
-  // 23. Mouse positions are display pixels of the inner area, y from -height to 0.
+  // Mouse positions are display pixels of the inner area, y from -height to 0, at every
+  // picture size, so that the mouse addresses what is drawn under it.
   pic.setScale(DSPViewWidth, DSPViewHeight);
 }
 
