@@ -2,6 +2,7 @@
 
 #include "registers/command_table.h"
 #include "registers/files.h"
+#include "registers/image_param_commands.h"
 #include "registers/margin.h"
 #include "registers/registers.h"
 
@@ -26,6 +27,7 @@ void registerCommands() {
   bindCommand("Text-Datei bearbeiten", &SUBDatEditTextFile);
   bindCommand("Beenden", &SUBDatExit);
   bindCommand("Aussenrandergänzung", &SUBResOuterMargin);
+  registerImageParamCommands();
 }
 
 }  // namespace qlb::registers

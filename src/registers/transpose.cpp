@@ -1,0 +1,166 @@
+#include "registers/transpose.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr const char* kOperation = "Transposition";
+
+bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
+bool keepsShape(int32_t mode) { return mode == 2 || mode == 4 || mode == 6; }
+
+// The target pixel of source pixel (x, y); false for a mode that maps nothing.
+bool targetOf(int32_t mode, int32_t X, int32_t Y, int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
+  switch (mode) {
+    case 1: tx = y, ty = X + 1 - x; return true;
+    case 2: tx = X + 1 - x, ty = Y + 1 - y; return true;
+    case 3: tx = Y + 1 - y, ty = x; return true;
+    case 4: tx = x, ty = Y + 1 - y; return true;
+    case 5: tx = Y + 1 - y, ty = X + 1 - x; return true;
+    case 6: tx = X + 1 - x, ty = y; return true;
+    case 7: tx = y, ty = x; return true;
+    default: return false;
+  }
+}
+
+// The last row of the block that starts at y: the next row on which the progress poll acts
+// (a multiple of 20), so that an abort stops exactly after that row.
+int32_t blockEnd(int32_t y, int32_t last) {
+  const int32_t toNext = ((-y) % 20 + 20) % 20;
+  return std::min(last, y + toNext);
+}
+
+class Transposer {
+ public:
+  Transposer(const FIXMatrix& s, FIXMatrix& t, int32_t mode)
+      : S(s), T(t), mode_(mode), cl(s.lbound(1)), cu(s.ubound(1)), rl(s.lbound(2)), ru(s.ubound(2)),
+        bands(s.ubound(3)), X(cu - kFrame), Y(ru - kFrame) {}
+
+  // Runs the row loop with the poll; false when the user aborted.
+  bool run() {
+    // Image-shaped bounds map every source pixel into the target; anything else goes
+    // through checked access, which fails where a pixel would fall outside.
+    const bool imageShaped = cl == 1 - kFrame && rl == 1 - kFrame;
+    for (int32_t y0 = rl + 1; y0 <= ru;) {
+      const int32_t y1 = blockEnd(y0, ru);
+      if (!imageShaped) {
+        checkedRows(y0, y1);
+      } else if (keepsShape(mode_)) {
+        keptRows(y0, y1);
+      } else if (mode_ >= 1 && mode_ <= 7) {
+        swappedRows(y0, y1);
+      }
+      for (int32_t y = y0; y <= y1; ++y)
+        if (DIPProgress(y, kOperation) != 0) return false;
+      y0 = y1 + 1;
+    }
+    return true;
+  }
+
+ private:
+  void checkedRows(int32_t y0, int32_t y1) {
+    int32_t tx, ty;
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = cl + 1; x <= cu; ++x)
+        for (int32_t b = 1; b <= bands; ++b)
+          if (targetOf(mode_, X, Y, x, y, tx, ty)) T.at(tx, ty, b) = S.at(x, y, b);
+  }
+
+  // Modes 2, 4, 6: row y goes to row y or Y + 1 - y, its columns kept or reversed.
+  void keptRows(int32_t y0, int32_t y1) {
+    const bool flipRows = mode_ != 6;
+    const bool flipColumns = mode_ != 4;
+    const size_t n = static_cast<size_t>(cu - cl);  // columns cl + 1 .. cu
+    for (int32_t y = y0; y <= y1; ++y) {
+      const int32_t ty = flipRows ? Y + 1 - y : y;
+      for (int32_t b = 1; b <= bands; ++b) {
+        const float* s = S.row(y, b) + 1;  // column cl + 1
+        float* t = T.row(ty, b);
+        if (!flipColumns) {
+          std::memcpy(t + 1, s, n * sizeof(float));
+        } else {
+          // Column x goes to X + 1 - x, that is offset (X + 1 - x) - cl.
+          float* tEnd = t + (X + 1 - (cl + 1) - cl);
+          for (size_t i = 0; i < n; ++i) tEnd[-static_cast<ptrdiff_t>(i)] = s[i];
+        }
+      }
+    }
+  }
+
+  // Modes 1, 3, 5, 7: source column x becomes target row x or X + 1 - x, source row y
+  // target column y or Y + 1 - y. A block of source rows is read column by column, so
+  // that each target row receives a run of neighbouring values at once.
+  void swappedRows(int32_t y0, int32_t y1) {
+    const bool flipColumnsToRows = mode_ == 1 || mode_ == 5;  // target row X + 1 - x
+    const bool flipRowsToColumns = mode_ == 3 || mode_ == 5;  // target column Y + 1 - y
+    const int32_t h = y1 - y0 + 1;
+    const int32_t tcl = T.lbound(1);
+    rows_.resize(static_cast<size_t>(h));
+    for (int32_t b = 1; b <= bands; ++b) {
+      for (int32_t j = 0; j < h; ++j) rows_[j] = S.row(y0 + j, b) - cl;  // index by x
+      // Target columns of the block: ascending from y0, or descending from Y + 1 - y0.
+      const int32_t firstColumn = flipRowsToColumns ? Y + 1 - y0 : y0;
+      const ptrdiff_t dir = flipRowsToColumns ? -1 : 1;
+      for (int32_t x = cl + 1; x <= cu; ++x) {
+        const int32_t ty = flipColumnsToRows ? X + 1 - x : x;
+        float* t = T.row(ty, b) + (firstColumn - tcl);
+        for (int32_t j = 0; j < h; ++j) t[dir * j] = rows_[j][x];
+      }
+    }
+  }
+
+  const FIXMatrix& S;
+  FIXMatrix& T;
+  int32_t mode_;
+  int32_t cl, cu, rl, ru, bands, X, Y;
+  std::vector<const float*> rows_;
+};
+
+}  // namespace
+
+void DIPTranspose(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mode) {
+  if (!validRegister(sn) || !validRegister(tn)) return;
+  Platform& p = platform();
+  bool finished = false;
+  qlbTrap(
+      [&] {
+        const int32_t cl = S.lbound(1), cu = S.ubound(1), rl = S.lbound(2), ru = S.ubound(2);
+        const int32_t bands = S.ubound(3);
+        RMUsed[tn] = -1;
+        FIXMatrix fresh;
+        FIXHeader hdr = RMHdr[sn];
+        if (keepsShape(mode)) {
+          fresh.redim(cl, cu, rl, ru, 1, bands);
+        } else {
+          fresh.redim(rl, ru, cl, cu, 1, bands);
+          std::swap(hdr.ImgXXXX, hdr.ImgYYYY);
+          std::swap(hdr.GeoSWPX, hdr.GeoSWPY);
+          std::swap(hdr.GeoNEPX, hdr.GeoNEPY);
+        }
+        RMHdr[tn] = hdr;
+        p.refreshRegisterPanel(tn);
+        // Built aside and put in place however the loop ends, so that source and target
+        // may even be one register.
+        struct Install {
+          FIXMatrix& target;
+          FIXMatrix& fresh;
+          ~Install() { target = std::move(fresh); }
+        } install{T, fresh};
+        p.setProgressRange(0, static_cast<float>(ru / 20));
+        finished = Transposer(S, fresh, mode).run();
+      },
+      [] { HPErrMessage("Transposition: Error"); });
+  if (finished) p.setStatusText("Transposition: Finished.");
+}
+
+}  // namespace qlb
