@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
+#include "fix/rows.h"
 #include "mainwindow/globals.h"
 #include "registers/command_table.h"
 #include "registers/files.h"
@@ -70,11 +71,6 @@ constexpr int32_t kScratchFirst = 24;
 
 bool busy = false;
 
-std::vector<std::function<void()>>& fileClosers() {
-  static std::vector<std::function<void()>> c;
-  return c;
-}
-
 void setFlag(int16_t& flag, int how) {
   if (how > 0) flag = -1;
   if (how < 0) flag = 0;
@@ -133,7 +129,7 @@ class Engine {
       case 1:  // the failure handler is armed by run()
         return true;
       case 2:
-        for (auto& close : fileClosers()) close();
+        fixCloseAllRowFiles();
         FIXAbortFlag = 0;
         DIPAborted = 0;
         RMShown = 0;
@@ -334,9 +330,5 @@ void runCommand(std::string command, std::string kind, int32_t L1, int32_t L2, i
 }
 
 bool squeezeBusy() { return busy; }
-
-void registerOpenFileCloser(std::function<void()> closeAll) {
-  fileClosers().push_back(std::move(closeAll));
-}
 
 }  // namespace qlb

@@ -6,7 +6,6 @@
 // accumulator's flags and asks for a redraw.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace qlb {
@@ -44,9 +43,5 @@ void runCommand(std::string command, std::string kind, int32_t L1 = 0, int32_t L
 
 // True while a command runs (the window refuses menus, buttons and new commands then).
 bool squeezeBusy();
-
-// Subsystems that keep files open across calls (row access) register a function that
-// closes them all; the engine runs these at the start of every command.
-void registerOpenFileCloser(std::function<void()> closeAll);
 
 }  // namespace qlb

@@ -4,21 +4,12 @@
 
 #include "core/platform.h"
 #include "filters/margin_pixel.h"
+#include "fix/progress.h"
 #include "registers/registers.h"
 
 namespace qlb {
 
 namespace {
-
-// Band numeral of the status text (bands 1 .. 32; 4 is written "IIII").
-std::string bandNumeral(int32_t b) {
-  static const char* const units[] = {"", "I", "II", "III", "IIII", "V", "VI", "VII", "VIII", "IX"};
-  static const char* const tens[] = {"", "X", "XX", "XXX"};
-  if (b == 4) return "IIII";
-  std::string s = tens[(b / 10) % 4];
-  s += b % 10 == 4 ? "IV" : units[b % 10];
-  return s;
-}
 
 // The four sides of ring i in their fixed order; corners are set twice and the later
 // side wins, and a side may read a pixel of this ring that a later side sets.
@@ -54,7 +45,7 @@ void SUBResOuterMargin(FIXMatrix& M, int32_t n, int32_t& mode, double& value) {
   Platform& p = platform();
   try {
     for (int32_t b = 1; b <= M.ubound(3); ++b) {
-      p.setStatusText("Outer margin extrapolation: band " + bandNumeral(b));
+      p.setStatusText("Outer margin extrapolation: band " + FIXRomanNumber(b));
       for (int32_t i = 1; i <= kFrame; ++i) fillRing(M, X, Y, i, b, mode, value);
     }
   } catch (...) {

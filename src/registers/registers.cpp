@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/platform.h"
 
@@ -37,6 +38,7 @@ int32_t RMShown = 0;
 std::string LIFile[kLargeImageSlots];
 FIXHeader LIHdr[kLargeImageSlots];
 int16_t LIUsed[kLargeImageSlots];
+FIXLine LIRowBuf[kRowBuffers + 1];
 std::string GEOFile[kGeometrySlots];
 FIXHeader GEOHdr[kGeometrySlots];
 int16_t GEOUsed[kGeometrySlots];
@@ -309,23 +311,23 @@ void QLBNormSet(FIXHeader& hdr, int32_t norm) {
   const char* text = "";
   switch (norm) {
     case 1:
-      hdr.RadBLev = Fixed4::fromDouble(255);
+      hdr.RadBLev = Fixed4::fromDouble(Grey255);
       hdr.RadWLev = Fixed4::fromDouble(0);
       text = "Printing norm values selected.";
       break;
     case 2:
       hdr.RadBLev = Fixed4::fromDouble(0);
-      hdr.RadWLev = Fixed4::fromDouble(255);
+      hdr.RadWLev = Fixed4::fromDouble(Grey255);
       text = "Light intensity values selected.";
       break;
     case 3:
-      hdr.RadBLev = Fixed4::fromDouble(127.5);
-      hdr.RadWLev = Fixed4::fromDouble(-127.5);
+      hdr.RadBLev = Fixed4::fromDouble(Grey127);
+      hdr.RadWLev = Fixed4::fromDouble(GreyMinus127);
       text = "Gouache norm values selected.";
       break;
     case 4:
-      hdr.RadBLev = Fixed4::fromDouble(-127.5);
-      hdr.RadWLev = Fixed4::fromDouble(127.5);
+      hdr.RadBLev = Fixed4::fromDouble(GreyMinus127);
+      hdr.RadWLev = Fixed4::fromDouble(Grey127);
       text = "Light-shadow norm values selected.";
       break;
     default:
@@ -341,6 +343,7 @@ void resetSlotTables() {
     initHeader(LIHdr[s], 1, 1, 1, "FIXPOINT");
     LIUsed[s] = 0;
   }
+  for (FIXLine& l : LIRowBuf) l.erase();
   for (int32_t s = 0; s < kGeometrySlots; ++s) {
     GEOFile[s].clear();
     initHeader(GEOHdr[s], 1, 1, 1, "FIXPOINT");

@@ -12,6 +12,7 @@
 
 #include "fix/header.h"
 #include "fix/matrix.h"
+#include "fix/rows.h"
 
 namespace qlb {
 
@@ -78,6 +79,9 @@ inline constexpr int32_t kGeometrySlots = 8;
 extern std::string LIFile[kLargeImageSlots];
 extern FIXHeader LIHdr[kLargeImageSlots];
 extern int16_t LIUsed[kLargeImageSlots];
+// Row buffers of the large-image code, 1 .. 32 (element 0 unused).
+inline constexpr int32_t kRowBuffers = 32;
+extern FIXLine LIRowBuf[kRowBuffers + 1];
 extern std::string GEOFile[kGeometrySlots];
 extern FIXHeader GEOHdr[kGeometrySlots];
 extern int16_t GEOUsed[kGeometrySlots];

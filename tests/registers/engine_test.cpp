@@ -2,6 +2,7 @@
 
 #include "core/fileio.h"
 #include "fix/image_io.h"
+#include "fix/rows.h"
 #include "mainwindow/globals.h"
 #include "register_fixture.h"
 #include "registers/command_table.h"
@@ -186,6 +187,18 @@ TEST_F(Engine, StatusTextsAndScratchRegisters) {
   runCommand("Add", "BIN");
   for (int n = 24; n < 32; ++n) EXPECT_EQ(RMUsed[n], -1) << n;
   EXPECT_EQ(RMUsed[8], 0);
+}
+
+TEST_F(Engine, EveryCommandClosesFilesLeftOpenForRowAccess) {
+  probe("Add");
+  freshState();
+  FIXHeader h;
+  int16_t file = 0;
+  FIXLinOpen(h, file, operandFile);
+  ASSERT_NE(file, 0);
+  ASSERT_EQ(fixOpenRowFileCount(), 1);
+  runCommand("Add", "NIL");
+  EXPECT_EQ(fixOpenRowFileCount(), 0);
 }
 
 TEST_F(Engine, OperandInUseIsKept) {
