@@ -41,7 +41,9 @@ OpenFile& openFile(int16_t no) {
 // written into it.
 void makeWritable(OpenFile& e) {
   if (e.writable) return;
-  e.file.open(e.path, BinaryFile::Mode::Update);
+  // Opened beside the reading handle, so that a file that cannot be written stays readable.
+  BinaryFile rw(e.path, BinaryFile::Mode::Update);
+  e.file = std::move(rw);
   e.writable = true;
 }
 

@@ -207,6 +207,9 @@ TEST_F(RowsTest, WriteProtectedSourceIsReadable) {
   EXPECT_EQ(lin(4, 1), 2.5f);
   FIXLinWrite(h, lin, no, r);
   EXPECT_EQ(FIXErrCode, 59);
+  r = 1;
+  FIXLinRead(h, lin, no, r);
+  EXPECT_EQ(FIXErrCode, 0);
   FIXLinQuit(h, no);
   EXPECT_EQ(FIXErrCode, 0);
 }
