@@ -137,17 +137,20 @@ void DIPMatrixSize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t n
         RMHdr[tn] = hdr;
         p.setStatusText("Change image matrix size: Image memory allocation.");
         RMUsed[tn] = -1;
-        // The new matrix is built aside and takes the target's place however the copy ends,
-        // so that source and target may even be one register.
-        FIXMatrix fresh;
-        fresh.redimImage(nc, nr, S.ubound(3));
+        // Source and target one register: the new matrix is built aside and takes the
+        // register's place however the copy ends.
+        FIXMatrix aside;
+        FIXMatrix& fresh = &S == &T ? aside : T;
         struct Install {
           FIXMatrix& target;
-          FIXMatrix& fresh;
-          ~Install() { target = std::move(fresh); }
-        } install{T, fresh};
-        p.setProgressRange(0, static_cast<float>((nr + kFrame) / 20));
+          FIXMatrix& aside;
+          ~Install() {
+            if (aside.hasDims()) target = std::move(aside);
+          }
+        } install{T, aside};
         const int32_t bands = S.ubound(3);
+        fresh.redimImage(nc, nr, bands);
+        p.setProgressRange(0, static_cast<float>((nr + kFrame) / 20));
         const int64_t sxLo = S.lbound(1), sxHi = S.ubound(1), syLo = S.lbound(2), syHi = S.ubound(2);
         const int64_t txLo = fresh.lbound(1), txHi = fresh.ubound(1);
         // Target columns whose source column lies within the source matrix.

@@ -137,27 +137,30 @@ void DIPTranspose(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mo
         const int32_t cl = S.lbound(1), cu = S.ubound(1), rl = S.lbound(2), ru = S.ubound(2);
         const int32_t bands = S.ubound(3);
         RMUsed[tn] = -1;
-        FIXMatrix fresh;
+        // Source and target one register: the new matrix is built aside and takes the
+        // register's place however the loop ends.
+        FIXMatrix aside;
+        FIXMatrix& out = &S == &T ? aside : T;
+        struct Install {
+          FIXMatrix& target;
+          FIXMatrix& aside;
+          ~Install() {
+            if (aside.hasDims()) target = std::move(aside);
+          }
+        } install{T, aside};
         FIXHeader hdr = RMHdr[sn];
         if (keepsShape(mode)) {
-          fresh.redim(cl, cu, rl, ru, 1, bands);
+          out.redim(cl, cu, rl, ru, 1, bands);
         } else {
-          fresh.redim(rl, ru, cl, cu, 1, bands);
+          out.redim(rl, ru, cl, cu, 1, bands);
           std::swap(hdr.ImgXXXX, hdr.ImgYYYY);
           std::swap(hdr.GeoSWPX, hdr.GeoSWPY);
           std::swap(hdr.GeoNEPX, hdr.GeoNEPY);
         }
         RMHdr[tn] = hdr;
         p.refreshRegisterPanel(tn);
-        // Built aside and put in place however the loop ends, so that source and target
-        // may even be one register.
-        struct Install {
-          FIXMatrix& target;
-          FIXMatrix& fresh;
-          ~Install() { target = std::move(fresh); }
-        } install{T, fresh};
         p.setProgressRange(0, static_cast<float>(ru / 20));
-        finished = Transposer(S, fresh, mode).run();
+        finished = Transposer(S, out, mode).run();
       },
       [] { HPErrMessage("Transposition: Error"); });
   if (finished) p.setStatusText("Transposition: Finished.");
