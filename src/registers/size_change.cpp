@@ -13,6 +13,7 @@
 #include "fix/coords.h"
 #include "registers/margin.h"
 #include "registers/registers.h"
+#include "registers/target_matrix.h"
 
 namespace qlb {
 
@@ -137,17 +138,8 @@ void DIPMatrixSize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t n
         RMHdr[tn] = hdr;
         p.setStatusText("Change image matrix size: Image memory allocation.");
         RMUsed[tn] = -1;
-        // Source and target one register: the new matrix is built aside and takes the
-        // register's place however the copy ends.
-        FIXMatrix aside;
-        FIXMatrix& fresh = &S == &T ? aside : T;
-        struct Install {
-          FIXMatrix& target;
-          FIXMatrix& aside;
-          ~Install() {
-            if (aside.hasDims()) target = std::move(aside);
-          }
-        } install{T, aside};
+        TargetMatrix target(S, T);
+        FIXMatrix& fresh = target.get();
         const int32_t bands = S.ubound(3);
         fresh.redimImage(nc, nr, bands);
         p.setProgressRange(0, static_cast<float>((nr + kFrame) / 20));

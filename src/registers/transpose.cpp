@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "registers/registers.h"
+#include "registers/target_matrix.h"
 
 namespace qlb {
 
@@ -137,17 +138,8 @@ void DIPTranspose(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mo
         const int32_t cl = S.lbound(1), cu = S.ubound(1), rl = S.lbound(2), ru = S.ubound(2);
         const int32_t bands = S.ubound(3);
         RMUsed[tn] = -1;
-        // Source and target one register: the new matrix is built aside and takes the
-        // register's place however the loop ends.
-        FIXMatrix aside;
-        FIXMatrix& out = &S == &T ? aside : T;
-        struct Install {
-          FIXMatrix& target;
-          FIXMatrix& aside;
-          ~Install() {
-            if (aside.hasDims()) target = std::move(aside);
-          }
-        } install{T, aside};
+        TargetMatrix target(S, T);
+        FIXMatrix& out = target.get();
         FIXHeader hdr = RMHdr[sn];
         if (keepsShape(mode)) {
           out.redim(cl, cu, rl, ru, 1, bands);
