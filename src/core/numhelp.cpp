@@ -69,7 +69,7 @@ void QLBWait(uint8_t n) {
   while (TimerTicks < start + n) {
     show(TimerTicks - start);
     pf.setStatusText("Wait ...");
-    pf.processEvents();
+    pf.waitForEvents();
   }
   show(1);
   pf.setStatusText(saved);

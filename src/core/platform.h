@@ -110,6 +110,9 @@ class Platform {
 
   // Lets the window system deliver pending events (repaint, abort keys, timers).
   virtual void processEvents() {}
+  // As processEvents, but sleeps until at least one event arrives; for timed waits that
+  // count timer ticks and must not spin.
+  virtual void waitForEvents() { processEvents(); }
 
   virtual MsgAnswer messageBox(const MessageRequest& request) = 0;
   // Text input box; empty optional when cancelled.

@@ -1,6 +1,7 @@
 #include "core/ui/qt_platform.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -41,6 +42,10 @@ void QtPlatform::attach(QWidget* parent, QLineEdit* status, QLineEdit* aux,
 }
 
 void QtPlatform::processEvents() { QApplication::processEvents(); }
+
+void QtPlatform::waitForEvents() {
+  QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 void QtPlatform::closeMainWindow() {
   if (parent_) parent_->window()->close();

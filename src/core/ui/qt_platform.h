@@ -24,6 +24,7 @@ class QtPlatform : public Platform {
   void attach(QWidget* parent, QLineEdit* status, QLineEdit* aux, QProgressBar* progress);
 
   void processEvents() override;
+  void waitForEvents() override;
   MsgAnswer messageBox(const MessageRequest& request) override;
   std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
