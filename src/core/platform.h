@@ -86,6 +86,23 @@ struct PrintTextRequest {
   int pointSize = 10;
 };
 
+// A 24-bit picture: rows top first, each of width pixels of blue, green and red bytes.
+struct PictureImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> bgr;  // width * height * 3 bytes
+};
+
+// A picture printed as a window shows it: a white window of the given size holding the
+// picture at its place; all lengths in twips (1440 per inch).
+struct PrintPictureRequest {
+  std::string title;
+  PictureImage picture;
+  double windowWidth = 0, windowHeight = 0;
+  double pictureLeft = 0, pictureTop = 0;
+  double pictureWidth = 0, pictureHeight = 0;
+};
+
 struct ProgressBarState {
   float Min = 0;
   float Max = 100;
@@ -125,6 +142,13 @@ class Platform {
   // Main picture and register panel.
   virtual void showRegister(int32_t reg) {}
   virtual void refreshRegisterPanel(int32_t reg) {}
+  // The screen's twips per display pixel, horizontally and vertically.
+  virtual double twipsPerPixelX() { return 15; }
+  virtual double twipsPerPixelY() { return 15; }
+
+  // Shows the window with the given form name ("QFSHOOPT", ...); a modal window returns
+  // when it is closed. False when the window is not available here.
+  virtual bool showWindow(const std::string& formName, bool modal) { return false; }
 
   // Help page by its title.
   virtual void showHelp(const std::string& pageTitle) {}
@@ -142,6 +166,12 @@ class Platform {
   virtual bool printFormattedText(const PrintTextRequest& request) {
     return printText(request.title, request.text);
   }
+
+  // Empties the clipboard and puts a picture on it.
+  virtual void setClipboardPicture(const PictureImage& picture) {}
+  // Prints a picture on the default printer; false when no printer is available or
+  // printing failed.
+  virtual bool printPicture(const PrintPictureRequest& request) { return false; }
 
   // Per-user settings store (application, section, key); keys compare without case.
   virtual std::optional<std::string> settingGet(const std::string& section,

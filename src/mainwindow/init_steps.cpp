@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "fix/globals.h"
+#include "geometry/control_points.h"
 #include "geometry/jitter.h"
 #include "help/help_store.h"
 #include "mainwindow/controls.h"
@@ -56,6 +57,7 @@ void registerStandardResets() {
   registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
+  registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 

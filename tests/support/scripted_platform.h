@@ -44,6 +44,14 @@ class ScriptedPlatform : public Platform {
   int helpWindows = 0;  // calls of showHelpWindow
   int closeRequests = 0;
   std::vector<std::pair<std::string, std::string>> printed;
+  // Windows shown by form name, with the modal flag. A window runs its action (if any)
+  // while it is shown; without windowsAvailable every window is missing.
+  std::vector<std::pair<std::string, bool>> shownWindows;
+  std::map<std::string, std::function<void()>> windowActions;
+  bool windowsAvailable = true;
+  std::vector<PictureImage> clipboardPictures;
+  std::vector<PrintPictureRequest> printedPictures;
+  bool printerAvailable = true;
   int pollCount = 0;
   std::map<std::string, std::string> settings;  // "SECTION/KEY" upper case
 
@@ -61,6 +69,20 @@ class ScriptedPlatform : public Platform {
   bool printText(const std::string& title, const std::string& text) override {
     printed.emplace_back(title, text);
     return true;
+  }
+  bool showWindow(const std::string& formName, bool modal) override {
+    shownWindows.emplace_back(formName, modal);
+    if (!windowsAvailable) return false;
+    auto it = windowActions.find(formName);
+    if (it != windowActions.end() && it->second) it->second();
+    return true;
+  }
+  void setClipboardPicture(const PictureImage& picture) override {
+    clipboardPictures.push_back(picture);
+  }
+  bool printPicture(const PrintPictureRequest& request) override {
+    printedPictures.push_back(request);
+    return printerAvailable;
   }
   std::optional<std::string> settingGet(const std::string& section,
                                         const std::string& key) override;

@@ -1,5 +1,7 @@
 #include "core/ui/qt_platform.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QCheckBox>
@@ -13,6 +15,10 @@
 #include <QPrinterInfo>
 #endif
 #include <QClipboard>
+#include <QDialog>
+#include <QImage>
+#include <QScreen>
+#include <map>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -265,6 +271,102 @@ bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
       tl.draw(&p, QPointF(left, y - tl.y()));
       y += tl.height();
     }
+  }
+  return p.end();
+#else
+  (void)r;
+  return false;
+#endif
+}
+
+namespace {
+
+std::map<std::string, QtPlatform::WindowFactory>& windowFactories() {
+  static std::map<std::string, QtPlatform::WindowFactory> f;
+  return f;
+}
+
+// A copy of a picture as a Qt image (the picture's rows are blue, green, red).
+QImage toQImage(const PictureImage& pic) {
+  QImage img(pic.width, pic.height, QImage::Format_RGB888);
+  for (int32_t y = 0; y < pic.height; ++y) {
+    const uint8_t* src = pic.bgr.data() + static_cast<size_t>(y) * static_cast<size_t>(pic.width) * 3;
+    uchar* dst = img.scanLine(y);
+    for (int32_t x = 0; x < pic.width; ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+double QtPlatform::twipsPerPixelX() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s && s->logicalDotsPerInchX() > 0 ? 1440.0 / s->logicalDotsPerInchX() : 15;
+}
+
+double QtPlatform::twipsPerPixelY() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s && s->logicalDotsPerInchY() > 0 ? 1440.0 / s->logicalDotsPerInchY() : 15;
+}
+
+void QtPlatform::registerWindow(const std::string& formName, WindowFactory factory) {
+  windowFactories()[formName] = std::move(factory);
+}
+
+bool QtPlatform::showWindow(const std::string& formName, bool modal) {
+  auto it = windowFactories().find(formName);
+  if (it == windowFactories().end() || !it->second) return false;
+  QDialog* w = it->second(parent_);
+  if (!w) return false;
+  w->setObjectName(toQt(formName));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  if (modal) {
+    w->setModal(true);
+    w->exec();
+  } else {
+    w->setModal(false);
+    w->show();
+  }
+  return true;
+}
+
+void QtPlatform::setClipboardPicture(const PictureImage& picture) {
+  QClipboard* c = QApplication::clipboard();
+  c->clear();
+  c->setImage(toQImage(picture));
+}
+
+bool QtPlatform::printPicture(const PrintPictureRequest& r) {
+#ifdef QUELBA_HAVE_PRINT
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printOutputFile_.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(toQt(printOutputFile_));
+  } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    return false;
+  }
+  printer.setDocName(toQt(r.title));
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  // The window at its size on the screen (1440 twips to the inch) from the top-left corner
+  // of the printable area, made smaller only where the page is too small for it.
+  const QRect page = p.viewport();
+  double dotsPerTwipX = printer.logicalDpiX() / 1440.0, dotsPerTwipY = printer.logicalDpiY() / 1440.0;
+  if (r.windowWidth > 0 && r.windowHeight > 0) {
+    const double fit = std::min({1.0, page.width() / (r.windowWidth * dotsPerTwipX),
+                                 page.height() / (r.windowHeight * dotsPerTwipY)});
+    dotsPerTwipX *= fit;
+    dotsPerTwipY *= fit;
+  }
+  p.fillRect(QRectF(0, 0, r.windowWidth * dotsPerTwipX, r.windowHeight * dotsPerTwipY), Qt::white);
+  if (r.picture.width > 0 && r.picture.height > 0) {
+    const QRectF target(r.pictureLeft * dotsPerTwipX, r.pictureTop * dotsPerTwipY,
+                        r.pictureWidth * dotsPerTwipX, r.pictureHeight * dotsPerTwipY);
+    p.drawImage(target, toQImage(r.picture));
   }
   return p.end();
 #else

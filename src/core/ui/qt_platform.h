@@ -3,10 +3,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/platform.h"
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -34,6 +36,15 @@ class QtPlatform : public Platform {
   // Help by page title: the help display sets the page and opens the help window.
   void showHelp(const std::string& pageTitle) override;
   void showHelpWindow() override;
+  double twipsPerPixelX() override;
+  double twipsPerPixelY() override;
+  // Windows shown by form name: each window's code registers the function that creates it
+  // (a QDialog, deleted when it closes).
+  using WindowFactory = std::function<QDialog*(QWidget* parent)>;
+  static void registerWindow(const std::string& formName, WindowFactory factory);
+  bool showWindow(const std::string& formName, bool modal) override;
+  void setClipboardPicture(const PictureImage& picture) override;
+  bool printPicture(const PrintPictureRequest& request) override;
   bool printText(const std::string& title, const std::string& text) override;
   bool printFormattedText(const PrintTextRequest& request) override;
   // Printing goes into this PDF file instead of the default printer (empty: printer).

@@ -1,0 +1,42 @@
+#include "mainwindow/menu_common.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "mainwindow/controls.h"
+
+namespace qlb {
+
+namespace {
+MenuCommandSender& sender() {
+  static MenuCommandSender s;
+  return s;
+}
+}  // namespace
+
+void sendMenuCommand(CommandRequest request) {
+  if (sender())
+    sender()(request);
+  else
+    squeeze(request);
+}
+
+void setMenuCommandSender(MenuCommandSender s) { sender() = std::move(s); }
+
+void reportNotAvailable(const std::string& caption) {
+  platform().setStatusText(caption + ": not available.");
+}
+
+PictureImage displayPicture(int32_t width, int32_t height) {
+  PictureImage p;
+  p.width = std::clamp(width, 0, kPictureBitmapWidth);
+  p.height = std::clamp(height, 0, kPictureBitmapHeight);
+  const size_t rowBytes = static_cast<size_t>(p.width) * 3;
+  p.bgr.resize(rowBytes * static_cast<size_t>(p.height));
+  for (int32_t y = 0; y < p.height; ++y)
+    std::memcpy(p.bgr.data() + rowBytes * static_cast<size_t>(y), HF.Picture1.line(y), rowBytes);
+  return p;
+}
+
+}  // namespace qlb

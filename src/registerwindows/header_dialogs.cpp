@@ -1,0 +1,7 @@
+#include "registerwindows/header_dialogs.h"
+
+namespace qlb {
+
+RadiometryDialogMembers QFDIARSC;
+
+}  // namespace qlb
