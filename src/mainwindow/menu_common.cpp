@@ -22,6 +22,18 @@ void sendMenuCommand(CommandRequest request) {
     squeeze(request);
 }
 
+void sendMenuCommand(const char* command, const char* kind, int32_t L1, int32_t L2, double D1,
+                     double D2) {
+  CommandRequest r;
+  r.Command = command;
+  r.Kind = kind;
+  r.L1 = L1;
+  r.L2 = L2;
+  r.D1 = D1;
+  r.D2 = D2;
+  sendMenuCommand(std::move(r));
+}
+
 void setMenuCommandSender(MenuCommandSender s) { sender() = std::move(s); }
 
 void reportNotAvailable(const std::string& caption) {

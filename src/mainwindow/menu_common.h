@@ -14,6 +14,9 @@
 namespace qlb {
 
 void sendMenuCommand(CommandRequest request);
+// The same for a command whose other parameters are 0 or empty.
+void sendMenuCommand(const char* command, const char* kind, int32_t L1 = 0, int32_t L2 = 0,
+                     double D1 = 0, double D2 = 0);
 
 // Replaces the engine as the receiver of menu commands; an empty function restores it.
 using MenuCommandSender = std::function<void(CommandRequest&)>;

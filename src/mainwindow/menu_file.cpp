@@ -46,13 +46,6 @@ std::function<void(const std::string&)>& writeProtectionLabel() {
   return sink;
 }
 
-void send(const char* command, const char* kind) {
-  CommandRequest r;
-  r.Command = command;
-  r.Kind = kind;
-  sendMenuCommand(std::move(r));
-}
-
 // ---- items that only send their command ------------------------------------------------------
 struct CommandItem {
   int index;
@@ -103,7 +96,7 @@ template <size_t N>
 bool sendListed(const CommandItem (&items)[N], int index) {
   for (const CommandItem& i : items)
     if (i.index == index) {
-      send(i.command, i.kind);
+      sendMenuCommand(i.command, i.kind);
       return true;
     }
   return false;
@@ -239,35 +232,34 @@ void showWriteProtectionLabel(const std::string& text) {
   if (writeProtectionLabel()) writeProtectionLabel()(text);
 }
 
-void writeProtectionOff() {
-  Platform& p = platform();
-  if (!accumulatorHasFileName()) {
-    p.setStatusText("Write protection reset failed: Not valid file name.");
-    return;
-  }
-  if (RMAccReadOnly == 0) {
-    p.setStatusText("Write protection reset failed: Already resetted.");
-    return;
-  }
-  RMAccReadOnly = 0;
-  showWriteProtectionLabel("Reset write protection ...");
-  p.setStatusText("Accumulator file name write protection resetted.");
-  RMShown = 0;
-}
+// The two write-protection items: the flag value they set and their texts.
+struct WriteProtectionItem {
+  int16_t value;
+  const char* noFileName;
+  const char* already;
+  const char* done;
+  const char* label;
+};
+constexpr WriteProtectionItem kProtectionOff = {
+    0, "Write protection reset failed: Not valid file name.", "Write protection reset failed: Already resetted.",
+    "Accumulator file name write protection resetted.", "Reset write protection ..."};
+constexpr WriteProtectionItem kProtectionOn = {
+    -1, "Write protection setting failed: No valid file name.", "Write protection setting failed: Already setted.",
+    "Accumulator file name write protection setted.", "Setting write protection ..."};
 
-void writeProtectionOn() {
+void setWriteProtection(const WriteProtectionItem& item) {
   Platform& p = platform();
   if (!accumulatorHasFileName()) {
-    p.setStatusText("Write protection setting failed: No valid file name.");
+    p.setStatusText(item.noFileName);
     return;
   }
-  if (RMAccReadOnly == -1) {
-    p.setStatusText("Write protection setting failed: Already setted.");
+  if (RMAccReadOnly == item.value) {
+    p.setStatusText(item.already);
     return;
   }
-  RMAccReadOnly = -1;
-  p.setStatusText("Accumulator file name write protection setted.");
-  showWriteProtectionLabel("Setting write protection ...");
+  RMAccReadOnly = item.value;
+  showWriteProtectionLabel(item.label);
+  p.setStatusText(item.done);
   RMShown = 0;
 }
 
@@ -310,12 +302,7 @@ void grdImportWithOffsets() {
                 "Additional lines (Y offset)", -32, 32, grdOffsetY,  //
                 "", 0, 0, unused3, "", 0, 0, unused4, abortFlag);
   if (abortFlag == -1) return;
-  CommandRequest r;
-  r.Command = "Grd-Import/Offset";
-  r.Kind = "NEW";
-  r.L1 = grdOffsetX;
-  r.L2 = grdOffsetY;
-  sendMenuCommand(std::move(r));
+  sendMenuCommand("Grd-Import/Offset", "NEW", grdOffsetX, grdOffsetY);
 }
 
 }  // namespace
@@ -323,8 +310,8 @@ void grdImportWithOffsets() {
 void mnuDatei_Click(int Index) {
   if (sendListed(kDateiCommands, Index)) return;
   switch (Index) {
-    case 11: writeProtectionOff(); break;
-    case 12: writeProtectionOn(); break;
+    case 11: setWriteProtection(kProtectionOff); break;
+    case 12: setWriteProtection(kProtectionOn); break;
     case 271: printVisiblePicture(); break;
     case 281: showOptionsWindow(); break;
     default: break;  // 1 ("&New") and the submenus have no action of their own
@@ -362,7 +349,7 @@ void mnuDateiname_Click(int Index) {
 }
 
 void mnuDateiExit_Click(int Index) {
-  if (Index == 101) send("Beenden", "CPX");
+  if (Index == 101) sendMenuCommand("Beenden", "CPX");
 }
 
 bool mnuDateinameEnabled(int Index) {

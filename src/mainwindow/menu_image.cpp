@@ -35,18 +35,6 @@ AccumulatorStatistics& statistics() {
   return s;
 }
 
-void send(const char* command, const char* kind, int32_t L1 = 0, int32_t L2 = 0, double D1 = 0,
-          double D2 = 0) {
-  CommandRequest r;
-  r.Command = command;
-  r.Kind = kind;
-  r.L1 = L1;
-  r.L2 = L2;
-  r.D1 = D1;
-  r.D2 = D2;
-  sendMenuCommand(std::move(r));
-}
-
 // ---- change image matrix size ------------------------------------------------------------------
 
 // The remembered values of one dialog variant: image-coordinate variants use the integers,
@@ -210,7 +198,7 @@ void resetResolution() {
   const double unit = std::floor(resolutionUnit);
   if (unit == 1) resolution /= 2.54;
   if (unit == 3) resolution *= 10;
-  send("Bildauflösung umstellen", "HDR", static_cast<int32_t>(roundHalfEven(resolutionMode)), 0,
+  sendMenuCommand("Bildauflösung umstellen", "HDR", static_cast<int32_t>(roundHalfEven(resolutionMode)), 0,
        resolution);
 }
 
@@ -227,13 +215,13 @@ void removeOperand(int32_t n) {
 void operandItem(int32_t n, int Index) {
   const bool sop = n == 8;
   switch (Index) {
-    case 1: send("RegisterKopie", "NIL", 0, n); break;
-    case 3: send(sop ? "SOP Öffnen" : "TOP Öffnen", "NIL"); break;
-    case 5: send(sop ? "Bitmap-SOP-Import" : "Bitmap-TOP-Import", "NIL"); break;
-    case 7: send(sop ? "Tiff-SOP-Import" : "Tiff-TOP-Import", "NIL"); break;
+    case 1: sendMenuCommand("RegisterKopie", "NIL", 0, n); break;
+    case 3: sendMenuCommand(sop ? "SOP Öffnen" : "TOP Öffnen", "NIL"); break;
+    case 5: sendMenuCommand(sop ? "Bitmap-SOP-Import" : "Bitmap-TOP-Import", "NIL"); break;
+    case 7: sendMenuCommand(sop ? "Tiff-SOP-Import" : "Tiff-TOP-Import", "NIL"); break;
     case 9:
       // The kind "NIL" does not redisplay; the accumulator is shown here.
-      send("RegisterKopie", "NIL", n, 0);
+      sendMenuCommand("RegisterKopie", "NIL", n, 0);
       QLBImageShow(0, false);
       break;
     case 11: removeOperand(n); break;
@@ -243,7 +231,7 @@ void operandItem(int32_t n, int Index) {
 
 // ---- black and white levels ------------------------------------------------------------------------
 
-void sendLevels(double black, double white) { send("SWPegelSetzen", "HDR", 0, 0, black, white); }
+void sendLevels(double black, double white) { sendMenuCommand("SWPegelSetzen", "HDR", 0, 0, black, white); }
 
 void levelsFromStatistics(const char* caption, double LevelStatistics::*black,
                           double LevelStatistics::*white) {
@@ -324,10 +312,10 @@ void RadParameterDialog() {
 
 void mnuBildverwaltung_Click(int Index) {
   switch (Index) {
-    case 11: send("Rückgängig", "MOV"); break;
+    case 11: sendMenuCommand("Rückgängig", "MOV"); break;
     case 31: platform().setClipboardPicture(displayPicture(kPictureBitmapWidth, kPictureBitmapHeight)); break;
-    case 41: send("Dump", "NIL"); break;
-    case 43: send("Dump/Edit", "NIL"); break;
+    case 41: sendMenuCommand("Dump", "NIL"); break;
+    case 43: sendMenuCommand("Dump/Edit", "NIL"); break;
     case 51: resetResolution(); break;
     case 81: showHeaderDialog(kFormImageMainParameters, kCaptionImageMainParameters); break;
     case 83: showHeaderDialog(kFormGeometryParameters, kCaptionGeometryParameters); break;
@@ -365,8 +353,8 @@ void mnuBildmatrixgröße_Click(int Index) {
 }
 
 void mnuPixelverortung_Click(int Index) {
-  if (Index == 41) send("Pixel hälftig umsampeln", "GEO", 1);
-  if (Index == 42) send("Pixel hälftig umsampeln", "GEO", -1);
+  if (Index == 41) sendMenuCommand("Pixel hälftig umsampeln", "GEO", 1);
+  if (Index == 42) sendMenuCommand("Pixel hälftig umsampeln", "GEO", -1);
 }
 
 void mnuSchwarzWeissPegel_Click(int Index) {

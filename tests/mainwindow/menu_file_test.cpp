@@ -13,12 +13,6 @@ using FileMenu = MenuTest;
 
 // ---- items that send one command -----------------------------------------------------------------
 
-struct SimpleItem {
-  void (*handler)(int);
-  int index;
-  const char* expected;  // describeCommand of the one command sent
-};
-
 const SimpleItem kSimpleItems[] = {
     {mnuDatei_Click, 2, "Öffnen|NEW|0,0,0,0|0,0|||5,5"},
     {mnuDatei_Click, 3, "Speichern|SAV|0,0,0,0|0,0|||5,5"},
@@ -54,15 +48,7 @@ const SimpleItem kSimpleItems[] = {
     {mnuDateiExit_Click, 101, "Beenden|CPX|0,0,0,0|0,0|||5,5"},
 };
 
-TEST_F(FileMenu, ItemsThatSendOneCommand) {
-  for (const SimpleItem& item : kSimpleItems) {
-    sent.clear();
-    item.handler(item.index);
-    EXPECT_EQ(sent, std::vector<std::string>{item.expected}) << "index " << item.index;
-  }
-  EXPECT_TRUE(ui.valueDialogs.empty());
-  EXPECT_TRUE(ui.boxes.empty());
-}
+TEST_F(FileMenu, ItemsThatSendOneCommand) { expectSimpleItems(kSimpleItems); }
 
 TEST_F(FileMenu, SubmenusSeparatorsAndUnknownIndexesDoNothing) {
   // "&New" (also the toolbar's "New"), the submenus, separators and indexes of no item.

@@ -48,6 +48,13 @@ inline ValueDialogResult accept(std::initializer_list<double> values) {
 }
 inline ValueDialogResult cancel() { return {}; }
 
+// An item that sends one command, and that command as describeCommand shows it.
+struct SimpleItem {
+  void (*handler)(int);
+  int index;
+  const char* expected;
+};
+
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +82,18 @@ class MenuTest : public ::testing::Test {
     resetErrorGlobals();
     resetFileMenuMemory();
     resetImageMenuMemory();
+  }
+
+  // Runs each item on its own: it sends exactly its command and asks nothing.
+  template <size_t N>
+  void expectSimpleItems(const SimpleItem (&items)[N]) {
+    for (const SimpleItem& item : items) {
+      sent.clear();
+      item.handler(item.index);
+      EXPECT_EQ(sent, std::vector<std::string>{item.expected}) << "index " << item.index;
+    }
+    EXPECT_TRUE(ui.valueDialogs.empty());
+    EXPECT_TRUE(ui.boxes.empty());
   }
 
   ScriptedPlatform ui;

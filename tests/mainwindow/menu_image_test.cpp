@@ -45,12 +45,6 @@ class ImageMenu : public MenuTest {
 
 // ---- items that send one command -----------------------------------------------------------------
 
-struct SimpleItem {
-  void (*handler)(int);
-  int index;
-  const char* expected;
-};
-
 const SimpleItem kSimpleItems[] = {
     {mnuBildverwaltung_Click, 11, "Rückgängig|MOV|0,0,0,0|0,0|||5,5"},
     {mnuBildverwaltung_Click, 41, "Dump|NIL|0,0,0,0|0,0|||5,5"},
@@ -73,15 +67,7 @@ const SimpleItem kSimpleItems[] = {
     {mnuTOp_Click, 9, "RegisterKopie|NIL|9,0,0,0|0,0|||5,5"},
 };
 
-TEST_F(ImageMenu, ItemsThatSendOneCommand) {
-  for (const SimpleItem& item : kSimpleItems) {
-    sent.clear();
-    item.handler(item.index);
-    EXPECT_EQ(sent, std::vector<std::string>{item.expected}) << "index " << item.index;
-  }
-  EXPECT_TRUE(ui.valueDialogs.empty());
-  EXPECT_TRUE(ui.boxes.empty());
-}
+TEST_F(ImageMenu, ItemsThatSendOneCommand) { expectSimpleItems(kSimpleItems); }
 
 TEST_F(ImageMenu, SubmenusSeparatorsDisabledAndUnknownIndexesDoNothing) {
   for (int i : {0, 19, 29, 30, 32, 39, 47, 48, 52, 59, 61, 67, 71, 73, 79, 999}) mnuBildverwaltung_Click(i);

@@ -229,16 +229,26 @@ bool QtPlatform::printText(const std::string& title, const std::string& text) {
   return printFormattedText(r);
 }
 
-bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
 #ifdef QUELBA_HAVE_PRINT
-  QPrinter printer(QPrinter::HighResolution);
-  if (!printOutputFile_.empty()) {
+namespace {
+// The default printer, or a PDF file when one is set; false without a printer.
+bool preparePrinter(QPrinter& printer, const std::string& outputFile, const std::string& title) {
+  if (!outputFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(toQt(printOutputFile_));
+    printer.setOutputFileName(toQt(outputFile));
   } else if (QPrinterInfo::defaultPrinter().isNull()) {
     return false;
   }
-  printer.setDocName(toQt(r.title));
+  printer.setDocName(toQt(title));
+  return true;
+}
+}  // namespace
+#endif
+
+bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
+#ifdef QUELBA_HAVE_PRINT
+  QPrinter printer(QPrinter::HighResolution);
+  if (!preparePrinter(printer, printOutputFile_, r.title)) return false;
   printer.setPageOrientation(QPageLayout::Portrait);
   QPainter p;
   if (!p.begin(&printer)) return false;
@@ -343,13 +353,7 @@ void QtPlatform::setClipboardPicture(const PictureImage& picture) {
 bool QtPlatform::printPicture(const PrintPictureRequest& r) {
 #ifdef QUELBA_HAVE_PRINT
   QPrinter printer(QPrinter::HighResolution);
-  if (!printOutputFile_.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(toQt(printOutputFile_));
-  } else if (QPrinterInfo::defaultPrinter().isNull()) {
-    return false;
-  }
-  printer.setDocName(toQt(r.title));
+  if (!preparePrinter(printer, printOutputFile_, r.title)) return false;
   QPainter p;
   if (!p.begin(&printer)) return false;
   // The window at its size on the screen (1440 twips to the inch) from the top-left corner
