@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "core/workfolder.h"
 #include "fix/commands.h"
+#include "mainwindow/commands.h"
 #include "registers/commands.h"
 
 namespace qlb {
@@ -26,6 +27,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   // Every subsystem binds its operations in the command table.
   fix::registerCommands();
   registers::registerCommands();
+  mainwindow::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

@@ -157,6 +157,10 @@ class Platform {
 
   // Asks the main window to close (its close handling still runs).
   virtual void closeMainWindow() {}
+  // Closes the window with the given form name ("QFSHOOPT", ...) if it is open.
+  virtual void closeWindow(const std::string& name) {}
+  // Ends the program at once (after the main window's close handling allowed it).
+  virtual void endProcess() {}
 
   virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
   virtual std::string clipboardText() { return clipboard_; }

@@ -10,6 +10,7 @@
 #include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
+#include "mainwindow/options.h"
 #include "mainwindow/settings.h"
 #include "projection/units.h"
 #include "registers/engine.h"
@@ -45,6 +46,7 @@ void registerStandardResets() {
   registerReset(InitStep::TestFlagValues, "accumulator name kept", rememberAccumulatorName);
   registerReset(InitStep::TestFlagValues, "main window globals", resetMainWindowGlobals);
   registerReset(InitStep::TestFlagValues, "test flag values", resetTestFlagValues);
+  registerReset(InitStep::TestFlagValues, "option texts", HPOptTextsInit);
   registerReset(InitStep::Constants, "earth figure", resetEarthFigure);
   registerReset(InitStep::Constants, "fix library", resetFixGlobals);
   registerReset(InitStep::BandVectors, "slot tables and band vectors", resetSlotTables);
@@ -54,10 +56,12 @@ void registerStandardResets() {
   registerReset(InitStep::RegisterTables, "accumulator name", restoreAccumulatorName);
   registerReset(InitStep::Display, "display", initDisplayTable);
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
+  registerReset(InitStep::Settings, "options in range", HPOptRangeCheck);
   registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
+  registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 

@@ -14,6 +14,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "mainwindow/settings.h"
+#include "mainwindow/shutdown.h"
 #include "registers/recent_files.h"
 #include "registers/registers.h"
 
@@ -410,13 +411,17 @@ void SUBDatDelete() {
 
 void SUBDatExit() {
   Platform& p = platform();
+  // The save decision comes first, while every register still holds its image: a user who
+  // keeps the program running keeps all of them.
+  if (!HFExitSaveDecision()) return;
   p.setStatusText("Quelba shutdown ...");
   p.setStatusText("Quelba shutdown: Unload image memories ...");
-  // The accumulator keeps its matrix: the main window's close handling may still save it.
+  // The accumulator keeps its matrix: the picture still shows it until the window is gone.
   for (int32_t n = 1; n < kRegisterCount; ++n)
     if (RMUsed[n] != 0) RMMatrix(n).redim(0, 1, 0, 1, 0, 1);
   p.setStatusText("Quelba shutdown ...");
   p.closeMainWindow();
+  HFExitSaveDecisionDone();
 }
 
 // ---- edit text file ------------------------------------------------------------------------------

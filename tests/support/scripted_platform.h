@@ -28,6 +28,8 @@ class ScriptedPlatform : public Platform {
   bool allowUnexpectedBoxes = false;
   // Raise FIXAbortFlag on the k-th call of processEvents (1-based; 0 = never).
   int abortOnPoll = 0;
+  // Runs when the main window is asked to close (a window's close handling).
+  std::function<void()> onCloseMainWindow;
   // Extra action on every processEvents call.
   std::function<void(int call)> onPoll;
 
@@ -43,6 +45,8 @@ class ScriptedPlatform : public Platform {
   std::vector<std::string> helpPages;
   int helpWindows = 0;  // calls of showHelpWindow
   int closeRequests = 0;
+  std::vector<std::string> closedWindows;  // closeWindow calls, in order
+  int processEnds = 0;                     // endProcess calls
   std::vector<std::pair<std::string, std::string>> printed;
   // Windows shown by form name, with the modal flag. A window runs its action (if any)
   // while it is shown; without windowsAvailable every window is missing.
@@ -65,7 +69,12 @@ class ScriptedPlatform : public Platform {
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
   void showHelpWindow() override { ++helpWindows; }
-  void closeMainWindow() override { ++closeRequests; }
+  void closeMainWindow() override {
+    ++closeRequests;
+    if (onCloseMainWindow) onCloseMainWindow();
+  }
+  void closeWindow(const std::string& name) override { closedWindows.push_back(name); }
+  void endProcess() override { ++processEnds; }
   bool printText(const std::string& title, const std::string& text) override {
     printed.emplace_back(title, text);
     return true;

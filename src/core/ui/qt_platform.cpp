@@ -57,6 +57,15 @@ void QtPlatform::closeMainWindow() {
   if (parent_) parent_->window()->close();
 }
 
+void QtPlatform::closeWindow(const std::string& name) {
+  // Windows carry their form name as object name.
+  const QString n = toQt(name);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == n && w->isVisible()) w->close();
+}
+
+void QtPlatform::endProcess() { QCoreApplication::exit(0); }
+
 void QtPlatform::statusChanged() {
   if (status_) {
     status_->setText(toQt(statusText()));

@@ -57,6 +57,8 @@ class QtPlatform : public Platform {
                   const std::string& value) override;
   void settingsFlush() override;
   void closeMainWindow() override;
+  void closeWindow(const std::string& name) override;
+  void endProcess() override;
   // The INI file of the settings store; by default "Quelba.ini" in the user's configuration
   // folder. Set before the first settings call (tests use a file of their own).
   void setSettingsFile(const std::string& path);

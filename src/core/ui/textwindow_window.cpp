@@ -38,6 +38,7 @@ TextWindowDialog::TextWindowDialog(const TextWindowRequest& request, QWidget* pa
     : QDialog(parent),
       model_(fromQt(pickFamily("Courier New", QFontDatabase::FixedFont)),
              fromQt(pickFamily("MS Sans Serif", QFontDatabase::GeneralFont))) {
+  setObjectName("QFSHOTXT");
   model_.caption = request.title.empty() ? "Quelba - text editor" : request.title;
   model_.text = request.text;
   model_.writeProtected = !request.editable;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fix/commands.h"
+#include "mainwindow/commands.h"
 #include "registers/commands.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
   // Every subsystem binds its operations in the command table, as the program does.
   qlb::fix::registerCommands();
   qlb::registers::registerCommands();
+  qlb::mainwindow::registerCommands();
   return RUN_ALL_TESTS();
 }

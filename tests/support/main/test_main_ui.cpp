@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fix/commands.h"
+#include "mainwindow/commands.h"
 #include "registers/commands.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   qlb::fix::registerCommands();
   qlb::registers::registerCommands();
+  qlb::mainwindow::registerCommands();
   return RUN_ALL_TESTS();
 }
