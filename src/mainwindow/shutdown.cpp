@@ -31,20 +31,9 @@ int16_t exitDecided = 0;
 template <class Step>
 bool shutdownStep(Step&& step) {
   for (;;) {
-    if (TestFlag == -1) {
-      step();
-      return true;
-    }
-    PendingError e;
-    try {
-      step();
-      return true;
-    } catch (...) {
-      e = describeCurrentException();
-    }
-    storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
-    PendingErrorScope scope(e);
-    if (HPErrMessage("Fehler bei HF") != 4) return false;
+    bool retry = false;
+    if (!qlbTrap(step, [&] { retry = HPErrMessage("Fehler bei HF") == 4; })) return true;
+    if (!retry) return false;
   }
 }
 
