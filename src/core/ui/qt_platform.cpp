@@ -33,6 +33,7 @@
 #include "core/textwindow.h"
 #include "core/ui/textwindow_window.h"
 #include "core/ui/valuedialog_window.h"
+#include "mainwindow/ui/options_window.h"
 
 namespace qlb {
 
@@ -392,6 +393,11 @@ void QtPlatform::showHelp(const std::string& pageTitle) { SUBHelpShow(pageTitle,
 
 void QtPlatform::showHelpWindow() {
   QFSHOHLP window(parent_);
+  window.exec();
+}
+
+void QtPlatform::showOptionsWindow() {
+  QFSHOOPT window(parent_);
   window.exec();
 }
 
