@@ -290,10 +290,6 @@ void printVisiblePicture() {
     p.setStatusText("Print: Actual display not printed (no printer available or printing failed).");
 }
 
-void showOptionsWindow() {
-  if (!platform().showWindow("QFSHOOPT", true)) reportNotAvailable("Options");
-}
-
 void grdImportWithOffsets() {
   int32_t unused3 = 0, unused4 = 0;
   int16_t abortFlag = 0;
@@ -313,7 +309,7 @@ void mnuDatei_Click(int Index) {
     case 11: setWriteProtection(kProtectionOff); break;
     case 12: setWriteProtection(kProtectionOn); break;
     case 271: printVisiblePicture(); break;
-    case 281: showOptionsWindow(); break;
+    case 281: platform().showOptionsWindow(); break;
     default: break;  // 1 ("&New") and the submenus have no action of their own
   }
 }

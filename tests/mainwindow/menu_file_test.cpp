@@ -319,12 +319,9 @@ TEST_F(FileMenu, GridImportAsksItsOffsetsAndRemembersThem) {
                                             "Grd-Import/Offset|NEW|3,-2,0,0|0,0|||5,5"}));
 }
 
-TEST_F(FileMenu, OptionsOpensTheOptionsWindowModally) {
+TEST_F(FileMenu, OptionsOpensTheOptionsWindow) {
   mnuDatei_Click(281);
-  EXPECT_EQ(ui.shownWindows, (std::vector<std::pair<std::string, bool>>{{"QFSHOOPT", true}}));
-  ui.windowsAvailable = false;
-  mnuDatei_Click(281);
-  EXPECT_EQ(ui.statusText(), "Options: not available.");
+  EXPECT_EQ(ui.optionsWindows, 1);
   EXPECT_TRUE(sent.empty());
 }
 
