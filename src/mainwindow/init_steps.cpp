@@ -11,12 +11,16 @@
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/options.h"
+#include "mainwindow/register_panel.h"
 #include "mainwindow/settings.h"
+#include "painting/tool_state.h"
+#include "plot/busy_flags.h"
 #include "projection/units.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "relief/shade_kernel.h"
 #include "rta/earth.h"
+#include "rta/processor_state.h"
 
 namespace qlb {
 
@@ -54,6 +58,7 @@ void registerStandardResets() {
   registerReset(InitStep::PictureAndJitter, "control-point jitter", resetGeoJitter);
   registerReset(InitStep::RegisterMatrices, "registers", resetRegisters);
   registerReset(InitStep::RegisterTables, "accumulator name", restoreAccumulatorName);
+  registerReset(InitStep::RegisterTables, "register popup lock", resetRegisterPopupLock);
   registerReset(InitStep::Display, "display", initDisplayTable);
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
   registerReset(InitStep::Settings, "options in range", HPOptRangeCheck);
@@ -62,6 +67,9 @@ void registerStandardResets() {
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
+  registerReset(InitStep::PlotLibrary, "plot busy flags", resetPlotBusyFlags);
+  registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
+  registerReset(InitStep::Tools, "mouse tools", resetToolState);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The state of the RT processor that the main window's abort keys consult: whether a program
+// runs, its halt flag, and the debugger's safety question with its answer.
+
+#include <cstdint>
+#include <functional>
+
+namespace qlb {
+
+extern int16_t RTABusy;   // -1 while the RT processor or the assembler runs
+extern int16_t RTAHalt;   // -1: halt the running program
+extern uint8_t RTAAnswer; // answer of the safety question: 2 abort, 1 halt, 0 continue
+
+// The debugger window's safety question (halt allowed -1 offers the "Stop" button); it leaves
+// its answer in RTAAnswer. The debugger window installs it; without one the answer is 0.
+extern std::function<void(int16_t haltAllowed)> RTASicherheitsabfrage;
+
+void resetRtaProcessorState();
+
+}  // namespace qlb
