@@ -28,9 +28,9 @@ std::map<std::string, TwipRect> designed() {
   c["TextNaturgröße"] = {3300, 960, 2415, 252};
   c["TextWLev"] = {5820, 660, 915, 252};
   c["TextBLev"] = {6840, 660, 915, 252};
-  c["LabGeschützt"] = {9900, 360, 2955, 252};
-  c["LabGeändert"] = {9900, 660, 2955, 252};
-  c["LabRestorable"] = {9900, 960, 2955, 252};
+  c["LabGeschützt"] = {9900, 360, 4500, 252};
+  c["LabGeändert"] = {9900, 660, 4500, 252};
+  c["LabRestorable"] = {9900, 960, 4500, 252};
   c["Normalansicht"] = {5820, 960, 915, 252};
   c["ScaleScroll1"] = {6840, 960, 1935, 252};
   c["ScaleText"] = {8880, 960, 915, 252};

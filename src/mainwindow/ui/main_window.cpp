@@ -531,6 +531,9 @@ void MainWindow::maximise() {
   formLoaded_ = true;
   for (int i = 0; i < kRegisterCount; ++i) HFRegisterButtonOccupied[static_cast<size_t>(i)] = RMUsed[i] != 0;
   showRegisterButtons();
+  // Without a window manager the maximised state has no effect; the window then covers
+  // the screen's free area all the same.
+  if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   doResize();
 }
