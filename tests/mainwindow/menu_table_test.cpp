@@ -41,10 +41,18 @@ TEST_F(MenuTable, TreeIsWellFormed) {
   EXPECT_EQ(t.front().depth, 0);
   std::set<std::string> ids;
   for (size_t i = 0; i < t.size(); ++i) {
-    if (i > 0) EXPECT_LE(t[i].depth, t[i - 1].depth + 1) << t[i].id();
-    if (t[i].depth == 0) EXPECT_TRUE(menuHasChildren(t[i])) << t[i].id();
-    if (!t[i].isSeparator()) EXPECT_TRUE(ids.insert(t[i].id()).second) << "twice: " << t[i].id();
-    if (t[i].isSeparator() || menuHasChildren(t[i])) EXPECT_EQ(t[i].action, MenuAction::None) << t[i].id();
+    if (i > 0) {
+      EXPECT_LE(t[i].depth, t[i - 1].depth + 1) << t[i].id();
+    }
+    if (t[i].depth == 0) {
+      EXPECT_TRUE(menuHasChildren(t[i])) << t[i].id();
+    }
+    if (!t[i].isSeparator()) {
+      EXPECT_TRUE(ids.insert(t[i].id()).second) << "twice: " << t[i].id();
+    }
+    if (t[i].isSeparator() || menuHasChildren(t[i])) {
+      EXPECT_EQ(t[i].action, MenuAction::None) << t[i].id();
+    }
   }
   for (const MenuItem& m : t) {
     if (!menuHasChildren(m)) continue;
@@ -240,8 +248,12 @@ TEST_F(MenuTable, EnabledRules) {
     TestFlag = flag;
     SUBProgramInit();
     for (const MenuItem& m : menuTable()) {
-      if (m.enabled == MenuEnabled::TestOnly) EXPECT_EQ(menuEnabledNow(m), flag == -1) << m.id();
-      if (m.enabled == MenuEnabled::Never) EXPECT_FALSE(menuEnabledNow(m)) << m.id();
+      if (m.enabled == MenuEnabled::TestOnly) {
+        EXPECT_EQ(menuEnabledNow(m), flag == -1) << m.id();
+      }
+      if (m.enabled == MenuEnabled::Never) {
+        EXPECT_FALSE(menuEnabledNow(m)) << m.id();
+      }
     }
   }
   TestFlag = 0;

@@ -87,8 +87,12 @@ TEST_F(Toolbar, ButtonsSendTheirCommands) {
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].key, r.key);
-    if (*r.cell) EXPECT_EQ(sent[0].cell(r.cell), r.value);
-    if (*r.cell2) EXPECT_EQ(sent[0].cell(r.cell2), r.value2);
+    if (*r.cell) {
+      EXPECT_EQ(sent[0].cell(r.cell), r.value);
+    }
+    if (*r.cell2) {
+      EXPECT_EQ(sent[0].cell(r.cell2), r.value2);
+    }
   }
 }
 
