@@ -5,9 +5,9 @@
 #include "core/platform.h"
 #include "help/help_menu.h"
 #include "mainwindow/init.h"
+#include "mainwindow/menu_common.h"
 #include "mainwindow/settings.h"
 #include "registers/command_table.h"
-#include "registers/engine.h"
 #include "registers/recent_files.h"
 
 namespace qlb {
@@ -866,7 +866,18 @@ void setMenuHandlers(std::vector<std::pair<std::string, MenuHandler>> list) {
 }
 
 void sendMenuCommand(const MenuItem& item) {
-  runCommand(item.command, item.kind, item.L1, item.L2, item.L3, item.L4, item.D1, item.D2, item.T1, item.T2);
+  CommandRequest r;
+  r.Command = item.command;
+  r.Kind = item.kind;
+  r.L1 = item.L1;
+  r.L2 = item.L2;
+  r.L3 = item.L3;
+  r.L4 = item.L4;
+  r.D1 = item.D1;
+  r.D2 = item.D2;
+  r.T1 = item.T1;
+  r.T2 = item.T2;
+  sendMenuCommand(std::move(r));
 }
 
 namespace {
@@ -886,7 +897,7 @@ void clickWithoutHandler(const MenuItem& item) {
         sendMenuCommand(item);
         return;
       }
-      platform().setStatusText(plainCaption(menuCaptionNow(item)) + ": not available.");
+      reportNotAvailable(plainCaption(menuCaptionNow(item)));
       return;
   }
 }

@@ -89,7 +89,8 @@ void menuItemClick(const MenuItem& item);
 // that control and index stands in when no handler is installed).
 void menuDispatch(const std::string& control, int32_t index);
 
-// Sends the entry's command with its constant parameters through the engine.
+// Sends the entry's command with its constant parameters, as every menu command is sent
+// (sendMenuCommand of the menu handlers).
 void sendMenuCommand(const MenuItem& item);
 
 }  // namespace qlb

@@ -2,15 +2,38 @@
 
 #include "core/errors.h"
 #include "help/help_menu.h"
+#include "mainwindow/menu_file.h"
+#include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/register_panel.h"
 
 namespace qlb {
 
 void registerMainWindowMenuHandlers() {
+  const std::pair<const char*, void (*)(int)> handlers[] = {
+      {"mnuDatei", mnuDatei_Click},
+      {"mnuNeu", mnuNeu_Click},
+      {"mnuHgtBilDatei", mnuHgtBilDatei_Click},
+      {"mnuDTEDDatei", mnuDTEDDatei_Click},
+      {"mnuWeitereDatei", mnuWeitereDatei_Click},
+      {"mnuDateiname", mnuDateiname_Click},
+      {"mnuDateiExit", mnuDateiExit_Click},
+      {"mnuBildverwaltung", mnuBildverwaltung_Click},
+      {"mnuRückgängigvormerkung", mnuRückgängigvormerkung_Click},
+      {"mnuBildmatrixgröße", mnuBildmatrixgröße_Click},
+      {"mnuPixelverortung", mnuPixelverortung_Click},
+      {"mnuSchwarzWeissPegel", mnuSchwarzWeissPegel_Click},
+      {"mnuSOp", mnuSOp_Click},
+      {"mnuTOp", mnuTOp_Click},
+      {"mnuHilfe", mnuHilfe_Click},
+  };
+  for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
-  registerMenuHandler("mnuHilfe", [](int32_t index) { mnuHilfe_Click(index); });
+  setWriteProtectionLabelSink([](const std::string& text) {
+    HFPanel.LabGeschützt = text;
+    if (HFPanelObserver) HFPanelObserver();
+  });
 }
 
 void HFRunGuarded(const std::string& operation, const std::function<void()>& handler) {

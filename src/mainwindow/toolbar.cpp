@@ -1,10 +1,10 @@
 #include "mainwindow/toolbar.h"
 
 #include "core/platform.h"
+#include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/register_panel.h"
 #include "painting/tool_state.h"
-#include "registers/engine.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -60,6 +60,17 @@ bool confirmed(const char* text) {
   return platform().messageBox(box) == MsgAnswer::Yes;
 }
 
+// A command of a button goes the way of the menu commands.
+void send(const char* command, const char* kind, int32_t L1 = 0, double D1 = 0, const char* T1 = "") {
+  CommandRequest r;
+  r.Command = command;
+  r.Kind = kind;
+  r.L1 = L1;
+  r.D1 = D1;
+  r.T1 = T1;
+  sendMenuCommand(std::move(r));
+}
+
 void selectTool(int32_t mode, bool down30, bool down31) {
   ToolMode = mode;
   HFToolButton30Down = down30;
@@ -82,30 +93,30 @@ void TSchaltflächenleiste_Click(int32_t Index) {
     case 6: menuDispatch("mnuBildverwaltung", 83); return;
     case 7: menuDispatch("mnuBildverwaltung", 85); return;  // the radiometry dialog
     case 9: menuDispatch("mnuBildverwaltung", 89); return;
-    case 10: runCommand("ConOperator", "UNI", 0, 0, 0, 0, 0.5, 0, "MUL"); return;
-    case 11: runCommand("ConOperator", "UNI", 0, 0, 0, 0, 2, 0, "MUL"); return;
-    case 12: runCommand("ConOperator", "UNI", 0, 0, 0, 0, d / 4, 0, "+"); return;
-    case 13: runCommand("ConOperator", "UNI", 0, 0, 0, 0, d / 4, 0, "-"); return;
+    case 10: send("ConOperator", "UNI", 0, 0.5, "MUL"); return;
+    case 11: send("ConOperator", "UNI", 0, 2, "MUL"); return;
+    case 12: send("ConOperator", "UNI", 0, d / 4, "+"); return;
+    case 13: send("ConOperator", "UNI", 0, d / 4, "-"); return;
     case 14: menuDispatch("mnuShading", 10); return;  // oblique shading dialog
     case 15: menuDispatch("mnuShading", 20); return;  // vertical shading dialog
     case 16: menuDispatch("mnuShading", 40); return;  // combined shading dialog
     case 20:
       if (confirmed("Byte sets the grey value range in the file on integers 0 ... 255. Continue?"))
-        runCommand("SetDatatype", "UNI", 0, 0, 0, 0, 0, 0, "BYT");
+        send("SetDatatype", "UNI", 0, 0, "BYT");
       return;
     case 21: return;
     case 22:
       if (confirmed("Short sets the grey value range in the file on integers -32768 ... 32767. Continue?"))
-        runCommand("SetDatatype", "UNI", 0, 0, 0, 0, 0, 0, "SHO");
+        send("SetDatatype", "UNI", 0, 0, "SHO");
       return;
-    case 26: runCommand("SetDatatype", "UNI", 0, 0, 0, 0, 0, 0, "FIX"); return;
-    case 27: runCommand("SetDatatype", "UNI", 0, 0, 0, 0, 0, 0, "SIN"); return;
+    case 26: send("SetDatatype", "UNI", 0, 0, "FIX"); return;
+    case 27: send("SetDatatype", "UNI", 0, 0, "SIN"); return;
     case 30: selectTool(0, true, false); return;
     case 31: selectTool(1, false, true); return;
     case 32: selectTool(99, false, false); return;
-    case 41: runCommand("SetOptGeoTarMod", "NIL", 1); return;
-    case 42: runCommand("SetOptGeoTarMod", "NIL", 2); return;
-    case 43: runCommand("SetOptGeoTarMod", "NIL", 3); return;
+    case 41: send("SetOptGeoTarMod", "NIL", 1); return;
+    case 42: send("SetOptGeoTarMod", "NIL", 2); return;
+    case 43: send("SetOptGeoTarMod", "NIL", 3); return;
     case 47: menuDispatch("mnuBildverwaltung", 41); return;
     case 48: menuDispatch("mnuBildverwaltung", 43); return;
     case 51: menuDispatch("mnuExtras", 10); return;
@@ -119,7 +130,7 @@ void TSchaltflächenleiste_Click(int32_t Index) {
       if (menuHandler("mnuVektorplot"))
         menuDispatch("mnuVektorplot", 10);
       else
-        runCommand("Zeichenwerkzeuge", "UNI");
+        send("Zeichenwerkzeuge", "UNI");
       return;
     default:
       return;
