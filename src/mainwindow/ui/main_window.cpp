@@ -1,6 +1,7 @@
 #include "mainwindow/ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/register_panel.h"
 #include "mainwindow/shell.h"
+#include "mainwindow/shutdown.h"
 #include "mainwindow/timers.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/ui/pictures.h"
@@ -467,6 +469,15 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && formLoaded_ && isMinimized()) doResize();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  int16_t cancel = 0;
+  HFRunGuarded("Form_QueryUnload", [&] { HFFormQueryUnload(cancel); });
+  if (cancel != 0)
+    event->ignore();
+  else
+    event->accept();
 }
 
 // ---- keys, timers, busy state ---------------------------------------------------------------
