@@ -155,9 +155,6 @@ class Platform {
   // Shows the help window modally on the current help page; returns when it is closed.
   virtual void showHelpWindow() {}
 
-  // Shows the options window modally; returns when it is closed.
-  virtual void showOptionsWindow() {}
-
   // Asks the main window to close (its close handling still runs).
   virtual void closeMainWindow() {}
   // Closes the window with the given form name ("QFSHOOPT", ...) if it is open.

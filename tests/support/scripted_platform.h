@@ -44,7 +44,6 @@ class ScriptedPlatform : public Platform {
   std::vector<int32_t> shownRegisters;
   std::vector<std::string> helpPages;
   int helpWindows = 0;  // calls of showHelpWindow
-  int optionsWindows = 0;  // calls of showOptionsWindow
   int closeRequests = 0;
   std::vector<std::string> closedWindows;  // closeWindow calls, in order
   int processEnds = 0;                     // endProcess calls
@@ -70,7 +69,6 @@ class ScriptedPlatform : public Platform {
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
   void showHelpWindow() override { ++helpWindows; }
-  void showOptionsWindow() override { ++optionsWindows; }
   void closeMainWindow() override {
     ++closeRequests;
     if (onCloseMainWindow) onCloseMainWindow();

@@ -302,7 +302,10 @@ bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
 namespace {
 
 std::map<std::string, QtPlatform::WindowFactory>& windowFactories() {
-  static std::map<std::string, QtPlatform::WindowFactory> f;
+  // The windows of this library; others register theirs.
+  static std::map<std::string, QtPlatform::WindowFactory> f = {
+      {"QFSHOOPT", [](QWidget* parent) -> QDialog* { return new QFSHOOPT(parent); }},
+  };
   return f;
 }
 
@@ -393,11 +396,6 @@ void QtPlatform::showHelp(const std::string& pageTitle) { SUBHelpShow(pageTitle,
 
 void QtPlatform::showHelpWindow() {
   QFSHOHLP window(parent_);
-  window.exec();
-}
-
-void QtPlatform::showOptionsWindow() {
-  QFSHOOPT window(parent_);
   window.exec();
 }
 

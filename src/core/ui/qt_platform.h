@@ -36,7 +36,6 @@ class QtPlatform : public Platform {
   // Help by page title: the help display sets the page and opens the help window.
   void showHelp(const std::string& pageTitle) override;
   void showHelpWindow() override;
-  void showOptionsWindow() override;
   double twipsPerPixelX() override;
   double twipsPerPixelY() override;
   // Windows shown by form name: each window's code registers the function that creates it

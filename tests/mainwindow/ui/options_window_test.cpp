@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -151,28 +152,55 @@ TEST_F(OptionsWindowUi, EscAbortsCloseBoxContinues) {
   }
 }
 
-TEST_F(OptionsWindowUi, OpenedModallyByThePlatform) {
+TEST_F(OptionsWindowUi, OpenedModallyByThePlatformAndClosed) {
   QLineEdit status;
   QtPlatform platform;
   platform.attach(nullptr, &status, nullptr, nullptr);
   setPlatform(&platform);
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<QFSHOOPT*>(QApplication::activeModalWidget());
-    if (!w) {
-      ADD_FAILURE() << "no modal options window";
-      return;
-    }
-    seen = true;
-    EXPECT_EQ(w->objectName(), "QFSHOOPT");
-    upDown(w, 5, "down");
-    click(w, "OKButton");
-  });
-  platform.showOptionsWindow();
+  // Closed once by "C&ontinue", once by the close box: both keep the changed value.
+  for (bool byCloseBox : {false, true}) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<QFSHOOPT*>(QApplication::activeModalWidget());
+      if (!w) {
+        ADD_FAILURE() << "no modal options window";
+        return;
+      }
+      seen = true;
+      EXPECT_EQ(w->objectName(), "QFSHOOPT");
+      upDown(w, 5, byCloseBox ? "up" : "down");
+      if (byCloseBox)
+        w->close();
+      else
+        click(w, "OKButton");
+    });
+    EXPECT_TRUE(platform.showWindow("QFSHOOPT", true));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(OptPunPagLen, byCloseBox ? 2 : 1);
+    EXPECT_EQ(PLTJournalSize, byCloseBox ? 4000000 : 1000000);
+  }
   setPlatform(nullptr);
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(OptPunPagLen, 1);
-  EXPECT_EQ(PLTJournalSize, 1000000);
+}
+
+TEST_F(OptionsWindowUi, ClosedByTheShutdownLikeByItsCloseBox) {
+  QLineEdit status;
+  QtPlatform platform;
+  platform.attach(nullptr, &status, nullptr, nullptr);
+  setPlatform(&platform);
+  EXPECT_TRUE(platform.showWindow("QFSHOOPT", false));
+  QPointer<QWidget> w;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->objectName() == "QFSHOOPT" && t->isVisible()) w = t;
+  ASSERT_FALSE(w.isNull());
+  upDown(w, 2, "up");
+  platform.closeWindow("QFSHOHLP");  // not open: nothing happens
+  EXPECT_TRUE(w->isVisible());
+  platform.closeWindow("QFSHOOPT");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isNull());  // closed and gone
+  EXPECT_EQ(OptRelGraMod, 2);
+  setPlatform(nullptr);
 }
 
 }  // namespace
