@@ -129,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   HFPanelObserver = [this] { showPanel(); };
   HFRegisterButtonsObserver = [this] { showRegisterButtons(); };
   HFShowRegisterPopup = [this] { showRegisterPopup(); };
+  HFShowPopupMenu = [this](const std::string& control) { showPopup(control); };
   HFBusyObserver = [this](bool busy) { setBusy(busy); };
   registerMainWindowMenuHandlers();
   qApp->installEventFilter(this);
@@ -146,6 +147,7 @@ MainWindow::~MainWindow() {
   HFPanelObserver = nullptr;
   HFRegisterButtonsObserver = nullptr;
   HFShowRegisterPopup = nullptr;
+  HFShowPopupMenu = nullptr;
   HFBusyObserver = nullptr;
   if (splash_) splash_->close();
 }
@@ -213,11 +215,15 @@ QMenu* MainWindow::topMenu(int position) const {
                                                                         : nullptr;
 }
 
-void MainWindow::showRegisterPopup() {
-  const MenuItem* popup = findMenuItem("mnuRegisterHaupt");
+void MainWindow::showRegisterPopup() { showPopup("mnuRegisterHaupt"); }
+
+// A popup menu of the table; the register popup takes captions and enabled states from the
+// state prepared for the register that was clicked.
+void MainWindow::showPopup(const std::string& control) {
+  const MenuItem* popup = findMenuItem(control);
   if (!popup) return;
   QMenu menu(this);
-  menu.setObjectName("mnuRegisterHaupt");
+  menu.setObjectName(toQt(control));
   std::map<QAction*, const MenuItem*> chosen;
   auto fill = [&](auto&& self, QMenu* m, const MenuItem& parent) -> void {
     for (const MenuItem* item : menuChildren(parent)) {
@@ -226,8 +232,9 @@ void MainWindow::showRegisterPopup() {
         continue;
       }
       auto st = HFRegisterPopup.find({item->control, item->index});
-      const QString caption = toQt(st != HFRegisterPopup.end() ? st->second.caption : item->caption);
-      const bool enabled = st == HFRegisterPopup.end() || st->second.enabled;
+      const bool prepared = control == "mnuRegisterHaupt" && st != HFRegisterPopup.end();
+      const QString caption = toQt(prepared ? st->second.caption : menuCaptionNow(*item));
+      const bool enabled = prepared ? st->second.enabled : menuEnabledNow(*item);
       if (menuHasChildren(*item)) {
         QMenu* sub = m->addMenu(caption);
         sub->setEnabled(enabled);
@@ -244,7 +251,14 @@ void MainWindow::showRegisterPopup() {
   QAction* a = menu.exec(QCursor::pos());
   if (a && chosen.count(a)) {
     const MenuItem* item = chosen[a];
-    HFRunGuarded(plainCaption(a->text().toStdString()), [item] { menuItemClick(*item); });
+    // The popup opens from a click that already passed the gate; the entry's handler runs
+    // directly (the register popup's entries are enabled by the prepared state).
+    HFRunGuarded(plainCaption(a->text().toStdString()), [item] {
+      if (const MenuHandler* h = menuHandler(item->control))
+        (*h)(item->index);
+      else
+        menuDispatch(item->control, item->index);
+    });
   }
 }
 

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public StartupWindow {
   void setBusy(bool busy);
   void statusTick();
   void showRegisterPopup();
+  void showPopup(const std::string& control);
 
   double tx_ = 15, ty_ = 15;
   bool formLoaded_ = false;

@@ -32,7 +32,10 @@
 #include "mainwindow/ui/main_window.h"
 #include "registers/command_table.h"
 #include "registers/engine.h"
+#include "registers/recent_files.h"
 #include "registers/registers.h"
+#include "mainwindow/settings.h"
+#include "mainwindow/layout.h"
 #include "support/scripted_platform.h"
 
 namespace qlb::test {
@@ -191,7 +194,9 @@ TEST_F(MainWindowUi, StartupShowsTheFileArrowKeysScroll) {
   EXPECT_TRUE(picture->isVisible());
   EXPECT_EQ(picture->width(), DSPViewWidth + 2);
   const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const int32_t row = displayToImage(DSPOffsetY, DSPViewHeight - 10, DSPZoom);
+  // Widget pixel (11, 10) is inner pixel (10, 9): display column 11, display row
+  // DSPViewHeight - 9 counted from the bottom.
+  const int32_t row = displayToImage(DSPOffsetY, DSPViewHeight - 9, DSPZoom);
   const int32_t col = displayToImage(DSPOffsetX, 11, DSPZoom);
   EXPECT_EQ(qRed(shown.pixel(11, 10)), static_cast<int>(RM00(col, row, 1)));
   EXPECT_EQ(qBlue(shown.pixel(11, 10)), static_cast<int>(RM00(col, row, 3)));
@@ -271,6 +276,118 @@ TEST_F(MainWindowUi, AbortKeyEndsALongCommandAndMenusAreRefusedMeanwhile) {
   RMUsed[8] = -1;
   w.menuAction("mnuBildAdd")->trigger();
   EXPECT_EQ(addCalls, 1);
+}
+
+// A File menu item opens a Fix file into the accumulator and the picture shows it: the
+// recent-file item opens its file without a dialog.
+TEST_F(MainWindowUi, RecentFileItemOpensAFixFileAndShowsIt) {
+  const std::string file = dir_.file("small.fix");
+  writeReliefImage(file, 300, 200);
+  SUBProgramInit();
+  MainWindow w;
+  w.attachPlatform(platform_);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Form_Resize(w.frameGeometry().width(), w.frameGeometry().height(), HFWindowState::Maximised, w.twipsX(), w.twipsY());
+  RecentFile[1] = file;
+  mnuDateinameCaption[1] = "&1 " + file;
+  QMenu* fileMenu = w.topMenu(0);
+  emit fileMenu->aboutToShow();
+  QAction* item = w.menuAction("mnuDateiname", 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_EQ(item->text().toStdString(), "&1 " + file);
+  EXPECT_FALSE(w.menuAction("mnuDateiname", 2)->isEnabled());
+  item->trigger();
+  EXPECT_EQ(FIXErrCode, 0) << platform_.statusText();
+  EXPECT_EQ(RMFile[0], file);
+  EXPECT_EQ(RMHdr[0].ImgXXXX, 300);
+  EXPECT_EQ(w.panelField("TextBildgröße")->text().toStdString(), "300 x 200");
+  QWidget* picture = w.findChild<QWidget*>("Picture1");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), DSPViewWidth + 2);
+  EXPECT_EQ(DSPViewWidth, static_cast<int32_t>(std::lround(DSPZoom * 306)));
+  const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Widget pixel (21, 20) is inner pixel (20, 19): display column 21, display row
+  // DSPViewHeight - 19 counted from the bottom.
+  const int32_t row = displayToImage(DSPOffsetY, DSPViewHeight - 19, DSPZoom);
+  const int32_t col = displayToImage(DSPOffsetX, 21, DSPZoom);
+  EXPECT_EQ(qGreen(shown.pixel(21, 20)), static_cast<int>(RM00(col, row, 2)));
+}
+
+// A right click on a register button opens the register popup prepared for that register;
+// its display entry shows the register.
+TEST_F(MainWindowUi, RegisterPopupShowsARegister) {
+  SUBProgramInit();
+  MainWindow w;
+  w.attachPlatform(platform_);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  RMMatrix(6) = RM00;
+  RMHdr[6] = RMHdr[0];
+  RMUsed[6] = -1;
+  std::vector<std::pair<std::string, bool>> entries;
+  QTimer::singleShot(50, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAction* show = nullptr;
+    for (QAction* a : popup->actions()) {
+      if (a->isSeparator()) continue;
+      entries.emplace_back(a->text().toStdString(), a->isEnabled());
+      if (a->text() == "show RM06:") show = a;
+    }
+    ASSERT_NE(show, nullptr);
+    popup->setActiveAction(show);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+  QToolButton* button = w.registerButton(6);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(button, &press);
+  QApplication::sendEvent(button, &release);
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"show RM06:", true},
+      {"Activate the menu", true},
+      {"Deactivate the menu", false},
+      {"Write into Accumulator (image RM00:)", false},
+      {"... load into secondary operand", false},
+      {"... load into tertiary operand", false},
+      {"... swap with accumulator", false},
+      {"... unload", false},
+      {"... direct", false}};
+  EXPECT_EQ(entries, want);
+  EXPECT_EQ(RMShown, 6);
+  EXPECT_EQ(RMSelected, 6);
+  EXPECT_EQ(w.panelField("RMName")->text().toStdString(), "6");
+  EXPECT_EQ(platform_.statusText(), "Image memory RM06: displayed. But note: The image in processed is the accumulator.");
+}
+
+// The splash window closes on any key and on a click on its frame, not on a click on its
+// picture or text.
+TEST_F(MainWindowUi, SplashWindowClosesOnKeysAndFrameClicks) {
+  auto click = [](QWidget* target) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  };
+  QPointer<SplashWindow> splash = new SplashWindow(nullptr, 15, 15);
+  splash->show();
+  EXPECT_EQ(splash->size(), QSize(631, 365));  // 9465 x 5475 twips
+  click(splash->picture());
+  click(splash->initText());
+  ASSERT_TRUE(splash && splash->isVisible());
+  click(splash->frame());
+  QApplication::processEvents();
+  EXPECT_TRUE(!splash || !splash->isVisible());
+
+  splash = new SplashWindow(nullptr, 15, 15);
+  splash->show();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier);
+  QApplication::sendEvent(splash, &key);
+  QApplication::processEvents();
+  EXPECT_TRUE(!splash || !splash->isVisible());
 }
 
 }  // namespace
