@@ -309,7 +309,9 @@ void mnuDatei_Click(int Index) {
     case 11: setWriteProtection(kProtectionOff); break;
     case 12: setWriteProtection(kProtectionOn); break;
     case 271: printVisiblePicture(); break;
-    case 281: platform().showOptionsWindow(); break;
+    case 281:
+      if (!platform().showWindow("QFSHOOPT", true)) reportNotAvailable("Options");
+      break;
     default: break;  // 1 ("&New") and the submenus have no action of their own
   }
 }

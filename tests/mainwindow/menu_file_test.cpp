@@ -321,7 +321,7 @@ TEST_F(FileMenu, GridImportAsksItsOffsetsAndRemembersThem) {
 
 TEST_F(FileMenu, OptionsOpensTheOptionsWindow) {
   mnuDatei_Click(281);
-  EXPECT_EQ(ui.optionsWindows, 1);
+  EXPECT_EQ(ui.shownWindows, (std::vector<std::pair<std::string, bool>>{{"QFSHOOPT", true}}));
   EXPECT_TRUE(sent.empty());
 }
 
