@@ -27,6 +27,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
 #include "help/help_display.h"
 #include "help/ui/help_window.h"
@@ -65,7 +66,11 @@ void QtPlatform::closeWindow(const std::string& name) {
     if (w->objectName() == n && w->isVisible()) w->close();
 }
 
-void QtPlatform::endProcess() { QCoreApplication::exit(0); }
+void QtPlatform::endProcess() {
+  // Only a running event loop is ended; without one (a window driven by a test) an exit
+  // request would stay pending and end the next dialog's loop at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
 
 void QtPlatform::statusChanged() {
   if (status_) {
