@@ -350,12 +350,6 @@ void mnuDateiExit_Click(int Index) {
   if (Index == 101) sendMenuCommand("Beenden", "CPX");
 }
 
-bool mnuDateinameEnabled(int Index) {
-  return Index >= 1 && Index <= 8 && !RecentFile[Index].empty();
-}
-
-bool mnuDTEDDateiEnabled(int Index) { return Index != 21; }
-
 void setWriteProtectionLabelSink(std::function<void(const std::string&)> sink) {
   writeProtectionLabel() = std::move(sink);
 }

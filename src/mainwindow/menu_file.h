@@ -18,11 +18,6 @@ void mnuWeitereDatei_Click(int Index);   // "Other file formates"
 void mnuDateiname_Click(int Index);      // recent files 1 .. 8
 void mnuDateiExit_Click(int Index);      // "E&xit" (101)
 
-// Recent-file item i (1 .. 8) can be chosen only while it names a file.
-bool mnuDateinameEnabled(int Index);
-// The "SRTM DTED Level 2 Import (single file)" item (21) is disabled; all others enabled.
-bool mnuDTEDDateiEnabled(int Index);
-
 // The register panel's write-protection label (LabGeschützt): the panel installs the
 // function that shows a text in it; the text stays until the panel is next refreshed.
 void setWriteProtectionLabelSink(std::function<void(const std::string&)> sink);

@@ -374,8 +374,6 @@ void mnuSOp_Click(int Index) { operandItem(8, Index); }
 
 void mnuTOp_Click(int Index) { operandItem(9, Index); }
 
-bool mnuBildverwaltungEnabled(int Index) { return Index != 30 && Index != 32; }
-
 void setAccumulatorStatistics(AccumulatorStatistics s) { statistics() = std::move(s); }
 
 void resetImageMenuMemory() {

@@ -22,9 +22,6 @@ void mnuTOp_Click(int Index);                    // "&Tertiary operand" (RM09)
 // changed values back, offering to write the header into the file.
 void RadParameterDialog();
 
-// "&Paste" (30) and "&Insert" (32) are disabled; all other items enabled.
-bool mnuBildverwaltungEnabled(int Index);
-
 // The levels the level items take from the full statistics of the accumulator.
 struct LevelStatistics {
   double MinValue = 0;

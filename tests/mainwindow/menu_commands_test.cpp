@@ -1,10 +1,14 @@
-// Every command that the File and Image parameters menus send is in the command table, under
-// its key, with the operand kind the menu gives it.
+// Every item of the File and Image parameters menus, reached through the main window's menu
+// table, sends the command the table names for it, and that command is in the command table
+// under its key with the operand kind the menu gives it.
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "menu_fixture.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/shell.h"
 #include "registers/command_table.h"
 
 namespace qlb::test {
@@ -31,7 +35,14 @@ std::set<std::string> kindsOf(const CommandRow& row) {
   return kinds;
 }
 
-TEST(MenuCommands, EveryCommandSentIsInTheTableWithItsKind) {
+// The controls whose handlers the File and Image parameters menus have.
+const char* const kControls[] = {"mnuDatei",          "mnuNeu",         "mnuHgtBilDatei",
+                                 "mnuDTEDDatei",      "mnuWeitereDatei", "mnuDateiname",
+                                 "mnuDateiExit",      "mnuBildverwaltung", "mnuRückgängigvormerkung",
+                                 "mnuBildmatrixgröße", "mnuPixelverortung", "mnuSchwarzWeissPegel",
+                                 "mnuSOp",            "mnuTOp"};
+
+TEST(MenuCommands, EveryItemSendsAKnownCommandWithTheKindOfTheTable) {
   AcceptingPlatform ui;
   resetErrorGlobals();
   resetRegisters();
@@ -39,6 +50,8 @@ TEST(MenuCommands, EveryCommandSentIsInTheTableWithItsKind) {
   resetControlPointTable();
   resetFileMenuMemory();
   resetImageMenuMemory();
+  const auto savedHandlers = menuHandlers();
+  registerMainWindowMenuHandlers();
   // Everything that lets an item go as far as its command.
   for (int k = 1; k <= 8; ++k) RecentFile[k] = "/data/recent" + std::to_string(k) + ".fix";
   GEOPassCount = 2;
@@ -48,41 +61,35 @@ TEST(MenuCommands, EveryCommandSentIsInTheTableWithItsKind) {
   std::vector<CommandRequest> sent;
   setMenuCommandSender([&](CommandRequest& r) { sent.push_back(r); });
 
-  const std::pair<const char*, void (*)(int)> handlers[] = {
-      {"mnuDatei_Click", mnuDatei_Click},
-      {"mnuNeu_Click", mnuNeu_Click},
-      {"mnuHgtBilDatei_Click", mnuHgtBilDatei_Click},
-      {"mnuDTEDDatei_Click", mnuDTEDDatei_Click},
-      {"mnuWeitereDatei_Click", mnuWeitereDatei_Click},
-      {"mnuDateiname_Click", mnuDateiname_Click},
-      {"mnuDateiExit_Click", mnuDateiExit_Click},
-      {"mnuBildverwaltung_Click", mnuBildverwaltung_Click},
-      {"mnuRückgängigvormerkung_Click", mnuRückgängigvormerkung_Click},
-      {"mnuBildmatrixgröße_Click", mnuBildmatrixgröße_Click},
-      {"mnuPixelverortung_Click", mnuPixelverortung_Click},
-      {"mnuSchwarzWeissPegel_Click", mnuSchwarzWeissPegel_Click},
-      {"mnuSOp_Click", mnuSOp_Click},
-      {"mnuTOp_Click", mnuTOp_Click},
-  };
   std::set<std::string> distinct;
-  for (const auto& [name, handler] : handlers) {
-    for (int index = -1; index <= 400; ++index) {
-      sent.clear();
-      handler(index);
-      for (const CommandRequest& r : sent) {
-        distinct.insert(r.Command + "|" + r.Kind);
-        const CommandRow* row = findCommandRow(commandKey(r.Command));
-        ASSERT_NE(row, nullptr) << name << "(" << index << ") sends \"" << r.Command << "\", not in the table";
-        EXPECT_TRUE(kindsOf(*row).count(r.Kind))
-            << name << "(" << index << ") sends \"" << r.Command << "\" as " << r.Kind << ", the table gives \""
-            << row->kinds << "\"";
-      }
-    }
+  int items = 0;
+  for (const MenuItem& item : menuTable()) {
+    if (std::find(std::begin(kControls), std::end(kControls), item.control) == std::end(kControls)) continue;
+    if (item.isSeparator() || menuHasChildren(item)) continue;
+    ++items;
+    const MenuHandler* handler = menuHandler(item.control);
+    ASSERT_NE(handler, nullptr) << item.id();
+    sent.clear();
+    (*handler)(item.index);
+    // The item sends the command the menu table names for it, or none when it names none.
+    ASSERT_EQ(sent.size(), item.command.empty() ? 0u : 1u) << item.id();
+    if (sent.empty()) continue;
+    const CommandRequest& r = sent[0];
+    EXPECT_EQ(r.Command, item.command) << item.id();
+    EXPECT_EQ(r.Kind, item.kind) << item.id();
+    distinct.insert(r.Command + "|" + r.Kind);
+    const CommandRow* row = findCommandRow(commandKey(r.Command));
+    ASSERT_NE(row, nullptr) << item.id() << " sends \"" << r.Command << "\", not in the command table";
+    EXPECT_TRUE(kindsOf(*row).count(r.Kind))
+        << item.id() << " sends \"" << r.Command << "\" as " << r.Kind << ", the table gives \"" << row->kinds
+        << "\"";
   }
-  // 35 commands of the File menu, 14 of the Image parameters menu.
+  // 49 items of the File menu and 44 of the Image parameters menu; 35 and 14 commands.
+  EXPECT_EQ(items, 93);
   EXPECT_EQ(distinct.size(), 49u);
 
   setMenuCommandSender({});
+  setMenuHandlers(savedHandlers);
   setAccumulatorStatistics({});
   resetFileMenuMemory();
   resetImageMenuMemory();

@@ -5,6 +5,7 @@
 #include "fix/coords.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "mainwindow/menu_table.h"
 #include "menu_fixture.h"
 
 namespace qlb::test {
@@ -98,7 +99,7 @@ TEST_F(MenuEngine, SaveAsSaveCloseOpenAndRecentFiles) {
   ASSERT_EQ(FIXErrCode, 0);
   EXPECT_EQ(RMFile[0], path);
   EXPECT_EQ(RecentFile[1], path);
-  EXPECT_TRUE(mnuDateinameEnabled(1));
+  EXPECT_TRUE(menuEnabledNow(*findMenuItem("mnuDateiname", 1)));
   FIXHeader h;
   FIXMatrix m = fileImage(path, h);
   EXPECT_EQ(h.ImgXXXX, 4);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "mainwindow/menu_table.h"
 #include "menu_fixture.h"
 
 namespace qlb::test {
@@ -62,11 +63,6 @@ TEST_F(FileMenu, SubmenusSeparatorsAndUnknownIndexesDoNothing) {
   EXPECT_TRUE(ui.valueDialogs.empty());
   EXPECT_TRUE(ui.shownWindows.empty());
   EXPECT_TRUE(ui.printedPictures.empty());
-}
-
-TEST_F(FileMenu, OnlyTheDtedLevel2SingleImportIsDisabled) {
-  for (int i : {11, 13, 23}) EXPECT_TRUE(mnuDTEDDateiEnabled(i)) << i;
-  EXPECT_FALSE(mnuDTEDDateiEnabled(21));
 }
 
 // ---- new image -------------------------------------------------------------------------------------
@@ -296,7 +292,11 @@ TEST_F(FileMenu, RecentFilesOpenByNameAndEmptySlotsAreDisabled) {
                                             "Öffnen (Dateiname)|NEW|0,0,0,0|0,0|/data/drei und vier.fix||5,5",
                                             "Öffnen (Dateiname)|NEW|0,0,0,0|0,0|/data/eight.fix||5,5"}));
   const bool enabled[10] = {false, true, false, true, false, false, false, false, true, false};
-  for (int i = 0; i <= 9; ++i) EXPECT_EQ(mnuDateinameEnabled(i), enabled[i]) << i;
+  for (int i = 1; i <= 8; ++i) {
+    const MenuItem* item = findMenuItem("mnuDateiname", i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(menuEnabledNow(*item), enabled[i]) << i;
+  }
 }
 
 TEST_F(FileMenu, GridImportAsksItsOffsetsAndRemembersThem) {

@@ -84,9 +84,6 @@ TEST_F(ImageMenu, SubmenusSeparatorsDisabledAndUnknownIndexesDoNothing) {
   EXPECT_TRUE(ui.clipboardPictures.empty());
   EXPECT_TRUE(ui.shownWindows.empty());
   EXPECT_EQ(RMSkipCount, 0);
-  EXPECT_FALSE(mnuBildverwaltungEnabled(30));
-  EXPECT_FALSE(mnuBildverwaltungEnabled(32));
-  EXPECT_TRUE(mnuBildverwaltungEnabled(31));
 }
 
 TEST_F(ImageMenu, UndoPreferenceSetsTheSkipCounter) {
