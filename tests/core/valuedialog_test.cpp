@@ -34,7 +34,7 @@ class Dialog4 : public ::testing::Test {
 TEST_F(Dialog4, ActivationLimitsStartValues) {
   struct Row {
     bool integer;
-    RowSpec spec;
+    RowSpec setup;
     double start;
     const char* input;
     const char* actual;
@@ -50,7 +50,7 @@ TEST_F(Dialog4, ActivationLimitsStartValues) {
       {false, {0, 1e30, 1e20}, 1e20, "1E+20", "100000000000000000000,0"},
   };
   for (const auto& r : rows) {
-    Dialog4Model m = make(r.integer, {r.spec});
+    Dialog4Model m = make(r.integer, {r.setup});
     EXPECT_EQ(m.start(0), r.start);
     EXPECT_EQ(m.DIAval[0], r.start);
     EXPECT_EQ(m.row(0).input, r.input);
@@ -62,7 +62,7 @@ TEST_F(Dialog4, ActivationLimitsStartValues) {
 TEST_F(Dialog4, ScrollBarVisibilityAndScaling) {
   struct Row {
     bool integer;
-    RowSpec spec;
+    RowSpec setup;
     bool visible;
     int32_t smin, smax, sval;
   } rows[] = {
@@ -76,9 +76,9 @@ TEST_F(Dialog4, ScrollBarVisibilityAndScaling) {
       {false, {10000, 10010, 10005}, false, 0, 0, 0},  // scaled limits leave 16 bits
   };
   for (const auto& r : rows) {
-    Dialog4Model m = make(r.integer, {r.spec});
+    Dialog4Model m = make(r.integer, {r.setup});
     const DialogRowView& v = m.row(0);
-    EXPECT_EQ(v.scrollVisible, r.visible) << r.spec.max;
+    EXPECT_EQ(v.scrollVisible, r.visible) << r.setup.max;
     EXPECT_EQ(v.scrollEnabled, r.visible);
     if (!r.visible) continue;
     EXPECT_EQ(v.scrollMin, r.smin);
@@ -185,7 +185,7 @@ TEST_F(Dialog4, RealTypingGoesThroughTheFilter) {
 TEST_F(Dialog4, RowButtons) {
   struct Row {
     bool integer;
-    RowSpec spec;
+    RowSpec setup;
     int row;
     DialogRowButton button;
     const char* input;
@@ -209,9 +209,9 @@ TEST_F(Dialog4, RowButtons) {
       {false, {-2e9, 2e9, 1.5e9}, 2, DialogRowButton::Double, "1500000000", 1.5e9},
   };
   for (const auto& r : rows) {
-    Dialog4Model m = make(r.integer, {r.spec, r.spec, r.spec});
+    Dialog4Model m = make(r.integer, {r.setup, r.setup, r.setup});
     m.rowButton(r.row, r.button);
-    EXPECT_EQ(m.row(r.row).input, r.input) << static_cast<int>(r.button) << " " << r.spec.val;
+    EXPECT_EQ(m.row(r.row).input, r.input) << static_cast<int>(r.button) << " " << r.setup.val;
     EXPECT_EQ(m.current(r.row), r.current) << static_cast<int>(r.button);
   }
 }
