@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/constants.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -105,7 +106,7 @@ std::string HLPGenerationInformationText() {
   w.value("Earth radiant (spheric):", kConstant, formatGeneral(FIX_EARTH_RADIUS));
   w.value("Earth radiant (pole):", kConstant, formatGeneral(FIX_EARTH_RADIUS_POLE));
   w.value("Earth radiant (equator):", kConstant, formatGeneral(FIX_EARTH_RADIUS_EQUATOR));
-  w.value("Pi:", kConstant, formatGeneral(3.14159265358979));
+  w.value("Pi:", kConstant, formatGeneral(QLBPi));
   w.value("e:", kConstant, formatGeneral(2.71828182845906));
   w.value("Weak epsilon:", kConstant, formatGeneral(1E-6));
   w.value("Standard epsilon:", kConstant, formatGeneral(1E-18));
