@@ -882,10 +882,7 @@ void sendMenuCommand(const MenuItem& item) {
   sendMenuCommand(std::move(r));
 }
 
-namespace {
-
-// What an entry does without its handler.
-void clickWithoutHandler(const MenuItem& item) {
+void menuItemDefaultClick(const MenuItem& item) {
   switch (item.action) {
     case MenuAction::None:
       return;
@@ -904,15 +901,13 @@ void clickWithoutHandler(const MenuItem& item) {
   }
 }
 
-}  // namespace
-
 void menuItemClick(const MenuItem& item) {
   if (item.isSeparator() || menuHasChildren(item) || !menuEnabledNow(item)) return;
   if (const MenuHandler* h = menuHandler(item.control)) {
     (*h)(item.index);
     return;
   }
-  clickWithoutHandler(item);
+  menuItemDefaultClick(item);
 }
 
 void menuDispatch(const std::string& control, int32_t index) {
@@ -921,7 +916,7 @@ void menuDispatch(const std::string& control, int32_t index) {
     return;
   }
   const MenuItem* item = findMenuItem(control, index);
-  if (item && !item->isSeparator() && !menuHasChildren(*item)) clickWithoutHandler(*item);
+  if (item && !item->isSeparator() && !menuHasChildren(*item)) menuItemDefaultClick(*item);
 }
 
 }  // namespace qlb

@@ -85,6 +85,9 @@ void setMenuHandlers(std::vector<std::pair<std::string, MenuHandler>> handlers);
 // Carries out a click on an entry as described above. Disabled entries, separators and
 // submenus do nothing. Callers that come from the user go through HFUserAction first.
 void menuItemClick(const MenuItem& item);
+// What an entry does when its control has no handler (or its handler leaves the entry to
+// the table): sends its plain command, or reports it as not found or not available.
+void menuItemDefaultClick(const MenuItem& item);
 // The click handler of a control called with an index, as the toolbar does (the entry of
 // that control and index stands in when no handler is installed).
 void menuDispatch(const std::string& control, int32_t index);

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "help/help_menu.h"
+#include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
@@ -25,9 +26,11 @@ void registerMainWindowMenuHandlers() {
       {"mnuSchwarzWeissPegel", mnuSchwarzWeissPegel_Click},
       {"mnuSOp", mnuSOp_Click},
       {"mnuTOp", mnuTOp_Click},
+      {"mnuExtras", mnuExtras_Click},
       {"mnuHilfe", mnuHilfe_Click},
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
+  registerRegisterExtrasItems();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

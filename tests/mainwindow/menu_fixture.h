@@ -17,6 +17,7 @@
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
 #include "mainwindow/menu_common.h"
+#include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_image.h"
 #include "registers/engine.h"
@@ -68,6 +69,7 @@ class MenuTest : public ::testing::Test {
     resetControlPointTable();
     resetFileMenuMemory();
     resetImageMenuMemory();
+    resetExtrasMenuMemory();
     for (std::string& f : RecentFile) f.clear();
     CmdParD1 = CmdParD2 = kCellSentinel;
     setMenuCommandSender([this](CommandRequest& r) {
@@ -82,6 +84,7 @@ class MenuTest : public ::testing::Test {
     resetErrorGlobals();
     resetFileMenuMemory();
     resetImageMenuMemory();
+    resetExtrasMenuMemory();
   }
 
   // Runs each item on its own: it sends exactly its command and asks nothing.

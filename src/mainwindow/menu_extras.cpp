@@ -1,0 +1,91 @@
+#include "mainwindow/menu_extras.h"
+
+#include <map>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/valuedialog.h"
+#include "mainwindow/menu_table.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr int32_t kLastRegister = 31;
+
+std::map<int32_t, ExtrasItemHandler>& itemHandlers() {
+  static std::map<int32_t, ExtrasItemHandler> h;
+  return h;
+}
+
+// The pair "Change registers" remembers between clicks.
+int32_t swapRegisterA = 0;
+int32_t swapRegisterB = 0;
+
+// Asks two register numbers in the integer dialog; false when it was cancelled.
+bool askRegisterPair(const char* caption, const char* label1, const char* label2, int32_t& a,
+                     int32_t& b) {
+  int32_t unused3 = 0, unused4 = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4(caption, "", label1, 0, kLastRegister, a, label2, 0, kLastRegister, b, "", 0, 0, unused3,
+                "", 0, 0, unused4, abortFlag);
+  return abortFlag != -1;
+}
+
+}  // namespace
+
+void registerExtrasItem(int32_t index, ExtrasItemHandler handler) {
+  if (handler)
+    itemHandlers()[index] = std::move(handler);
+  else
+    itemHandlers().erase(index);
+}
+
+bool hasExtrasItem(int32_t index) { return itemHandlers().count(index) != 0; }
+
+void mnuExtras_Click(int Index) {
+  auto it = itemHandlers().find(Index);
+  if (it != itemHandlers().end()) {
+    // A copy: the handler may register or remove items itself.
+    const ExtrasItemHandler handler = it->second;
+    handler();
+    return;
+  }
+  const MenuItem* item = findMenuItem("mnuExtras", Index);
+  if (item && !item->isSeparator() && !menuHasChildren(*item)) menuItemDefaultClick(*item);
+}
+
+void extrasCopyRegister() {
+  for (;;) {
+    int32_t source = 0, target = 0;
+    if (!askRegisterPair("Copy an image register", "Source register", "Target register", source, target))
+      return;
+    if (source == target) continue;
+    FIXErrCode = 0;
+    DIPRegCopyByNumber(source, target);
+    return;
+  }
+}
+
+void extrasChangeRegisters() {
+  for (;;) {
+    int32_t a = swapRegisterA, b = swapRegisterB;
+    if (!askRegisterPair("Swap two image registers", "Register A", "Register B", a, b)) return;
+    swapRegisterA = a;
+    swapRegisterB = b;
+    if (a == b) continue;
+    FIXErrCode = 0;
+    DIPRegSwapByNumber(a, b);
+    return;
+  }
+}
+
+void registerRegisterExtrasItems() {
+  registerExtrasItem(18, extrasCopyRegister);
+  registerExtrasItem(20, extrasChangeRegisters);
+}
+
+void resetExtrasMenuMemory() { swapRegisterA = swapRegisterB = 0; }
+
+}  // namespace qlb

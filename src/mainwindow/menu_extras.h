@@ -1,0 +1,42 @@
+#pragma once
+// The Extras menu's click handler: one dispatcher by item index. The tools gathered in this
+// menu belong to many subsystems, so each item's handler is registered under its index by
+// whoever owns it; the dispatcher itself knows none of them. An index without a registered
+// handler acts as its menu-table entry does without a handler (a plain command is sent, an
+// item whose operation or window is missing says so); an index the menu does not have, a
+// submenu or a separator does nothing.
+//
+// The submenus of the menu ("&Outer margin extrapolation", the parsers, "&VPA vector plot",
+// "&SVG map signature generator", ...) are control arrays of their own with their own
+// handlers in the menu table.
+
+#include <cstdint>
+#include <functional>
+
+namespace qlb {
+
+void mnuExtras_Click(int Index);
+
+// Installs (or, with an empty function, removes) the handler of the Extras item with this
+// index; a later registration replaces an earlier one.
+using ExtrasItemHandler = std::function<void()>;
+void registerExtrasItem(int32_t index, ExtrasItemHandler handler);
+bool hasExtrasItem(int32_t index);
+
+// Installs the items whose work is register management: 18 "Copy register" and
+// 20 "Change registers".
+void registerRegisterExtrasItems();
+
+// "Copy register" (18): asks source and target, starting at 0 and 0 on every click, again
+// while they are equal, and copies directly (no undo copy, no status text of the engine,
+// no redisplay).
+void extrasCopyRegister();
+// "Change registers" (20): asks the pair A, B, starting at the last pair entered, again
+// while they are equal, and swaps directly.
+void extrasChangeRegisters();
+
+// The pair "Change registers" remembers starts at 0, 0 again (the main window is created
+// anew).
+void resetExtrasMenuMemory();
+
+}  // namespace qlb
