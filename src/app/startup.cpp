@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
+#include "filters/commands.h"
 #include "fix/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
@@ -27,6 +28,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   // Every subsystem binds its operations in the command table.
   fix::registerCommands();
   registers::registerCommands();
+  filters::registerCommands();
   mainwindow::registerCommands();
   HFFormLoad(commandLine, window);
 }

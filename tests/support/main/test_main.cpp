@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "filters/commands.h"
 #include "fix/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   // Every subsystem binds its operations in the command table, as the program does.
   qlb::fix::registerCommands();
   qlb::registers::registerCommands();
+  qlb::filters::registerCommands();
   qlb::mainwindow::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "filters/commands.h"
 #include "fix/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   qlb::fix::registerCommands();
   qlb::registers::registerCommands();
+  qlb::filters::registerCommands();
   qlb::mainwindow::registerCommands();
   return RUN_ALL_TESTS();
 }
