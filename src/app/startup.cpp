@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
+#include "geometry/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
 
@@ -30,6 +31,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   registers::registerCommands();
   filters::registerCommands();
   mainwindow::registerCommands();
+  geometry::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

@@ -5,6 +5,7 @@
 #include "fix/globals.h"
 #include "geometry/control_points.h"
 #include "geometry/jitter.h"
+#include "geometry/kernels.h"
 #include "help/help_store.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
@@ -66,6 +67,7 @@ void registerStandardResets() {
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
+  registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::PlotLibrary, "plot busy flags", resetPlotBusyFlags);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);

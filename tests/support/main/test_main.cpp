@@ -2,6 +2,7 @@
 
 #include "filters/commands.h"
 #include "fix/commands.h"
+#include "geometry/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   qlb::registers::registerCommands();
   qlb::filters::registerCommands();
   qlb::mainwindow::registerCommands();
+  qlb::geometry::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,6 @@
+#pragma once
+// Binds the operations of the geometric transformation in the command table.
+
+namespace qlb::geometry {
+void registerCommands();
+}  // namespace qlb::geometry

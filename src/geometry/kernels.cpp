@@ -1,0 +1,181 @@
+#include "geometry/kernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/platform.h"
+
+namespace qlb {
+
+KernelTables GEOLagrangeTab;
+int32_t GEOLagrangeMode = 0;
+BandValues GEOBandValues;
+
+void resetGeometryKernels() {
+  GEOLagrangeTab = KernelTables{};
+  GEOLagrangeMode = 0;
+  GEOBandValues = BandValues{};
+}
+
+namespace {
+
+[[noreturn]] void subscriptFailure() { raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range"); }
+
+struct Weights {
+  double q, r, s, t;
+};
+
+// The weights of mode 1 .. 4 at the position u, where the samples X(-1), X(0), X(1), X(2)
+// lie at u = 0, 1, 2, 3.
+Weights weightsAt(int32_t mode, double u) {
+  switch (mode) {
+    case 1:
+      return u < 1.5 ? Weights{0, 1, 0, 0} : Weights{0, 0, 1, 0};
+    case 2:
+      return {0, 1 - (u - 1), u - 1, 0};
+    case 3:
+      return {(u - 1) * (u - 2) * (u - 3) / (-6), u * (u - 2) * (u - 3) / 2,
+              u * (u - 1) * (u - 3) / (-2), u * (u - 1) * (u - 2) / 6};
+    default: {
+      // The Hermite cubic through X(0) and X(1) with the slopes (X(1) - X(-1)) / 2 and
+      // (X(2) - X(0)) / 2, as the limit of the Lagrange cubic on the nodes 1 - h, 1, 2,
+      // 2 + h: the two outer nodes carry the slopes. The basis polynomials of the close
+      // nodes reach 1e8 and cancel; in extended precision the cancellation costs nothing
+      // that shows in a Double.
+      using Ext = long double;
+      const Ext U = u;
+      const Ext h = Ext(1) / Ext(1e8);
+      const Ext a = 1 - h, b = 2 + h;
+      const Ext La = (U - 1) * (U - 2) * (U - b) / ((a - 1) * (a - 2) * (a - b));
+      const Ext L1 = (U - a) * (U - 2) * (U - b) / ((1 - a) * (1 - 2) * (1 - b));
+      const Ext L2 = (U - a) * (U - 1) * (U - b) / ((2 - a) * (2 - 1) * (2 - b));
+      const Ext Lb = (U - a) * (U - 1) * (U - 2) / ((b - a) * (b - 1) * (b - 2));
+      return {static_cast<double>((h / 2) * La), static_cast<double>(La + L1 - (h / 2) * Lb),
+              static_cast<double>(L2 + Lb - (h / 2) * La), static_cast<double>((h / 2) * Lb)};
+    }
+  }
+}
+
+// Makes sure GEOLagrangeTab holds the tables of mode (clamped in place when rebuilt).
+void ensureTables(int32_t& mode) {
+  if (GEOLagrangeMode != 0 && mode == GEOLagrangeMode) return;
+  Platform& p = platform();
+  p.setStatusText("Lagrange coefficients ...");
+  int32_t n = kKernelSteps;
+  SUBGeoKernelTables(n, mode, GEOLagrangeTab.Q, GEOLagrangeTab.R, GEOLagrangeTab.S, GEOLagrangeTab.T);
+  GEOLagrangeMode = mode;
+  p.setStatusText("Lagrange coefficients ... finished.");
+}
+
+// One axis of a position: the cell trunc(v + 16) - 16 (the floor wherever a neighbourhood
+// can lie inside an image matrix) and the offset from it in ten-thousandths, 0 .. 10000.
+// The neighbourhood cell - 1 .. cell + 2 must lie within lo .. hi; checked on the real value
+// first, so that no position (however far out, or not a number) is converted unchecked.
+struct Axis {
+  int32_t cell;
+  int32_t offset;
+};
+Axis axisOf(double v, int32_t lo, int32_t hi) {
+  const double c = std::trunc(v + 16.0) - 16.0;
+  if (!(c - 1 >= lo && c + 2 <= hi)) subscriptFailure();
+  return {static_cast<int32_t>(c), static_cast<int32_t>(std::nearbyint((v - c) * kKernelSteps))};
+}
+
+// The sample of the nearest pixel: the one mode 1 takes (offsets up to one half take X(0)).
+int32_t nearestStep(int32_t offset) { return offset > kKernelSteps / 2 ? 1 : (offset < -kKernelSteps / 2 ? -1 : 0); }
+
+struct AxisWeights {
+  double q, r, s, t;
+};
+AxisWeights axisWeights(int32_t offset) {
+  const KernelTables& w = GEOLagrangeTab;
+  return {w.Q.zero()[offset], w.R.zero()[offset], w.S.zero()[offset], w.T.zero()[offset]};
+}
+
+template <class T>
+double rowSum(const AxisWeights& w, const T* p) {
+  return w.q * p[0] + w.r * p[1] + w.s * p[2] + w.t * p[3];
+}
+
+}  // namespace
+
+void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeights& R,
+                        KernelWeights& S, KernelWeights& T) {
+  n = std::clamp(n, 2, kKernelSteps);
+  mode = std::clamp(mode, 1, 4);
+  const int32_t lo = -2 * n, hi = 3 * n;
+  Q.redim(lo, hi);
+  R.redim(lo, hi);
+  S.redim(lo, hi);
+  T.redim(lo, hi);
+  // The position is accumulated step by step, and the weights are those of the accumulated
+  // position: entry 5000 of 10000 lies just below one half and still takes X(0) in mode 1.
+  const double step = 1.0 / n;
+  double u = -1;
+  for (int32_t k = lo; u <= 4.0001; ++k) {
+    if (k > hi) subscriptFailure();
+    const Weights w = weightsAt(mode, u);
+    Q[k] = w.q;
+    R[k] = w.r;
+    S[k] = w.s;
+    T[k] = w.t;
+    u += step;
+  }
+}
+
+void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
+                         int32_t flag, double x, double y, int32_t& mode) {
+  const int32_t B = std::min(source.ubound(3), values.ubound());
+  ensureTables(mode);
+  const Axis ax = axisOf(x + 0.0003, source.lbound(1), source.ubound(1));
+  const Axis ay = axisOf(y - 0.0002, source.lbound(2), source.ubound(2));
+  const AxisWeights wx = axisWeights(ax.offset), wy = axisWeights(ay.offset);
+  const size_t rs = source.rowStride(), bs = source.bandStride();
+  // The void test looks at the pixel nearest to the position, so that a sample on a
+  // pixel's centre is void exactly when that pixel is, whatever lies beside it.
+  const size_t ref = (1 + nearestStep(ay.offset)) * rs + (1 + nearestStep(ax.offset));
+  const float* block = source.ptr(ax.cell - 1, ay.cell - 1, 1);
+  float* out = values.first();
+  for (int32_t b = 0; b < B; ++b, block += bs) {
+    const float r = block[ref];
+    if (r == kEmptyPixel) {
+      std::fill(out, out + B, kEmptyPixel);
+      return;
+    }
+    double g[4];
+    for (int dy = 0; dy < 4; ++dy) {
+      const float* row = block + dy * rs;
+      float p[4] = {row[0], row[1], row[2], row[3]};
+      for (float& v : p)
+        if (v == kEmptyPixel) v = r;
+      g[dy] = rowSum(wx, p);
+    }
+    out[b] = static_cast<float>(rowSum(wy, g));
+  }
+}
+
+void SUBGeoLagrangePixelLarge(const FIXByteMatrix& source, int32_t sourceReg, BandValues& values,
+                              int32_t flag, double x, double y, int32_t& mode) {
+  const int32_t B = source.ubound(3);
+  if (values.ubound() < B) subscriptFailure();
+  ensureTables(mode);
+  const Axis ax = axisOf(x, source.lbound(1), source.ubound(1));
+  const Axis ay = axisOf(y, source.lbound(2), source.ubound(2));
+  const AxisWeights wx = axisWeights(ax.offset), wy = axisWeights(ay.offset);
+  const size_t rs = source.rowStride(), bs = source.bandStride();
+  const uint8_t* block = source.ptr(ax.cell - 1, ay.cell - 1, 1);
+  float* out = values.first();
+  for (int32_t b = 0; b < B; ++b, block += bs) {
+    double g[4];
+    for (int dy = 0; dy < 4; ++dy) {
+      const uint8_t* row = block + dy * rs;
+      const float p[4] = {static_cast<float>(row[0]), static_cast<float>(row[1]),
+                          static_cast<float>(row[2]), static_cast<float>(row[3])};
+      g[dy] = rowSum(wx, p);
+    }
+    out[b] = static_cast<float>(rowSum(wy, g));
+  }
+}
+
+}  // namespace qlb
