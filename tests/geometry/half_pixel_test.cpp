@@ -18,7 +18,7 @@
 #include "mainwindow/menu_image.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
-#include "support/scripted_platform.h"
+#include "registers/register_fixture.h"
 
 namespace qlb {
 namespace {
@@ -27,13 +27,10 @@ constexpr int kPlus = 41, kMinus = 42;  // menu items +1/2 and -1/2
 constexpr const char* kPlusText = " Halfpixel resmpling, +1/2 pixel";
 constexpr const char* kMinusText = "Halfpixel resampling, -1/2 pixel";
 
-class HalfPixel : public ::testing::Test {
+class HalfPixel : public test::RegisterTest {
  protected:
   void SetUp() override {
-    resetErrorGlobals();
-    resetProgressGlobals();
-    resetRegisters();
-    resetSlotTables();
+    RegisterTest::SetUp();
     resetEngine();
     resetDisplayGlobals();
     resetDisplayControls();
@@ -41,7 +38,7 @@ class HalfPixel : public ::testing::Test {
     resetGeometryKernels();
   }
   void TearDown() override {
-    resetErrorGlobals();
+    RegisterTest::TearDown();
     resetMainWindowGlobals();
     resetGeometryKernels();
   }
@@ -50,7 +47,7 @@ class HalfPixel : public ::testing::Test {
   static float value(int x, int y, int b) { return static_cast<float>(100 * b + 7 * y + x * x); }
 
   // The accumulator gets an X x Y x B image of value() with the corners sw and ne.
-  static void putImage(int32_t X, int32_t Y, int32_t B, double swx = 100, double swy = 200,
+  static void putAccumulator(int32_t X, int32_t Y, int32_t B, double swx = 100, double swy = 200,
                        double nex = 0, double ney = 0) {
     int32_t x = X, y = Y;
     uint8_t nob = static_cast<uint8_t>(B);
@@ -66,6 +63,14 @@ class HalfPixel : public ::testing::Test {
         for (int i = 1; i <= X; ++i) RM00(i, j, b) = value(i, j, b);
     RMUsed[0] = -1;
     RMFile[0] = "/tmp/source.fix";
+  }
+
+  // An X x Y x B image in the accumulator, resampled by a menu item in a mode.
+  static void resample(int item, int32_t mode, int32_t X, int32_t Y, int32_t B) {
+    OptGeoIntMod = mode;
+    putAccumulator(X, Y, B);
+    mnuPixelverortung_Click(item);
+    EXPECT_EQ(FIXErrCode, 0);
   }
 
   static void expectSize(int32_t X, int32_t Y, int32_t B) {
@@ -84,8 +89,6 @@ class HalfPixel : public ::testing::Test {
   bool statusSeen(const std::string& text) const {
     return std::find(ui.statusHistory.begin(), ui.statusHistory.end(), text) != ui.statusHistory.end();
   }
-
-  test::ScriptedPlatform ui;
 };
 
 TEST_F(HalfPixel, SizesAndCorners) {
@@ -108,7 +111,7 @@ TEST_F(HalfPixel, SizesAndCorners) {
     SCOPED_TRACE(std::to_string(c.X) + " item " + std::to_string(c.item));
     for (int32_t mode = 1; mode <= 4; ++mode) {
       OptGeoIntMod = mode;
-      putImage(c.X, c.Y, 2, 100, 200, c.nex);
+      putAccumulator(c.X, c.Y, 2, 100, 200, c.nex);
       const FIXMatrix before = RM00;
       ui.statusHistory.clear();
       mnuPixelverortung_Click(c.item);
@@ -129,11 +132,8 @@ TEST_F(HalfPixel, SizesAndCorners) {
 }
 
 TEST_F(HalfPixel, NextNeighbourMovesTheImageByOnePixel) {
-  OptGeoIntMod = 1;
   const int32_t X = 7, Y = 5;
-  putImage(X, Y, 2);
-  mnuPixelverortung_Click(kPlus);
-  ASSERT_EQ(FIXErrCode, 0);
+  resample(kPlus, 1, X, Y, 2);
   // Pixel (i, j) takes (i - 1, j - 1); the first column and row repeat the source's.
   for (int b = 1; b <= 2; ++b)
     for (int j = 1; j <= Y + 1; ++j)
@@ -151,20 +151,15 @@ TEST_F(HalfPixel, NextNeighbourMovesTheImageByOnePixel) {
       for (int i = 1; i <= X; ++i) ASSERT_EQ(RM00(i, j, b), value(i, j, b)) << i << "," << j;
 
   // -1/2 on the original: pixel (i, j) takes (i + 1, j + 1); the first column and row go.
-  putImage(X, Y, 2);
-  mnuPixelverortung_Click(kMinus);
-  ASSERT_EQ(FIXErrCode, 0);
+  resample(kMinus, 1, X, Y, 2);
   for (int b = 1; b <= 2; ++b)
     for (int j = 1; j <= Y - 1; ++j)
       for (int i = 1; i <= X - 1; ++i) ASSERT_EQ(RM00(i, j, b), value(i + 1, j + 1, b)) << i << "," << j;
 }
 
 TEST_F(HalfPixel, LinearModeWeighsTheFourPixelsAround) {
-  OptGeoIntMod = 2;
   const int32_t X = 7, Y = 5;
-  putImage(X, Y, 1);
-  mnuPixelverortung_Click(kPlus);
-  ASSERT_EQ(FIXErrCode, 0);
+  resample(kPlus, 2, X, Y, 1);
   // The sample lies 0.5003 of a pixel right of column i - 1 and 0.4998 above row j - 1.
   for (int j = 2; j <= Y; ++j)
     for (int i = 2; i <= X; ++i) {
@@ -182,11 +177,7 @@ TEST_F(HalfPixel, LinearModeWeighsTheFourPixelsAround) {
 
 TEST_F(HalfPixel, ResultKeepsTheWholeFrame) {
   for (int item : {kPlus, kMinus}) {
-    OptGeoIntMod = 3;
-    const int32_t X = 9, Y = 6;
-    putImage(X, Y, 2);
-    mnuPixelverortung_Click(item);
-    ASSERT_EQ(FIXErrCode, 0);
+    resample(item, 3, 9, 6, 2);
     const int32_t X1 = RMHdr[0].ImgXXXX, Y1 = RMHdr[0].ImgYYYY;
     expectSize(X1, Y1, 2);
     // The interpolated range reaches 8 pixels out; the rest of the frame repeats its edge.
@@ -212,7 +203,7 @@ TEST_F(HalfPixel, VoidSourcePixel) {
   for (const Case& c : {Case{1, 4, 3}, Case{2, 3, 3}, Case{3, 3, 3}, Case{4, 3, 3}}) {
     SCOPED_TRACE(c.mode);
     OptGeoIntMod = c.mode;
-    putImage(7, 5, 2);
+    putAccumulator(7, 5, 2);
     RM00(3, 2, 1) = kEmptyPixel;
     mnuPixelverortung_Click(kPlus);
     ASSERT_EQ(FIXErrCode, 0);
@@ -225,7 +216,7 @@ TEST_F(HalfPixel, VoidSourcePixel) {
 
 TEST_F(HalfPixel, EmptySourceAndSizesBelowOneAreRefused) {
   // The undo preference holds RM04 back and it is empty: the message names register 4.
-  putImage(7, 5, 1);
+  putAccumulator(7, 5, 1);
   RMSkipCount = 1;
   DIPRegFree(RM04, 4);
   mnuPixelverortung_Click(kPlus);
@@ -242,7 +233,7 @@ TEST_F(HalfPixel, EmptySourceAndSizesBelowOneAreRefused) {
     uint8_t code;
   };
   for (const Case& c : {Case{1, 5, 41}, Case{6, 1, 43}}) {
-    putImage(c.X, c.Y, 1);
+    putAccumulator(c.X, c.Y, 1);
     const FIXMatrix before = RM00;
     const FIXHeader header = RMHdr[0];
     mnuPixelverortung_Click(kMinus);
@@ -259,7 +250,7 @@ TEST_F(HalfPixel, EmptySourceAndSizesBelowOneAreRefused) {
 
 TEST_F(HalfPixel, AbortDuringTheRows) {
   OptGeoIntMod = 2;
-  putImage(30, 50, 1);
+  putAccumulator(30, 50, 1);
   // The abort keys are pressed once the resampling itself polls.
   ui.onPoll = [this](int) {
     if (ui.statusText().rfind(kMinusText, 0) == 0) FIXAbortFlag = -1;
@@ -276,7 +267,7 @@ TEST_F(HalfPixel, AbortDuringTheRows) {
 TEST_F(HalfPixel, WorkRegisterKeptInTestMode) {
   TestFlag = -1;
   OptGeoIntMod = 1;
-  putImage(7, 5, 1);
+  putAccumulator(7, 5, 1);
   RM04 = RM00;
   RMHdr[4] = RMHdr[0];
   RMFile[4] = RMFile[0];
