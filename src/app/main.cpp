@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "mainwindow/ui/main_window.h"
+#include "numerics/ui/bezier_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
 
   qlb::MainWindowPlatform platform;
   qlb::setPlatform(&platform);
+  qlb::registerNumericsWindows();
   int rc = 0;
   {
     qlb::MainWindow window;

@@ -6,6 +6,7 @@
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/menu_test.h"
 #include "mainwindow/register_panel.h"
 
 namespace qlb {
@@ -28,6 +29,7 @@ void registerMainWindowMenuHandlers() {
       {"mnuTOp", mnuTOp_Click},
       {"mnuExtras", mnuExtras_Click},
       {"mnuHilfe", mnuHilfe_Click},
+      {"mnuBezierTest", mnuBezierTest_Click},
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();
