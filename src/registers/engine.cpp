@@ -70,6 +70,7 @@ constexpr uint8_t kNotImplemented = 92;
 constexpr int32_t kScratchFirst = 24;
 
 bool busy = false;
+uint64_t runs = 0;
 
 void setFlag(int16_t& flag, int how) {
   if (how > 0) flag = -1;
@@ -314,6 +315,7 @@ void squeeze(std::string& Command, std::string& Kind, int32_t& L1, int32_t& L2, 
     return;
   }
   busy = true;
+  ++runs;
   struct Release {
     ~Release() { busy = false; }
   } release;
@@ -330,5 +332,7 @@ void runCommand(std::string command, std::string kind, int32_t L1, int32_t L2, i
 }
 
 bool squeezeBusy() { return busy; }
+
+uint64_t squeezeRuns() { return runs; }
 
 }  // namespace qlb

@@ -43,5 +43,8 @@ void runCommand(std::string command, std::string kind, int32_t L1 = 0, int32_t L
 
 // True while a command runs (the window refuses menus, buttons and new commands then).
 bool squeezeBusy();
+// Number of commands started so far (refused ones not counted); lets a window tell
+// whether a command may have changed the accumulator since it looked.
+uint64_t squeezeRuns();
 
 }  // namespace qlb

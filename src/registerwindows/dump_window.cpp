@@ -2,9 +2,15 @@
 
 #include <utility>
 
+#include "core/platform.h"
+
 namespace qlb {
 
+int32_t DMPCentreX = 1;
+int32_t DMPCentreY = 1;
+int32_t DMPBand = 1;
 int16_t DMPEditMode = 0;
+std::string DMPResult;
 
 namespace {
 std::function<void()>& opener() {
@@ -13,11 +19,22 @@ std::function<void()>& opener() {
 }
 }  // namespace
 
-void resetDumpGlobals() { DMPEditMode = 0; }
+void resetDumpGlobals() {
+  DMPCentreX = 1;
+  DMPCentreY = 1;
+  DMPBand = 1;
+  DMPEditMode = 0;
+  DMPResult.clear();
+}
 
 void QFSHODMPShow() {
-  if (opener()) opener()();
+  if (opener())
+    opener()();
+  else
+    platform().showWindow(kFormDump, false);
 }
+
+void QFSHODMPShowModal() { platform().showWindow(kFormDump, true); }
 
 void setDumpWindowOpener(std::function<void()> o) { opener() = std::move(o); }
 
