@@ -53,7 +53,7 @@ QLineEdit* box(QWidget* parent, const QString& name, const char* tip) {
   auto* t = new QLineEdit(parent);
   t->setObjectName(name);
   t->setReadOnly(true);
-  t->setFixedWidth(44);
+  t->setFixedWidth(40);
   if (tip && *tip) t->setToolTip(QString::fromUtf8(tip));
   return t;
 }
@@ -80,11 +80,12 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   labelX_ = new QLabel(this);
   labelX_->setObjectName("LabelX");
   labelX_->setToolTip("X registers");
+  labelX_->setWordWrap(true);
   xColumn->addWidget(labelX_);
   auto* xGrid = new QGridLayout;
   for (int i = 0; i < 4; ++i) {
     hScroll1_[i] = scrollBar(this, Qt::Horizontal, QString("HScroll1_%1").arg(i));
-    hScroll1_[i]->setMinimumWidth(150);
+    hScroll1_[i]->setMinimumWidth(100);
     text1_[i] = box(this, QString("Text1_%1").arg(i), tips1[i]);
     xGrid->addWidget(hScroll1_[i], i, 0);
     xGrid->addWidget(text1_[i], i, 1);
@@ -101,6 +102,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   labelY_ = new QLabel(this);
   labelY_->setObjectName("LabelY");
   labelY_->setToolTip("Y registers");
+  labelY_->setWordWrap(true);
   yColumn->addWidget(labelY_);
   auto* yBars = new QHBoxLayout;
   auto* yTexts = new QHBoxLayout;
@@ -129,7 +131,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   lText_ = new QPlainTextEdit(this);
   lText_->setObjectName("LText");
   lText_->setToolTip("ellipse radius correction factor");
-  lText_->setFixedSize(120, 44);
+  lText_->setFixedSize(110, 44);
   wScroll_ = scrollBar(this, Qt::Horizontal, "WScroll");
   wLabel_ = new QLabel("Weight:", this);
   wLabel_->setObjectName("WLabel");
@@ -137,10 +139,18 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   wText_ = new QLineEdit(this);
   wText_->setObjectName("WText");
   wText_->setToolTip("Weight of rational B\xC3\xA9zier curve");
-  wText_->setFixedWidth(120);
+  wText_->setFixedWidth(110);
+  wScroll_->setFixedWidth(110);
   for (QWidget* c : {static_cast<QWidget*>(check1_), static_cast<QWidget*>(check2_), static_cast<QWidget*>(lText_),
                      static_cast<QWidget*>(wScroll_), static_cast<QWidget*>(wLabel_), static_cast<QWidget*>(wText_)})
     side->addWidget(c);
+  // The window keeps its size when the mode hides controls.
+  for (QWidget* c : {static_cast<QWidget*>(check1_), static_cast<QWidget*>(check2_), static_cast<QWidget*>(lText_),
+                     static_cast<QWidget*>(hScroll2_[3])}) {
+    QSizePolicy policy = c->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    c->setSizePolicy(policy);
+  }
   side->addStretch(1);
   connect(check1_, &QCheckBox::clicked, this, [this](bool on) { model_.check1Click(on); });
   connect(check2_, &QCheckBox::clicked, this, [this](bool on) { model_.check2Click(on); });
