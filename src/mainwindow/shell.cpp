@@ -4,6 +4,7 @@
 #include "help/help_menu.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
+#include "mainwindow/menu_filter.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
@@ -33,6 +34,7 @@ void registerMainWindowMenuHandlers() {
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();
+  registerFilterMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

@@ -1,0 +1,219 @@
+// The Filter menu's kernel items: what each writes into the shared kernel and sends, and,
+// through the real engine, what the plain FIR items and the gradient items do to constant
+// images and ramps.
+
+#include "mainwindow/menu_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "filters/kernel.h"
+#include "fix/header.h"
+#include "mainwindow/menu_table.h"
+#include "menu_fixture.h"
+
+namespace qlb::test {
+namespace {
+
+class FilterMenu : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    resetFIRMatrix();
+  }
+  void TearDown() override {
+    resetFIRMatrix();
+    MenuTest::TearDown();
+  }
+  // RM00: a W x H one-band image, every pixel (frame included) f(x, y).
+  template <class F>
+  static void accumulator(int32_t W, int32_t H, F f) {
+    RM00.redimImage(W, H, 1);
+    for (int32_t y = -15; y <= H + 16; ++y)
+      for (int32_t x = -15; x <= W + 16; ++x) RM00(x, y, 1) = static_cast<float>(f(x, y));
+    int32_t cx = W, cy = H;
+    uint8_t bands = 1;
+    FIXHdrInit(RMHdr[0], cx, cy, bands, 0, "SINGLE");
+    RMUsed[0] = -1;
+  }
+};
+
+struct KernelItem {
+  void (*handler)();
+  const char* command;
+  int32_t L1, L2, L3;
+  double D1, D2;
+  int32_t rows, cols;  // the block of FIRMatrix the item writes
+  double gain;         // weight sum times factor (for the cascaded items: row sum squared)
+};
+
+const char* const kFir = "FIR-Filter";
+const char* const kCascade = "FIR-Filter, kaskadiert";
+
+const KernelItem kKernelItems[] = {
+    {mnuMittel3m3_Click, kFir, 3, 3, 0, 1.0 / 9, 0, 3, 3, 1},
+    {mnuMittel5m5_Click, kFir, 5, 5, 0, 1.0 / 25, 0, 5, 5, 1},
+    {mnuMittel9m9_Click, kCascade, 9, 0, 1, 1.0 / 81, 0, 9, 9, 1},
+    {mnuMittel17m17_Click, kCascade, 17, 0, 1, 1.0 / 289, 0, 1, 17, 1},
+    {mnuMittel33m33_Click, kCascade, 33, 0, 1, 1.0 / 1089, 0, 1, 33, 1},
+    {mnuGauß1m1_Click, kFir, 3, 3, 0, 1.0 / 32, 0, 3, 3, 1},
+    {mnuGauß3m3_Click, kFir, 3, 3, 0, 1.0 / 16, 0, 3, 3, 1},
+    {mnuGauß5m5_Click, kFir, 5, 5, 0, 1.0 / 256, 0, 5, 5, 1},
+    {mnuGauß9m9_Click, kCascade, 9, 0, 1, 1.0 / 65536, 0, 1, 9, 1},
+    {mnuGauß17m17_Click, kCascade, 17, 0, 1, 1.0 / 4294967296.0, 0, 1, 17, 1},
+    {mnuGauß33m33_Click, kCascade, 17, 0, 2, 1.0 / 4294967296.0, 0, 1, 17, 1},
+    {mnuZamrel5m5_Click, kFir, 5, 5, 0, 1.0 / 64, 0, 5, 5, 1},
+    {mnuZamrel9m9_Click, kCascade, 9, 0, 1, 1.0 / 4096, 0, 1, 9, 1},
+    {mnuZamrel17m17_Click, kCascade, 17, 0, 1, 1.0 / 16777216, 0, 1, 17, 1},
+    {mnuZamrel33m33_Click, kCascade, 17, 0, 2, 1.0 / 16777216, 0, 1, 17, 1},
+    {mnuLaplace3m3_Click, kFir, 3, 3, 0, 0.25, 127.5, 3, 3, 0},
+    {mnuLaplace5m5_Click, kFir, 5, 5, 0, 1.0 / 16, 127.5, 5, 5, 0},
+    {mnuLineargradientNWSO_Click, kFir, 3, 3, 0, 0.25, 127.5, 3, 3, 0},
+    {mnuLineargradientNS_Click, kFir, 3, 3, 0, 0.25, 127.5, 3, 3, 0},
+    {mnuLineargradientSWNO_Click, kFir, 3, 3, 0, 0.25, 127.5, 3, 3, 0},
+    {mnuLineargradientWO_Click, kFir, 3, 3, 0, 0.25, 127.5, 3, 3, 0},
+};
+
+TEST_F(FilterMenu, KernelItemsWriteOnlyTheirCellsAndSendTheirCommand) {
+  int index = 0;
+  for (const KernelItem& k : kKernelItems) {
+    SCOPED_TRACE(index++);
+    FIRMatrix.fill(7);
+    requests.clear();
+    k.handler();
+    ASSERT_EQ(requests.size(), 1u);
+    const CommandRequest& r = requests[0];
+    EXPECT_EQ(r.Command, k.command);
+    EXPECT_EQ(r.Kind, "UNI");
+    EXPECT_EQ(r.L1, k.L1);
+    EXPECT_EQ(r.L2, k.L2);
+    EXPECT_EQ(r.L3, k.L3);
+    EXPECT_EQ(r.D1, k.D1);
+    EXPECT_EQ(r.D2, k.D2);
+    // Everything outside the item's block keeps what was there.
+    int outside = 0;
+    for (int32_t a = 1; a <= 33; ++a)
+      for (int32_t b = 1; b <= 33; ++b)
+        if ((a > k.rows || b > k.cols) && FIRMatrix(a, b) != 7) ++outside;
+    EXPECT_EQ(outside, 0);
+    // The kernel keeps the mean grey value (low passes) or maps it to the offset.
+    double sum = 0;
+    if (std::string(k.command) == kFir) {
+      for (int32_t a = 1; a <= k.L2; ++a)
+        for (int32_t b = 1; b <= k.L1; ++b) sum += FIRMatrix(a, b);
+      EXPECT_EQ(sum * k.D1, k.gain);
+    } else {
+      for (int32_t b = 1; b <= k.L1; ++b) sum += FIRMatrix(1, b);
+      EXPECT_EQ(sum * sum * k.D1, k.gain);
+    }
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FilterMenu, KernelCellsOfTheTables) {
+  auto row = [](int32_t a, int32_t n) {
+    std::vector<float> r;
+    for (int32_t b = 1; b <= n; ++b) r.push_back(FIRMatrix(a, b));
+    return r;
+  };
+  using V = std::vector<float>;
+  mnuZamrel5m5_Click();
+  EXPECT_EQ(row(3, 5), (V{-6, 12, 36, 12, -6}));
+  mnuGauß1m1_Click();
+  EXPECT_EQ(row(2, 3), (V{2, 20, 2}));
+  mnuLaplace5m5_Click();
+  EXPECT_EQ(row(2, 5), (V{-3, 0, 6, 0, -3}));
+  mnuZamrel17m17_Click();
+  EXPECT_EQ(row(1, 17), (V{1, -8, 0, 104, -4, -648, -512, 1576, 3078, 1576, -512, -648, -4, 104, 0, -8, 1}));
+  mnuGauß9m9_Click();
+  EXPECT_EQ(row(1, 9), (V{1, 8, 28, 56, 70, 56, 28, 8, 1}));
+  // Row 1 is the southern row: the positive weights of N-S lie there.
+  mnuLineargradientNS_Click();
+  EXPECT_EQ(row(1, 3), (V{1, 2, 1}));
+  EXPECT_EQ(row(3, 3), (V{-1, -2, -1}));
+}
+
+class FilterMenuEngine : public FilterMenu {
+ protected:
+  void SetUp() override {
+    FilterMenu::SetUp();
+    setMenuCommandSender({});  // the real engine
+  }
+};
+
+TEST_F(FilterMenuEngine, PlainFirItemsOnAConstantImage) {
+  struct Case {
+    void (*handler)();
+    float want;
+  };
+  const Case cases[] = {
+      {mnuMittel3m3_Click, 50},
+      {mnuMittel5m5_Click, 50},
+      {mnuGauß1m1_Click, 50},
+      {mnuGauß3m3_Click, 50},
+      {mnuGauß5m5_Click, 50},
+      {mnuZamrel5m5_Click, 50},
+      {mnuLaplace3m3_Click, 127.5},
+      {mnuLaplace5m5_Click, 127.5},
+      {mnuLineargradientNWSO_Click, 127.5},
+      {mnuLineargradientNS_Click, 127.5},
+      {mnuLineargradientSWNO_Click, 127.5},
+      {mnuLineargradientWO_Click, 127.5},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    accumulator(12, 9, [](int32_t, int32_t) { return 50; });
+    c.handler();
+    ASSERT_EQ(FIXErrCode, 0);
+    int wrong = 0;
+    for (int32_t y = 1; y <= 9; ++y)
+      for (int32_t x = 1; x <= 12; ++x)
+        if (std::fabs(RM00(x, y, 1) - c.want) > 1e-4f) ++wrong;
+    EXPECT_EQ(wrong, 0) << RM00(5, 5, 1);
+  }
+}
+
+TEST_F(FilterMenuEngine, LinearGradientsOnRamps) {
+  struct Case {
+    void (*handler)();
+    float east, north;  // results on a ramp rising by 1 per column eastwards / per row northwards
+  };
+  const Case cases[] = {
+      {mnuLineargradientWO_Click, 129.5, 127.5},
+      {mnuLineargradientNS_Click, 127.5, 125.5},
+      {mnuLineargradientNWSO_Click, 129, 126},
+      {mnuLineargradientSWNO_Click, 129, 129},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    for (bool east : {true, false}) {
+      accumulator(10, 8, [east](int32_t x, int32_t y) { return east ? x : y; });
+      c.handler();
+      ASSERT_EQ(FIXErrCode, 0);
+      int wrong = 0;
+      for (int32_t y = -14; y <= 8 + 15; ++y)
+        for (int32_t x = -14; x <= 10 + 15; ++x)
+          if (RM00(x, y, 1) != (east ? c.east : c.north)) ++wrong;
+      EXPECT_EQ(wrong, 0) << (east ? "eastward ramp" : "northward ramp");
+    }
+  }
+}
+
+TEST_F(FilterMenuEngine, NonLinearGradientItemsSendTheGradientFilter) {
+  for (const char* control : {"mnuHangneigungPunktweise", "mnuHangneigungPrewitt", "mnuHangneigungSobel"}) {
+    SCOPED_TRACE(control);
+    accumulator(6, 5, [](int32_t x, int32_t y) { return x + y; });
+    menuItemClick(*findMenuItem(control));
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_NE(std::find(ui.statusHistory.begin(), ui.statusHistory.end(), "Gradient filter: Finished."),
+              ui.statusHistory.end());
+    EXPECT_FLOAT_EQ(RM00(3, 3, 1), static_cast<float>(std::sqrt(8.0)));
+  }
+}
+
+}  // namespace
+}  // namespace qlb::test
