@@ -15,7 +15,7 @@
 #include "mainwindow/register_panel.h"
 #include "mainwindow/settings.h"
 #include "painting/tool_state.h"
-#include "plot/busy_flags.h"
+#include "plot/init.h"
 #include "projection/units.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
@@ -69,7 +69,7 @@ void registerStandardResets() {
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
-  registerReset(InitStep::PlotLibrary, "plot busy flags", resetPlotBusyFlags);
+  registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
   registerReset(InitStep::Tools, "mouse tools", resetToolState);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);

@@ -44,7 +44,7 @@ void Timer1_Timer() {
 
 void Timer2_Timer() {
   TimerTicks += 1;
-  PLTDabBusy = 0;
+  PLTBrushDabBusy = 0;
   PLTBrushGenBusy = 0;
 }
 

@@ -2,11 +2,11 @@
 
 namespace qlb {
 
-int16_t PLTDabBusy = 0;
+int16_t PLTBrushDabBusy = 0;
 int16_t PLTBrushGenBusy = 0;
 
 void resetPlotBusyFlags() {
-  PLTDabBusy = 0;
+  PLTBrushDabBusy = 0;
   PLTBrushGenBusy = 0;
 }
 

@@ -5,7 +5,7 @@
 
 namespace qlb {
 
-extern int16_t PLTDabBusy;       // -1 while the brush dab routine runs
+extern int16_t PLTBrushDabBusy;  // -1 while the brush dab routine runs
 extern int16_t PLTBrushGenBusy;  // -1 while a brush is generated
 
 void resetPlotBusyFlags();

@@ -94,12 +94,12 @@ TEST_F(Timers, StatusTickDrawsTheRegisterButtonsAndThePanel) {
 
 TEST_F(Timers, TickTimerCountsAndClearsTheBrushFlags) {
   const double before = TimerTicks;
-  PLTDabBusy = -1;
+  PLTBrushDabBusy = -1;
   PLTBrushGenBusy = -1;
   Timer2_Timer();
   Timer2_Timer();
   EXPECT_EQ(TimerTicks, before + 2);
-  EXPECT_EQ(PLTDabBusy, 0);
+  EXPECT_EQ(PLTBrushDabBusy, 0);
   EXPECT_EQ(PLTBrushGenBusy, 0);
 }
 
