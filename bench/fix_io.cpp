@@ -17,21 +17,15 @@
 #include "fix/image_io.h"
 #include "fix/rows.h"
 
+#include "work_dir.h"
+
 namespace {
 
 using namespace qlb;
 
 constexpr int32_t kSize = 8000;
 
-std::string workDir() {
-  static std::string dir = [] {
-    if (const char* d = std::getenv("QUELBA_BENCH_DIR")) return std::string(d);
-    std::string t = (std::filesystem::temp_directory_path() / "quelba-bench-XXXXXX").string();
-    if (!mkdtemp(t.data())) std::abort();
-    return t;
-  }();
-  return dir;
-}
+std::string workDir() { return benchWorkDir(); }
 
 struct Image {
   FIXHeader hdr;

@@ -76,19 +76,19 @@ struct Axis {
   int32_t cell;
   int32_t offset;
 };
-Axis axisOf(double v, int32_t lo, int32_t hi) {
+[[gnu::always_inline]] inline Axis axisOf(double v, int32_t lo, int32_t hi) {
   const double c = std::trunc(v + 16.0) - 16.0;
   if (!(c - 1 >= lo && c + 2 <= hi)) subscriptFailure();
   return {static_cast<int32_t>(c), static_cast<int32_t>(std::nearbyint((v - c) * kKernelSteps))};
 }
 
 // The sample of the nearest pixel: the one mode 1 takes (offsets up to one half take X(0)).
-int32_t nearestStep(int32_t offset) { return offset > kKernelSteps / 2 ? 1 : (offset < -kKernelSteps / 2 ? -1 : 0); }
+[[gnu::always_inline]] inline int32_t nearestStep(int32_t offset) { return offset > kKernelSteps / 2 ? 1 : (offset < -kKernelSteps / 2 ? -1 : 0); }
 
 struct AxisWeights {
   double q, r, s, t;
 };
-AxisWeights axisWeights(int32_t offset) {
+[[gnu::always_inline]] inline AxisWeights axisWeights(int32_t offset) {
   const KernelTables& w = GEOLagrangeTab;
   return {w.Q.zero()[offset], w.R.zero()[offset], w.S.zero()[offset], w.T.zero()[offset]};
 }
@@ -143,14 +143,18 @@ void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues&
       std::fill(out, out + B, kEmptyPixel);
       return;
     }
-    double g[4];
-    for (int dy = 0; dy < 4; ++dy) {
-      const float* row = block + dy * rs;
-      float p[4] = {row[0], row[1], row[2], row[3]};
-      for (float& v : p)
-        if (v == kEmptyPixel) v = r;
-      g[dy] = rowSum(wx, p);
-    }
+    float p[4][4];
+    bool anyVoid = false;  // rare: one test for the block, without a branch per pixel
+    for (int dy = 0; dy < 4; ++dy)
+      for (int dx = 0; dx < 4; ++dx) {
+        p[dy][dx] = block[dy * rs + dx];
+        anyVoid |= p[dy][dx] == kEmptyPixel;
+      }
+    if (anyVoid)
+      for (auto& row : p)
+        for (float& v : row)
+          if (v == kEmptyPixel) v = r;
+    const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
     out[b] = static_cast<float>(rowSum(wy, g));
   }
 }
