@@ -53,9 +53,22 @@ bool startsWithUpper(std::string_view line, std::string_view prefix) {
 bool htxCountsAsPage(std::string_view line) { return startsWithUpper(line, "#PAG"); }
 bool htxCountsAsChapter(std::string_view line) { return startsWithUpper(line, "#CHA"); }
 
+std::string_view htxWithoutBom(std::string_view line) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (line.substr(0, kBom.size()) == kBom) line.remove_prefix(kBom.size());
+  return line;
+}
+
+std::vector<std::string> htxSourceLines(std::string_view fileBytes) {
+  std::vector<std::string> lines = splitLines(decodeTextFile(fileBytes));
+  if (!lines.empty()) lines.front() = std::string(htxWithoutBom(lines.front()));
+  return lines;
+}
+
 HtxStoreImage htxStoreImage(const std::vector<std::string>& sourceLines) {
   HtxStoreImage image;
-  for (const std::string& line : sourceLines) {
+  for (size_t i = 0; i < sourceLines.size(); ++i) {
+    const std::string line(i == 0 ? htxWithoutBom(sourceLines[i]) : sourceLines[i]);
     if (line.empty() || line.front() != ';') {
       image.lines.push_back(trimRightBlanks(line));
       ++image.upperBound;

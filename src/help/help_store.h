@@ -73,6 +73,13 @@ struct HtxStoreImage {
 };
 HtxStoreImage htxStoreImage(const std::vector<std::string>& sourceLines);
 
+// The help source lines of a file's bytes (UTF-8 or Windows-1252, any line ends). A UTF-8
+// byte-order mark before the first line is not part of that line: left there, it would hide
+// the first page's instruction.
+std::vector<std::string> htxSourceLines(std::string_view fileBytes);
+// The line as the store and the compiler take it: a byte-order mark at the start dropped.
+std::string_view htxWithoutBom(std::string_view line);
+
 // Whether a source line counts as a page ("#PAG") or chapter ("#CHA") line for the counters:
 // its first four characters in upper case.
 bool htxCountsAsPage(std::string_view line);

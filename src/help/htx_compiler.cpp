@@ -1,6 +1,5 @@
 #include "help/htx_compiler.h"
 
-#include <filesystem>
 
 #include "core/errors.h"
 #include "core/filedialogs.h"
@@ -53,15 +52,17 @@ std::string literal(const std::string& s) {
   return out + "\"";
 }
 
+// The expression that gives the stored line. A plain literal would end at a NUL byte, where
+// the store read from the source keeps the whole line; the length keeps it whole here too.
+std::string storedText(const std::string& s) {
+  if (s.find('\0') == std::string::npos) return literal(s);
+  return "std::string(" + literal(s) + ", " + std::to_string(s.size()) + ")";
+}
+
 std::string sixDigits(int32_t k) {
   std::string s = std::to_string(k);
   if (s.size() < 6) s.insert(0, 6 - s.size(), '0');
   return s;
-}
-
-// Where the help source and the store module live in the source tree.
-std::string sourceDirectory() {
-  return std::filesystem::path(__FILE__).parent_path().string();
 }
 
 // Called inside a catch block: the status field and a box name the file and the failure.
@@ -139,11 +140,12 @@ std::string htxCompileModule(const std::vector<std::string>& sourceLines,
   w.line();
 
   int32_t k = 0;
-  for (const std::string& line : sourceLines) {
+  for (size_t i = 0; i < sourceLines.size(); ++i) {
+    const std::string line(i == 0 ? htxWithoutBom(sourceLines[i]) : sourceLines[i]);
     if (line.empty() || line.front() != ';') {
       ++k;
       w.line(std::string(kArray) + "[HLP_LINE(" + sixDigits(k) + ")] = " +
-             literal(trimRightBlanks(line)) + ";");
+             storedText(trimRightBlanks(line)) + ";");
     } else {
       w.comment(line);
     }
@@ -166,17 +168,16 @@ void SUBHelpCompileHTXFile() {
       "QDINIHxx (xx = language).\r\n\r\n\r\n\r\n";
   platform().messageBox(intro);
 
-  const std::string dir = sourceDirectory();
   FIXErrCode = 0;
   const std::string source = SUBDatOpenDialog(
-      "Htx file. Recommendation: " + dir + "/QuelbHtx.txt", "Text files|*.txt");
+      "Htx file. Recommendation: <Doc directory>/QuelbHtx.txt", "Text files|*.txt");
   if (FIXErrCode != 0) {
     platform().setStatusText("Htx compiler: Aborted.");
     return;
   }
   std::vector<std::string> lines;
   try {
-    lines = splitLines(decodeTextFile(readFileBytes(source)));
+    lines = htxSourceLines(readFileBytes(source));
   } catch (...) {
     reportFileFailure(source + " cannot be read: ");
     return;
@@ -184,7 +185,7 @@ void SUBHelpCompileHTXFile() {
 
   FIXErrCode = 0;
   const std::string module = SUBDatSaveDialog(
-      "Module file. Recommendation: " + dir + "/QDINIHEN.cpp", "C++ source files|*.cpp");
+      "Module file. Recommendation: <Source directory>/QDINIHEN.cpp", "C++ source files|*.cpp");
   if (FIXErrCode != 0) {
     platform().setStatusText("Htx compiler: Aborted.");
     return;

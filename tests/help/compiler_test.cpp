@@ -56,7 +56,7 @@ TEST_F(HelpTest, ModuleOfTheFixtureMatchesGolden) {
   // Six-digit indices; quotes and backslashes escaped; trailing blanks dropped; a comment
   // line takes no index; lower-case "#pag" counts as a page.
   const std::string text = module;
-  EXPECT_NE(text.find("HLPDeHelpText.redim(32); HLPMaxPageNumb = 0; HLPMaxChapterNumb = 0;\r\n"),
+  EXPECT_NE(text.find("HLPDeHelpText.redim(33); HLPMaxPageNumb = 0; HLPMaxChapterNumb = 0;\r\n"),
             std::string::npos);
   EXPECT_NE(text.find("HLPDeHelpText[HLP_LINE(000007)] = \"  Eingerückt, mit "
                       "\\\"Anführungszeichen\\\" und C:\\\\Pfad\\\\\";\r\n"),
@@ -198,6 +198,53 @@ TEST_F(CompilerFlow, UnreadableSourceIsReportedAndWritesNothing) {
   EXPECT_EQ(ui.boxes[1].icon, MsgIcon::Critical);
   EXPECT_NE(ui.boxes[1].text.find("missing.txt cannot be read"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+TEST_F(CompilerFlow, ByteOrderMarkDoesNotHideTheFirstPage) {
+  const std::string bytes = "\xEF\xBB\xBF#PAG=Erste Seite\r\nText.\r\n#END\r\n";
+  HLPStoreFromHtx(htxSourceLines(bytes));
+  EXPECT_EQ(HLPMaxPageNumb, 1);
+  EXPECT_EQ(HLPDeHelpText[1], "#PAG=Erste Seite");
+  // Lines handed over with the mark still in the first line are taken the same way.
+  HLPStoreFromHtx({"\xEF\xBB\xBF#PAG=Erste Seite", "Text."});
+  EXPECT_EQ(HLPMaxPageNumb, 1);
+  EXPECT_EQ(HLPDeHelpText[1], "#PAG=Erste Seite");
+
+  const std::string source = dir.file("bom.txt");
+  writeAll(source, bytes);
+  const std::string target = dir.file("module.cpp");
+  ui.boxAnswers = {MsgAnswer::Ok, MsgAnswer::Ok};
+  ui.fileAnswers = {ScriptedPlatform::file(source), ScriptedPlatform::file(target)};
+  SUBHelpCompileHTXFile();
+  EXPECT_NE(readAll(target).find("HLPDeHelpText[HLP_LINE(000001)] = \"#PAG=Erste Seite\";\r\n"
+                                 "HLPMaxPageNumb = HLPMaxPageNumb + 1;\r\n"),
+            std::string::npos);
+}
+
+TEST_F(CompilerFlow, DialogTitlesNameNoFolderOfTheBuildMachine) {
+  ui.boxAnswers = {MsgAnswer::Ok, MsgAnswer::Ok};
+  ui.fileAnswers = {ScriptedPlatform::file(helpDataPath("fixture.htx")),
+                    ScriptedPlatform::file(dir.file("m.cpp"))};
+  SUBHelpCompileHTXFile();
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "Htx file. Recommendation: <Doc directory>/QuelbHtx.txt");
+  EXPECT_EQ(ui.fileDialogs[1].title.find("/src/"), std::string::npos);
+}
+
+TEST(HtxCompiler, LineWithNulByteIsStoredWhole) {
+  // The reader keeps the whole line; the module must give the store the same line.
+  const std::string line("Vor\0Nach", 8);
+  HLPStoreFromHtx({line});
+  EXPECT_EQ(HLPDeHelpText[1], line);
+  EXPECT_NE(htxCompileModule({line}, "m.cpp")
+                .find("HLPDeHelpText[HLP_LINE(000001)] = std::string(\"Vor\\000Nach\", 8);\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ inline std::string helpSourcePath(const std::string& name) {
 }
 
 inline std::vector<std::string> htxLines(const std::string& path) {
-  return splitLines(decodeTextFile(readAll(path)));
+  return htxSourceLines(readAll(path));
 }
 
 // Each test starts from the start-up state; FixtureStore then holds the synthetic source,

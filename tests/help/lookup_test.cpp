@@ -21,23 +21,23 @@ const CurrentPage kPage[] = {
      "Spalte 1\tSpalte 2\r\nFarbe #f0f088 im Text.\r\n"},
     {"Zweites Kapitel", 4, "Zweites Kapitel", 2, 0, "Zweites Kapitel, erste Seite.\r\n"},
     {"Übergang", 5, "Zweites Kapitel", 2, 0, "Proportional.\r\n"},
-    {"Letzte Seite", 6, "Zweites Kapitel", 2, 0, "\r\nEnde.\r\n"},
+    {"Letzte Seite", 6, "Zweites Kapitel", 2, 0, std::string("\r\nEnde.\r\nMit NUL\0 mitten.\r\n", 27)},
 };
 
 TEST_F(FixtureStore, StoreHoldsTheNonCommentLinesAndTheCounts) {
-  // 34 source lines: 3 comment lines, one of them ";;;", which still takes an element.
-  EXPECT_EQ(HLPDeHelpText.ubound(), 32);
+  // 35 source lines: 3 comment lines, one of them ";;;", which still takes an element.
+  EXPECT_EQ(HLPDeHelpText.ubound(), 33);
   EXPECT_EQ(HLPMaxPageNumb, 6);
   EXPECT_EQ(HLPMaxChapterNumb, 2);
   EXPECT_EQ(HLPDeHelpText[1], "Text vor der ersten Seite gehört zu keiner Seite.");
   EXPECT_EQ(HLPDeHelpText[7], "  Eingerückt, mit \"Anführungszeichen\" und C:\\Pfad\\");
   EXPECT_EQ(HLPDeHelpText[8], "");
   EXPECT_EQ(HLPDeHelpText[14], "#VAR");  // the comment line between is not stored
-  EXPECT_EQ(HLPDeHelpText[31], "#GLOSSAR");
-  EXPECT_EQ(HLPDeHelpText[32], "");
+  EXPECT_EQ(HLPDeHelpText[32], "#GLOSSAR");
+  EXPECT_EQ(HLPDeHelpText[33], "");
   // A filled store is left alone.
   SUBHelpInit();
-  EXPECT_EQ(HLPDeHelpText.ubound(), 32);
+  EXPECT_EQ(HLPDeHelpText.ubound(), 33);
   EXPECT_EQ(HLPMaxPageNumb, 6);
 }
 
@@ -136,20 +136,20 @@ TEST_F(HelpTest, LookupRefillsAStoreSetBack) {
   std::vector<std::string> list;
   SUBHelpContentsList(list);
   EXPECT_GT(HLPDeHelpText.ubound(), 1);
-  EXPECT_EQ(list.size(), 1u + 20 + 5);
+  EXPECT_EQ(list.size(), 1u + 112 + 5);
 }
 
 // ---- the compiled-in help ----
 
 TEST_F(RealStore, CountsAndRefill) {
-  EXPECT_EQ(HLPMaxPageNumb, 20);
+  EXPECT_EQ(HLPMaxPageNumb, 112);
   EXPECT_EQ(HLPMaxChapterNumb, 6);
   const int32_t upper = HLPDeHelpText.ubound();
   // Set back to one line as the re-initialisation does: the refill counts from 0 again.
   HLPDeHelpText.redim(1);
   SUBHelpInit();
   EXPECT_EQ(HLPDeHelpText.ubound(), upper);
-  EXPECT_EQ(HLPMaxPageNumb, 20);
+  EXPECT_EQ(HLPMaxPageNumb, 112);
   EXPECT_EQ(HLPMaxChapterNumb, 6);
 }
 
@@ -190,10 +190,10 @@ TEST_F(RealStore, ChaptersAndContents) {
   EXPECT_EQ(HLPPageText, "\r\nEs folgen Einzelthemen.\r\n\r\n");
   std::vector<std::string> list;
   SUBHelpContentsList(list);
-  ASSERT_EQ(list.size(), 1u + 20 + 5);  // 20 titles and a blank before chapters 2 to 6
+  ASSERT_EQ(list.size(), 1u + 112 + 5);  // 112 titles and a blank before chapters 2 to 6
   EXPECT_EQ(list[1], "Über das Programm Quelba");
-  EXPECT_EQ(list[2], " ");
-  EXPECT_EQ(list[3], "Arbeiten mit Quelba");
+  EXPECT_EQ(list[13], " ");
+  EXPECT_EQ(list[14], "Arbeiten mit Quelba");
 }
 
 }  // namespace
@@ -204,13 +204,13 @@ namespace {
 
 TEST_F(HelpTest, ProgramInitialisationFillsTheStoreOnceEachTime) {
   SUBProgramInit();
-  EXPECT_EQ(HLPMaxPageNumb, 20);
+  EXPECT_EQ(HLPMaxPageNumb, 112);
   const int32_t upper = HLPDeHelpText.ubound();
   HLPDeHelpText[1] = "changed";
   SUBProgramInit();  // the test menu's re-initialisation refills the store
   EXPECT_EQ(HLPDeHelpText.ubound(), upper);
   EXPECT_NE(HLPDeHelpText[1], "changed");
-  EXPECT_EQ(HLPMaxPageNumb, 20);
+  EXPECT_EQ(HLPMaxPageNumb, 112);
   EXPECT_EQ(HLPMaxChapterNumb, 6);
 }
 

@@ -72,7 +72,7 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
   bool checked = false;
   whenOpen([&](QFSHOHLP* w) {
     EXPECT_EQ(caption(w), QString::fromUtf8("Aufbau der Fixbilder - Geo-Parameter"));
-    EXPECT_EQ(label(w), "7");
+    EXPECT_EQ(label(w), "54");
     auto* text = w->findChild<QPlainTextEdit*>("Text");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
@@ -83,7 +83,7 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
 
     QTest::mouseClick(button(w, "NächsteSeite"), Qt::LeftButton);
     EXPECT_EQ(caption(w), QString::fromUtf8("Aufbau der Fixbilder - Radio-Parameter"));
-    EXPECT_EQ(label(w), "8");
+    EXPECT_EQ(label(w), "55");
     EXPECT_EQ(status_.text(), "Next help site ...");
     EXPECT_EQ(w->focusWidget(), button(w, "NächsteSeite"));
 
@@ -94,12 +94,12 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
 
     QTest::mouseClick(button(w, "NächstesKapitel"), Qt::LeftButton);
     EXPECT_EQ(caption(w), QString::fromUtf8("Anhang"));
-    EXPECT_EQ(label(w), "10");
+    EXPECT_EQ(label(w), "58");
 
     // Contents: typing picks an entry as choosing it with the mouse does.
     auto* contents = w->findChild<QComboBox*>("IndexBox");
     ASSERT_NE(contents, nullptr);
-    EXPECT_EQ(contents->count(), 20 + 5 + 1);
+    EXPECT_EQ(contents->count(), 112 + 5 + 1);
     EXPECT_EQ(contents->itemText(contents->count() - 1), "{Abbrechen}");
     contents->setFocus();
     QTest::keyClicks(contents, "Dateif");
@@ -111,6 +111,9 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
     EXPECT_EQ(glossary->itemText(0), "{Abbrechen}");
     glossary->setFocus();
     QTest::keyClick(glossary, Qt::Key_B);
+    EXPECT_EQ(caption(w), QString::fromUtf8("Anhang - Band"));
+    QTest::keyClick(glossary, Qt::Key_Down);  // "Basispunkte"
+    QTest::keyClick(glossary, Qt::Key_Down);
     EXPECT_EQ(caption(w), QString::fromUtf8("Anhang - Bézierkurven"));
     QTest::keyClick(glossary, Qt::Key_Down);
     EXPECT_EQ(caption(w), QString::fromUtf8("Anhang - Bézierkurven (Formel)"));
@@ -123,6 +126,7 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
     QTest::mouseClick(button(w, "Seite1"), Qt::LeftButton);
     EXPECT_EQ(caption(w), QString::fromUtf8("Über das Programm Quelba"));
     EXPECT_EQ(label(w), "1");
+    snapshot(w, "help_about");
     checked = true;
     w->close();  // the close box
   });
