@@ -190,10 +190,26 @@ TEST_F(RealStore, GlossaryListsItsPagesInOrder) {
   EXPECT_EQ(list, expected);
 }
 
-// Titles named in the source text of a help call, e.g. showHelp("Geo-Parameter").
+// A string literal's text with its \xHH escapes resolved, as the compiler reads it.
+std::string literalText(const std::string& body) {
+  std::string out;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\\' && i + 3 < body.size() && body[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(body.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += body[i];
+    }
+  }
+  return out;
+}
+
+// Titles named in the source text of a help call, e.g. showHelp("Geo-Parameter"), every
+// literal of the call's argument (a call may choose between two titles).
 std::set<std::string> titlesAskedForInTheSources() {
   std::set<std::string> titles;
-  const std::regex call(R"re((?:showHelp|SUBHelpShow|SUBHelpFindPageByName)\(\s*"([^"]+)")re");
+  const std::regex call(R"re((?:showHelp|SUBHelpShow|SUBHelpFindPageByName)\(([^;]*)\);)re");
+  const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
   const std::filesystem::path src =
       std::filesystem::path(helpSourcePath("")).parent_path().parent_path();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -203,8 +219,13 @@ std::set<std::string> titlesAskedForInTheSources() {
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
-    for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it)
-      titles.insert((*it)[1].str());
+    for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it) {
+      const std::string args = (*it)[1].str();
+      for (std::sregex_iterator lt(args.begin(), args.end(), literal); lt != end; ++lt) {
+        const std::string t = literalText((*lt)[1].str());
+        if (!t.empty()) titles.insert(t);
+      }
+    }
   }
   return titles;
 }
@@ -224,6 +245,7 @@ TEST_F(RealStore, EveryTitleTheProgramAsksForIsAPage) {
   // Generated information pages are not in the store.
   titles.erase("Generation information");
   titles.erase("Actual information");
+  EXPECT_TRUE(titles.count("SVG-Ellipsenbögen"));  // the scan sees the curve window's call
   for (const std::string& t : titles) {
     SUBHelpFindPageByName(t);
     EXPECT_GT(HLPPageNumb, 0) << t;
