@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
+#include "exchange/commands.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
@@ -32,6 +33,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   filters::registerCommands();
   mainwindow::registerCommands();
   geometry::registerCommands();
+  exchange::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

@@ -27,9 +27,6 @@ void resetParserHeader() {
 std::string buildProtocol(const std::string& file, uint8_t code, const FIXHeader& h) {
   std::string p;
   auto line = [&](const std::string& s) { p += s + "\r\n"; };
-  auto esc = [](const std::string& s) { return QLBTextEscape(s); };
-  auto fix = [](Fixed4 v) { return formatGeneral(v.toDouble()); };
-  auto num = [](int32_t v) { return std::to_string(v); };
 
   line("");
   line("QUELBA -- FIX-PARSER: FIXIMAGE FILE HEADER INPUT PROTOCOL");
@@ -48,10 +45,26 @@ std::string buildProtocol(const std::string& file, uint8_t code, const FIXHeader
   line("");
   line("Erkannter Fixbildkopf:");
   line("");
+  p += FIXHeaderProtocolFields(h, {"04 Number of rows:    ", "17 Color type:        ", "21 Black level:       "});
+  line("");
+  line("(~ ... spaces, \\ ... CrLf, <0> ... zero byte, <9> ... tabulator ...)");
+  line("");
+  line("End parser protocol.");
+  return p;
+}
+
+}  // namespace
+
+std::string FIXHeaderProtocolFields(const FIXHeader& h, const HeaderProtocolLabels& labels) {
+  std::string p;
+  auto line = [&](const std::string& s) { p += s + "\r\n"; };
+  auto esc = [](const std::string& s) { return QLBTextEscape(s); };
+  auto fix = [](Fixed4 v) { return formatGeneral(v.toDouble()); };
+  auto num = [](int32_t v) { return std::to_string(v); };
   line("01 Image type:        " + esc(h.ImgType.str()));
   line("02 Image type 2:      " + esc(h.ImgTyp2.str()));
   line("03 Number of columns: " + num(h.ImgXXXX));
-  line("04 Number of rows:    " + num(h.ImgYYYY));
+  line(labels.rows + num(h.ImgYYYY));
   line("05 Number of bands:   " + num(h.ImgNofB));
   line("06 Number of layers:  " + num(h.ImgNofL));
   line("07 Data type:         " + esc(h.ImgDTyp.str()));
@@ -64,11 +77,11 @@ std::string buildProtocol(const std::string& file, uint8_t code, const FIXHeader
   line("14 SW pixel centre Y: " + fix(h.GeoSWPY));
   line("15 NE pixel centre X: " + fix(h.GeoNEPX));
   line("16 NE pixel centre Y: " + fix(h.GeoNEPY));
-  line("17 Color type:        " + esc(h.RadMode.str()));
+  line(labels.radMode + esc(h.RadMode.str()));
   line("18 Vertical unit:     " + esc(h.RadUnit.str()));
   line("19 Radio type:        " + esc(h.RadType.str()));
   line("20 Radio type 2:      " + esc(h.RadTyp2.str()));
-  line("21 Black level:       " + fix(h.RadBLev));
+  line(labels.black + fix(h.RadBLev));
   line("22 White level:       " + fix(h.RadWLev));
   line("23 Reference scale X: " + fix(h.GeoScaX));
   line("24 Reference scale Y: " + fix(h.GeoScaY));
@@ -82,14 +95,8 @@ std::string buildProtocol(const std::string& file, uint8_t code, const FIXHeader
   line("41-48 Note:           " + esc(h.ComNote.str()));
   line("49-64 Description:    " + esc(textLeft(h.ComDesc.str(), 64)));
   line(std::string(22, ' ') + esc(textMid(h.ComDesc.str(), 64, 64)));
-  line("");
-  line("(~ ... spaces, \\ ... CrLf, <0> ... zero byte, <9> ... tabulator ...)");
-  line("");
-  line("End parser protocol.");
   return p;
 }
-
-}  // namespace
 
 bool EXCFixParserProtocol(const std::string& file, std::string& protocol) {
   return !qlbTrap([&] {

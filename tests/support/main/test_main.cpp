@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "exchange/commands.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   qlb::filters::registerCommands();
   qlb::mainwindow::registerCommands();
   qlb::geometry::registerCommands();
+  qlb::exchange::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "exchange/commands.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   qlb::filters::registerCommands();
   qlb::mainwindow::registerCommands();
   qlb::geometry::registerCommands();
+  qlb::exchange::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,129 @@
+#pragma once
+// The course every import, export and parser command of a foreign format shares: file
+// dialogs with their cancel texts, the blocked (huge-image) target and source Fix files
+// with the library codes raised as run-time failures, the register that an import fills,
+// the row poll, the end texts, the buffered target file and the protocol file. Each format
+// module supplies only its decoding, encoding and texts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/fileio.h"
+#include "fix/header.h"
+#include "fix/matrix.h"
+#include "fix/rows.h"
+
+namespace qlb {
+
+inline constexpr const char* kExcFixFilter = "Fiximage files|*.fix";
+
+// Mode flag of the BMP and TIFF fronts.
+inline constexpr int16_t kExcRegisterMode = -1;
+inline constexpr int16_t kExcBlockedMode = 0;
+
+// ---- dialogs -------------------------------------------------------------------------------
+// The file to read (or, for the save dialog, to write). On a cancel (code 91) the status
+// field gets cancelText and the result is empty; any other code lets the caller go on.
+std::string excAskSource(const std::string& title, const std::string& filter,
+                         const std::string& cancelText);
+std::string excAskTarget(const std::string& title, const std::string& filter,
+                         const std::string& cancelText);
+
+// ---- library codes in blocked mode -----------------------------------------------------------
+// True when FIXErrCode is 0. Otherwise, with the test flag off, raises run-time error
+// 8000 + code for the front's trap; with it on writes testText (when not empty) to the status
+// field and returns false with the code kept.
+bool excLibraryOk(const std::string& testText = "");
+
+// ---- the row poll and the end ------------------------------------------------------------------
+// Progress bar 0 .. (rows + 16) / 20.
+void excProgressStart(int32_t rows);
+// The per-row poll; true when the user asked to abort (code 90, DIPAborted -1).
+bool excAborted(int32_t row, const std::string& title);
+// Progress bar to its minimum, "<title>: Finished." in the status field.
+void excFinished(const std::string& title);
+
+// ---- the register an import fills -------------------------------------------------------------
+// Binds header, in-use flag, provisional name and a matrix of the header's size to the
+// register in one step, so that its header always describes its matrix and its old file
+// name is gone. Rows not filled when the import ends early are 0, as is the frame.
+class ExcRegisterTarget {
+ public:
+  // A matrix that already has the image's bounds is reused (only what the import does not
+  // overwrite is cleared); otherwise a new one is made before the register is touched.
+  ExcRegisterTarget(FIXMatrix& mat, int32_t n, const FIXHeader& hdr,
+                    const std::string& provisionalName);
+  ~ExcRegisterTarget();
+  ExcRegisterTarget(const ExcRegisterTarget&) = delete;
+  ExcRegisterTarget& operator=(const ExcRegisterTarget&) = delete;
+
+  // Column 1 of row r of band b.
+  float* row(int32_t r, int32_t b) { return mat_.ptr(1, r, b); }
+  // Row r is filled in every band.
+  void filled(int32_t r);
+  // All rows are filled.
+  void complete() { complete_ = true; }
+
+ private:
+  FIXMatrix& mat_;
+  int32_t x_, y_, bands_;
+  int32_t lo_ = 0, hi_ = -1;  // rows filled so far (the import fills them in one run)
+  bool complete_ = false;
+};
+
+// ---- blocked mode: the huge-image Fix file ---------------------------------------------------
+// Creates the target Fix file for hdr (status texts and progress bar of the library) and
+// opens it for row access. False with the code kept after the mount error (see excLibraryOk).
+bool excBlockedTargetOpen(FIXHeader& hdr, const std::string& path, int16_t& filNo,
+                          const std::string& mountText);
+
+// The source of an export: a register or, in blocked mode, a Fix file read row by row. The
+// source file is only read: it is closed without writing its header.
+class ExcRowSource {
+ public:
+  ExcRowSource() = default;
+  ~ExcRowSource() { close(); }
+  ExcRowSource(const ExcRowSource&) = delete;
+  ExcRowSource& operator=(const ExcRowSource&) = delete;
+
+  // Register mode: hdr := the register's header. Blocked mode: opens the file and reads its
+  // header; false with the code kept (see excLibraryOk) after a failing open (mountText) or
+  // header read (headerText).
+  bool open(FIXMatrix& mat, int32_t n, int16_t mode, const std::string& sourcePath,
+            FIXHeader& hdr, const std::string& mountText, const std::string& headerText);
+  // Columns 1..X of band b of row r (after fetch(r)); in register mode a failure when the
+  // matrix does not cover the header's image.
+  bool fetch(int32_t r);
+  const float* row(int32_t b) const;
+  void close();
+
+ private:
+  FIXMatrix* mat_ = nullptr;
+  FIXHeader* hdr_ = nullptr;
+  int16_t filNo_ = 0;
+  int32_t row_ = 0;
+};
+
+// ---- the target file of an export ---------------------------------------------------------------
+// Built under a temporary name and put in place by commit(): an abort or a failure leaves an
+// older file of that name as it was. Writes go out in blocks.
+class ExcTargetFile {
+ public:
+  explicit ExcTargetFile(const std::string& path);
+  void write(const void* bytes, size_t n);
+  void commit();
+
+ private:
+  void flush();
+  AtomicFile file_;
+  std::vector<uint8_t> buf_;
+  int64_t pos_ = 0;
+};
+
+// ---- protocol files ---------------------------------------------------------------------------
+// Writes a protocol under its fixed name into the work folder (an older, longer one is
+// replaced whole). A failure to write is not the command's failure: false, nothing raised.
+bool excWriteProtocolFile(const std::string& name, const std::string& text);
+
+}  // namespace qlb

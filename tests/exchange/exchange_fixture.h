@@ -1,0 +1,138 @@
+#pragma once
+// Common ground of the foreign-format tests: start-up state of the registers and globals, a
+// scripted platform, a temporary folder that is also the work folder, a builder of BMP files
+// byte by byte, and the commands run through the engine with their file dialogs answered.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/progress.h"
+#include "core/workfolder.h"
+#include "fix/globals.h"
+#include "fix/header.h"
+#include "fix/rows.h"
+#include "mainwindow/globals.h"
+#include "registers/engine.h"
+#include "registers/registers.h"
+#include "support/scripted_platform.h"
+
+namespace qlb::test {
+
+// A BMP file as stored: the header fields, the colour table and the data bytes of each
+// stored row (the padding to 4 bytes is added).
+struct BmpSpec {
+  int bits = 8;
+  int32_t width = 1, height = 1;
+  std::vector<std::array<uint8_t, 4>> table;  // blue, green, red, reserved
+  int64_t offset = -1;                        // -1: 54 + the table
+  uint32_t compression = 0;
+  int32_t xpm = 0, ypm = 0;
+  uint16_t type = 19778;
+  std::vector<std::vector<uint8_t>> rows;
+
+  std::string bytes() const {
+    const uint32_t off = offset < 0 ? static_cast<uint32_t>(54 + 4 * table.size()) : static_cast<uint32_t>(offset);
+    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    std::string s(54, '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(0, type, 2);
+    put(10, off, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, static_cast<uint32_t>(bits), 2);
+    put(30, compression, 4);
+    put(38, static_cast<uint32_t>(xpm), 4);
+    put(42, static_cast<uint32_t>(ypm), 4);
+    for (const auto& e : table) s.append(reinterpret_cast<const char*>(e.data()), 4);
+    s.resize(off, '\0');
+    for (const auto& r : rows) {
+      std::string row(r.begin(), r.end());
+      row.resize(stride, '\0');
+      s += row;
+    }
+    put(2, static_cast<uint32_t>(s.size()), 4);
+    return s;
+  }
+};
+
+// A grey colour table of n entries.
+inline std::vector<std::array<uint8_t, 4>> greyTable(int n) {
+  std::vector<std::array<uint8_t, 4>> t;
+  for (int i = 0; i < n; ++i) {
+    const auto g = static_cast<uint8_t>(n == 256 ? i : i * 255 / (n - 1));
+    t.push_back({g, g, g, 0});
+  }
+  return t;
+}
+
+class ExchangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetAll();
+    setWorkFolder(dir.path());
+  }
+  void TearDown() override {
+    fixCloseAllRowFiles();
+    resetAll();
+  }
+
+  std::string writeBmp(const std::string& name, const BmpSpec& spec) {
+    const std::string path = dir.file(name);
+    writeAll(path, spec.bytes());
+    return path;
+  }
+
+  // Runs a command whose dialogs are answered with the given files in turn.
+  void run(const std::string& command, const std::string& kind, const std::vector<std::string>& files) {
+    for (const std::string& f : files) ui.fileAnswers.push_back(ScriptedPlatform::file(f));
+    runCommand(command, kind);
+  }
+  // Runs a command whose first dialog is cancelled.
+  void runCancelled(const std::string& command, const std::string& kind) {
+    ui.fileAnswers.push_back(FileDialogResult{});
+    runCommand(command, kind);
+  }
+
+  // Register n holds an X x Y image of B bands, value(c, r, b) inside, with these levels.
+  static void putImage(int32_t n, int32_t X, int32_t Y, int32_t B, const std::string& mode,
+                       double black, double white, float (*value)(int32_t, int32_t, int32_t)) {
+    int32_t x = X, y = Y;
+    uint8_t nob = static_cast<uint8_t>(B);
+    FIXHdrInit(RMHdr[n], x, y, nob, 0, "BYTE");
+    RMHdr[n].RadMode = mode;
+    RMHdr[n].RadBLev = Fixed4::fromDouble(black);
+    RMHdr[n].RadWLev = Fixed4::fromDouble(white);
+    FIXMatrix& m = RMMatrix(n);
+    m.redimImage(X, Y, B);
+    for (int32_t b = 1; b <= B; ++b)
+      for (int32_t r = 1; r <= Y; ++r)
+        for (int32_t c = 1; c <= X; ++c) m(c, r, b) = value(c, r, b);
+    RMUsed[n] = -1;
+    RMFile[n] = "/nowhere/source.fix";
+  }
+
+  ScriptedPlatform ui;
+  TempDir dir;
+
+ private:
+  static void resetAll() {
+    resetErrorGlobals();
+    resetProgressGlobals();
+    resetFixGlobals();
+    resetRegisters();
+    resetSlotTables();
+    resetEngine();
+    resetMainWindowGlobals();
+  }
+};
+
+}  // namespace qlb::test
