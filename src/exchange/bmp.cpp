@@ -11,7 +11,6 @@
 #include "core/parsers.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "core/textwindow.h"
 #include "exchange/frame.h"
 #include "fix/coords.h"
 #include "fix/header_protocol.h"
@@ -478,19 +477,7 @@ void EXCBmpParser() {
     if (FIXErrCode == err::Cancelled) return;
     std::string protocol;
     EXCBmpRead(path, protocol);
-    const uint8_t code = FIXErrCode;
-    TextWindowRequest w;
-    w.title = "Bmp parser protocol";
-    w.text = protocol;
-    w.helpPage = "Das Bmp-Dateiformat";
-    w.monospaced = true;
-    w.editable = false;
-    w.modal = false;
-    QLBTextWindowShow(w);
-    Platform& p = platform();
-    p.setProgressValue(p.progress().Min);
-    p.setStatusText("BMP-Parser: Fertig.");
-    FIXErrCode = code;
+    excShowParserProtocol("Bmp parser protocol", "Das Bmp-Dateiformat", protocol, "BMP-Parser: Fertig.");
   });
 }
 

@@ -7,6 +7,7 @@
 #include "core/filedialogs.h"
 #include "core/platform.h"
 #include "core/progress.h"
+#include "core/textwindow.h"
 #include "core/workfolder.h"
 #include "fix/file_ops.h"
 #include "fix/stored_rows.h"
@@ -198,6 +199,25 @@ void ExcTargetFile::flush() {
 void ExcTargetFile::commit() {
   flush();
   file_.commit();
+}
+
+// ---- parser commands ---------------------------------------------------------------------------
+
+void excShowParserProtocol(const std::string& caption, const std::string& helpPage,
+                           const std::string& protocol, const std::string& endText) {
+  const uint8_t code = FIXErrCode;
+  TextWindowRequest w;
+  w.title = caption;
+  w.text = protocol;
+  w.helpPage = helpPage;
+  w.monospaced = true;
+  w.editable = false;
+  w.modal = false;
+  QLBTextWindowShow(w);
+  Platform& p = platform();
+  p.setProgressValue(p.progress().Min);
+  p.setStatusText(endText);
+  FIXErrCode = code;
 }
 
 // ---- protocol files -----------------------------------------------------------------------------

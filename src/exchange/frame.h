@@ -121,6 +121,13 @@ class ExcTargetFile {
   int64_t pos_ = 0;
 };
 
+// ---- parser commands ---------------------------------------------------------------------------
+// Shows a parser protocol read-only and monospaced in the text window without waiting, with
+// the format's help page; then the progress bar to its minimum and endText in the status
+// field. The code that stands (a refused file) is kept for the engine's report.
+void excShowParserProtocol(const std::string& caption, const std::string& helpPage,
+                           const std::string& protocol, const std::string& endText);
+
 // ---- protocol files ---------------------------------------------------------------------------
 // Writes a protocol under its fixed name into the work folder (an older, longer one is
 // replaced whole). A failure to write is not the command's failure: false, nothing raised.
