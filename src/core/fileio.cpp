@@ -33,9 +33,14 @@ void raiseIoFailure(int e, const std::string& path) {
   }
 }
 
+void raiseNotRegular(const std::string& path) {
+  raiseFailure(rt::PathFileAccess, "Path/File access error: " + path + " (not a regular file)");
+}
+
 BinaryFile::~BinaryFile() { close(); }
 
-BinaryFile::BinaryFile(BinaryFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
+BinaryFile::BinaryFile(BinaryFile&& o) noexcept
+    : fd_(o.fd_), path_(std::move(o.path_)), name_(std::move(o.name_)) {
   o.fd_ = -1;
 }
 
@@ -44,6 +49,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     close();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
+    name_ = std::move(o.name_);
     o.fd_ = -1;
   }
   return *this;
@@ -58,18 +64,27 @@ void BinaryFile::open(const std::string& path, Mode mode) {
     case Mode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
     case Mode::Update: flags |= O_RDWR; break;
   }
-  int fd = ::open(path.c_str(), flags, 0666);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer for ever.
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   // Where a file would be created, a missing name means a missing folder.
   if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
     raiseFailure(rt::PathNotFound, "Path not found: " + path);
   if (fd < 0) raiseIoFailure(errno, path);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int e = errno;
     ::close(fd);
-    raiseFailure(rt::PathFileAccess, "Path/File access error: " + path);
+    raiseIoFailure(e, path);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    raiseNotRegular(path);
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   fd_ = fd;
   path_ = path;
+  name_ = path;
 }
 
 void BinaryFile::close() {
@@ -79,7 +94,7 @@ void BinaryFile::close() {
 
 int64_t BinaryFile::length() const {
   struct stat st;
-  if (fstat(fd_, &st) != 0) raiseIoFailure(errno, path_);
+  if (fstat(fd_, &st) != 0) raiseIoFailure(errno, name_);
   return st.st_size;
 }
 
@@ -90,7 +105,7 @@ size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
     ssize_t r = ::pread(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      raiseIoFailure(errno, path_);
+      raiseIoFailure(errno, name_);
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
@@ -109,18 +124,18 @@ void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      raiseIoFailure(errno, path_);
+      raiseIoFailure(errno, name_);
     }
     done += static_cast<size_t>(r);
   }
 }
 
 void BinaryFile::resize(int64_t length) {
-  if (::ftruncate(fd_, length) != 0) raiseIoFailure(errno, path_);
+  if (::ftruncate(fd_, length) != 0) raiseIoFailure(errno, name_);
 }
 
 void BinaryFile::sync() {
-  if (::fsync(fd_) != 0 && errno != EINVAL) raiseIoFailure(errno, path_);
+  if (::fsync(fd_) != 0 && errno != EINVAL) raiseIoFailure(errno, name_);
 }
 
 int64_t fileLength(const std::string& path) {
@@ -141,6 +156,8 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
   if (char* real = ::realpath(target.c_str(), nullptr)) {
     target_ = real;
     std::free(real);
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) raiseNotRegular(target);
     if (::access(target_.c_str(), W_OK) != 0) raiseIoFailure(errno, target);
   }
   std::random_device rd;
@@ -150,6 +167,7 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
     if (fd >= 0) {
       ::close(fd);
       file_.open(temp_, BinaryFile::Mode::Update);
+      file_.reportAs(target);
       return;
     }
     if (errno == ENOENT) raiseFailure(rt::PathNotFound, "Path not found: " + target);

@@ -23,10 +23,15 @@ class BinaryFile {
   BinaryFile(BinaryFile&& o) noexcept;
   BinaryFile& operator=(BinaryFile&& o) noexcept;
 
+  // Only regular files are opened: a FIFO or a device node is refused at once (75), so
+  // that a reader never waits on a pipe and a writer never replaces a device.
   void open(const std::string& path, Mode mode);
   void close();
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
+  // The name that failures report: the file the user chose where this one stands in for it
+  // (the temporary file of an atomic write).
+  void reportAs(const std::string& name) { name_ = name; }
 
   int64_t length() const;
   // Reads n bytes at offset; a short read raises 62 "Input past end of file".
@@ -41,10 +46,13 @@ class BinaryFile {
  private:
   int fd_ = -1;
   std::string path_;
+  std::string name_;
 };
 
 // Raises the run-time failure that matches errno for an operation on path.
 [[noreturn]] void raiseIoFailure(int errnum, const std::string& path);
+// Raises 75 for a path that names a FIFO, a device or a folder rather than a file.
+[[noreturn]] void raiseNotRegular(const std::string& path);
 
 // Length of a file; -1 when it does not exist or is no regular file.
 int64_t fileLength(const std::string& path);
@@ -53,7 +61,8 @@ bool fileExists(const std::string& path);
 void deleteFile(const std::string& path);
 
 // Writes a file through a temporary in the same folder that replaces the target only on
-// commit(); without commit (failure, abort) the target stays as it was.
+// commit(); without commit (failure, abort) the target stays as it was. A target that
+// exists and is no regular file is refused (75). Failures name the target.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& target);

@@ -32,7 +32,8 @@ void copyTail(const std::string& oldPath, int64_t from, BinaryFile& to) {
 void FIXBytClear(FIXHeader& hdr, FIXByteMatrix& mat, std::span<const uint8_t> val, FixUi ui) {
   FIXErrCode = 0;
   const uint8_t frame = fixGreyToByte(FIXDefaultValue);
-  fixTrap([&] { fixClearMatrix(hdr, mat, val, frame, ui, "Clear image matrix."); });
+  fixTrap([&] { fixClearMatrix(hdr, mat, val, frame, ui, "Clear image matrix."); },
+          err::OutOfMemory);
 }
 
 void FIXBytRead(FIXHeader& hdr, FIXByteMatrix& mat, const std::string& fil, FixUi ui) {

@@ -15,7 +15,7 @@ namespace qlb {
 
 // Checks hdr and re-creates mat for it: band b gets val[b - 1] in columns 1..X and rows
 // 1..Y (the frame value for bands beyond val), the frame FIXDefaultValue as a byte.
-// Codes: 40..46 (mat untouched), 59, 90.
+// Codes: 40..46 (mat untouched), 50 not enough memory, 90.
 void FIXBytClear(FIXHeader& hdr, FIXByteMatrix& mat, std::span<const uint8_t> val,
                  FixUi ui = FixUi::None);
 

@@ -30,7 +30,8 @@ class RawModeScope {
 void FIXMatClear(FIXHeader& hdr, FIXMatrix& mat, std::span<const float> val, FixUi ui) {
   FIXErrCode = 0;
   const float frame = FIXDefaultValue;
-  fixTrap([&] { fixClearMatrix(hdr, mat, val, frame, ui, "Image matrix cleared."); });
+  fixTrap([&] { fixClearMatrix(hdr, mat, val, frame, ui, "Image matrix cleared."); },
+          err::OutOfMemory);
 }
 
 void FIXMatRead(FIXHeader& hdr, FIXMatrix& mat, const std::string& fil, FixUi ui) {

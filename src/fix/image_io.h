@@ -13,7 +13,7 @@ namespace qlb {
 
 // Checks hdr (normalising it) and dimensions mat to the image bounds of the header:
 // band b gets val[b - 1] in columns 1..X and rows 1..Y (FIXDefaultValue for bands beyond
-// val), the frame FIXDefaultValue. Codes: 40..46 (mat untouched), 59, 90.
+// val), the frame FIXDefaultValue. Codes: 40..46 (mat untouched), 50 not enough memory, 90.
 void FIXMatClear(FIXHeader& hdr, FIXMatrix& mat, std::span<const float> val,
                  FixUi ui = FixUi::None);
 

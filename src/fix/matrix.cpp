@@ -9,6 +9,7 @@
 #endif
 
 #include "core/errors.h"
+#include "core/memory.h"
 
 namespace qlb {
 
@@ -47,6 +48,9 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
     // page fault at a time.
     std::memset(data_, 0, count * sizeof(T));
   } else {
+    // A size from a file or a dialog is held against the memory there is before the
+    // allocation, which an overcommitting system would grant and then fail on first touch.
+    requireMemory(static_cast<uint64_t>(count) * sizeof(T));
     T* d = allocate(count, true);
     std::free(data_);
     data_ = d;

@@ -86,16 +86,13 @@ void FIXLinOpen(FIXHeader& hdr, int16_t& filNo, const std::string& fil) {
   filNo = 0;
   fixTrap([&] {
     BinaryFile f(fil, BinaryFile::Mode::Read);
-    if (f.length() == 0) {
+    const int64_t length = f.length();
+    if (length == 0) {
       FIXErrCode = err::NoFile;
       return;
     }
-    uint8_t buf[kFixHeaderSize];
-    const size_t got = f.readSomeAt(0, buf, sizeof buf);
-    hdr.ImgType = "";
-    FIXHeaderFromBytes(buf, got, hdr);
-    FIXHdrUpgrade(hdr);
-    FIXHdrCheck(hdr);
+    FixLayout lay;
+    fixReadFileHeader(f, hdr, lay);
     // A wrong identification wins over bad sizes, and bad sizes over an unknown type.
     if (hdr.ImgYYYY > FIXMAXCOREY) FIXErrCode = err::RowsAbove;
     if (hdr.ImgYYYY < 1) FIXErrCode = err::RowsBelow1;
@@ -103,6 +100,9 @@ void FIXLinOpen(FIXHeader& hdr, int16_t& filNo, const std::string& fil) {
     if (hdr.ImgXXXX < 1) FIXErrCode = err::ColumnsBelow1;
     if (!(hdr.ImgType == "FIXIMAGE")) FIXErrCode = err::NotFixImage;
     if (FIXErrCode != 0) return;
+    // As for whole images: a file shorter than its header claims (a header of fewer than
+    // 512 bytes included) is refused, so that no row is read past its end.
+    if (!fixCheckReadable(lay, length)) return;
     const int16_t no = nextFreeNumber();
     openFiles()[no] = OpenFile{std::move(f), fil, false};
     filNo = no;
@@ -150,7 +150,7 @@ void FIXLinClear(FIXHeader& hdr, FIXLine& lin, std::span<const float> val) {
       fill(p + kFrame, static_cast<size_t>(x), inner);
       fill(p + kFrame + x, kFrame, margin);
     }
-  });
+  }, err::OutOfMemory);
 }
 
 void FIXLinRead(FIXHeader& hdr, FIXLine& lin, int16_t& filNo, int32_t& linNo) {
@@ -167,18 +167,19 @@ void FIXLinRead(FIXHeader& hdr, FIXLine& lin, int16_t& filNo, int32_t& linNo) {
       fill(p + kFrame + lay.x, kFrame, margin);
       float* image = p + kFrame;
       const int64_t at = lay.rowOffset(b, linNo);
-      // Rows beyond the end of a short file read as zero bytes.
-      if (lay.type == FixType::Single) {
-        const size_t n = e.file.readSomeAt(at, image, static_cast<size_t>(lay.packed));
-        std::memset(reinterpret_cast<uint8_t*>(image) + n, 0, static_cast<size_t>(lay.packed) - n);
+      // A row that the file does not hold (it was cut short after the open) is a failure,
+      // never a row of zeros.
+      if (lay.packed == 0) {
+        fill(image, static_cast<size_t>(lay.x), 0.0f);
+      } else if (lay.type == FixType::Single) {
+        e.file.readAt(at, image, static_cast<size_t>(lay.packed));
       } else {
         std::vector<uint8_t>& buf = scratch(lay.packed);
-        const size_t n = e.file.readSomeAt(at, buf.data(), static_cast<size_t>(lay.packed));
-        std::memset(buf.data() + n, 0, static_cast<size_t>(lay.packed) - n);
+        e.file.readAt(at, buf.data(), static_cast<size_t>(lay.packed));
         fixDecodeRow(lay.type, buf.data(), lay.x, image);
       }
     }
-  });
+  }, err::OutOfMemory);
 }
 
 void FIXLinWrite(FIXHeader& hdr, const FIXLine& lin, int16_t& filNo, int32_t& linNo) {

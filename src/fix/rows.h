@@ -47,18 +47,19 @@ class FIXLine {
 // opened read-only; the first FIXLinWrite or FIXLinClose on it opens it for writing. A
 // missing file is not created. filNo receives the file's number, 0 on any failure.
 // Codes: 38 empty file; 40 wrong identification before 41..44 sizes before 46 data type;
-// 59 failures of the file system (a missing file included).
+// 52 a file shorter than its header claims (or than a header); 51 a file beyond 2 GB;
+// 59 failures of the file system (a missing file, a FIFO or a device included).
 void FIXLinOpen(FIXHeader& hdr, int16_t& filNo, const std::string& fil);
 // Writes hdr back as the file's header (with the library version) and closes the file.
 void FIXLinClose(FIXHeader& hdr, int16_t& filNo);
 // Closes the file without touching it; always leaves FIXErrCode 0.
 void FIXLinQuit(FIXHeader& hdr, int16_t& filNo);
 // Sizes lin for hdr: band b gets val[b - 1] in columns 1..X (the margin value beyond val),
-// the margin FIXDefaultValue. Codes: 40..46, 59.
+// the margin FIXDefaultValue. Codes: 40..46, 50 not enough memory, 59.
 void FIXLinClear(FIXHeader& hdr, FIXLine& lin, std::span<const float> val);
 // Reads row linNo (1 = southern row) of every band into lin, which is re-created for hdr;
 // the margin gets FIXDefaultValue. Codes: 40..46, 55 below row 1, 56 above row Y (lin
-// unchanged), 59.
+// unchanged), 50, 59 (a row the file no longer holds included).
 void FIXLinRead(FIXHeader& hdr, FIXLine& lin, int16_t& filNo, int32_t& linNo);
 // Writes columns 1..X of every band of lin as row linNo, encoded in the header's type.
 // A buffer that does not cover the header's columns and bands is refused before anything

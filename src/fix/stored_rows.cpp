@@ -70,12 +70,13 @@ bool fixOpenImage(BinaryFile& f, const std::string& fil, FIXHeader& hdr, FixLayo
 }
 
 bool fixCheckReadable(const FixLayout& lay, int64_t fileLength) {
-  if (lay.dataEnd() > kFixMaxFileEnd) {
-    FIXErrCode = err::FileTooLong;
-    return false;
-  }
+  // A short file is reported as short, whatever size its header claims.
   if (lay.dataEnd() > fileLength) {
     FIXErrCode = err::PastEndOfFile;
+    return false;
+  }
+  if (lay.dataEnd() > kFixMaxFileEnd) {
+    FIXErrCode = err::FileTooLong;
     return false;
   }
   return true;

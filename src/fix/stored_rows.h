@@ -49,13 +49,13 @@ FixLayout fixRawLayout(const FIXHeader& hdr, int32_t x, int32_t y, int32_t bands
 bool fixReadFileHeader(const BinaryFile& f, FIXHeader& hdr, FixLayout& lay);
 
 // Opens a file for reading the whole image: code 38 for an empty file, the header's code
-// (or, for a raw grid, the code of a check on a copy of the caller's header), 51 and 52 as
+// (or, for a raw grid, the code of a check on a copy of the caller's header), 52 and 51 as
 // fixCheckReadable. True when the image may be read; a missing file raises.
 bool fixOpenImage(BinaryFile& f, const std::string& fil, FIXHeader& hdr, FixLayout& lay,
                   bool raw, int64_t rawOffset);
 
-// Refuses (FIXErrCode 51) a file that would end beyond the format's last byte, and
-// (code 52) a file shorter than the data its header describes. True when it may be read.
+// Refuses (FIXErrCode 52) a file shorter than the data its header describes, and (code 51)
+// a file that would end beyond the format's last byte. True when it may be read.
 bool fixCheckReadable(const FixLayout& lay, int64_t fileLength);
 
 // Reads the rows of one band in ascending order, a block of rows per transfer.

@@ -255,19 +255,28 @@ TEST_F(ImageIoTest, ReadFailuresLeaveTheMatrix) {
   const int32_t rows = 200000;
   std::memcpy(huge.data() + 24, &rows, 4);
   test::writeAll(dir.file("claims.fix"), huge);
-  // 262144 x 262144 BYTE lies beyond the format's 2 GB.
+  // 262144 x 262144 BYTE lies beyond the format's 2 GB; in a short file it is short first.
   std::string beyond = bytes;
   const int32_t big = 262144;
   std::memcpy(beyond.data() + 16, &big, 4);
   std::memcpy(beyond.data() + 24, &big, 4);
   std::memcpy(beyond.data() + 48, "BYTE    ", 8);
   test::writeAll(dir.file("beyond.fix"), beyond);
+  // 65536 x 32768 BYTE: 2 GB of data behind the header, the file (sparse) as long as that.
+  std::string beyond2g = bytes.substr(0, 512);
+  const int32_t cols = 65536, rows2g = 32768;
+  std::memcpy(beyond2g.data() + 16, &cols, 4);
+  std::memcpy(beyond2g.data() + 24, &rows2g, 4);
+  std::memcpy(beyond2g.data() + 48, "BYTE    ", 8);
+  test::writeAll(dir.file("beyond2g.fix"), beyond2g);
+  std::filesystem::resize_file(dir.file("beyond2g.fix"), 512 + (int64_t{1} << 31));
 
   struct Row {
     const char* file;
     int code;
-  } rows_[] = {{"empty.fix", 38}, {"text.fix", 46},   {"short.fix", 52},
-               {"claims.fix", 52}, {"beyond.fix", 51}, {"missing.fix", 59}};
+  } rows_[] = {{"empty.fix", 38},  {"text.fix", 46},       {"short.fix", 52},
+               {"claims.fix", 52}, {"beyond.fix", 52},     {"beyond2g.fix", 51},
+               {"missing.fix", 59}};
   for (const auto& r : rows_) {
     FIXMatrix m;
     FIXMatClear(h, m, std::array<float, 1>{77});

@@ -209,7 +209,7 @@ TEST_F(Startup, MissingOrCorruptFile) {
     uint8_t code;  // 0: any code but 0
   } cases[] = {
       {missing, 0}, {empty, err::NoFile}, {notFix, 0},
-      {truncated, err::PastEndOfFile}, {large, err::PastEndOfFile}, {huge, err::FileTooLong},
+      {truncated, err::PastEndOfFile}, {large, err::PastEndOfFile}, {huge, err::PastEndOfFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,0 +1,55 @@
+#include "core/memory.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace qlb {
+
+namespace {
+
+uint64_t overrideBytes = 0;
+
+// Blocks below this size are not worth the look at the system's figures.
+constexpr uint64_t kCheckFrom = uint64_t{16} << 20;
+
+uint64_t physicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long size = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return UINT64_MAX;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
+}
+
+}  // namespace
+
+uint64_t availableMemoryBytes() {
+  if (overrideBytes != 0) return overrideBytes;
+  std::ifstream in("/proc/meminfo");
+  uint64_t available = 0, swapFree = 0;
+  bool found = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    uint64_t kb = 0;
+    fields >> key >> kb;
+    if (key == "MemAvailable:") {
+      available = kb * 1024;
+      found = true;
+    } else if (key == "SwapFree:") {
+      swapFree = kb * 1024;
+    }
+  }
+  return found ? available + swapFree : physicalMemory();
+}
+
+void setAvailableMemoryOverride(uint64_t bytes) { overrideBytes = bytes; }
+
+void requireMemory(uint64_t bytes) {
+  if (bytes >= kCheckFrom && bytes > availableMemoryBytes()) throw std::bad_alloc();
+}
+
+}  // namespace qlb
