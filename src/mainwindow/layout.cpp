@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "mainwindow/display.h"
 #include "mainwindow/globals.h"
+#include "mainwindow/startup.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -89,6 +90,7 @@ HFResizeResult Form_Resize(double widthPx, double heightPx, HFWindowState state,
   l.ProgressBar1.left = l.Text1.left + l.Text1.width + 5 * tx;
 
   QLBImageShow(RMShown);
+  if (!HFStartupLoadError.empty()) return r;
   platform().setStatusText("New window size: " + formatGeneral(W) + " x " + formatGeneral(H) + " (" +
                            formatGeneral(tx) + " x " + formatGeneral(ty) + " Twips per Pixel)");
   return r;

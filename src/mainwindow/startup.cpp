@@ -16,6 +16,8 @@
 
 namespace qlb {
 
+std::string HFStartupLoadError;
+
 std::string HFCommandLineFileName(std::string commandLine) {
   for (int pass = 0; pass < 2; ++pass)
     if (commandLine.size() > 1 && commandLine.front() == '"')
@@ -42,24 +44,27 @@ void HFStartupLoad(const std::string& fileName) {
     return;
   }
   RMUsed[0] = -1;
-  RMFile[0] = fileName;
   // Read into a header and matrix of their own: a failed read must not leave the
-  // accumulator with a header that does not describe its pixels.
+  // accumulator with a header that does not describe its pixels. Nor may the blank image
+  // take the name of a file it was not read from: one Save would overwrite that file.
   FIXHeader hdr = RMHdr[0];
   FIXMatrix mat;
   FIXHdrRead(hdr, fileName);
   FIXMatRead(hdr, mat, fileName, FixUi::StatusAndProgress);
   const std::string text = FIXDescErrorText(FIXErrCode);
   if (FIXErrCode != 0) {
+    HFStartupLoadError = text;
     platform().setStatusText(text);
     return;
   }
+  RMFile[0] = fileName;
   RMHdr[0] = hdr;
   RM00 = std::move(mat);
   platform().setStatusText("File " + fileName + " read: Finished.");
 }
 
 void HFFormLoad(const std::string& commandLine, StartupWindow& window) {
+  HFStartupLoadError.clear();
   window.prepareRegisterButtons();
   SUBProgramInit();
   const std::string fileName = HFCommandLineFileName(commandLine);

@@ -32,9 +32,14 @@ std::string HFStartupText(const std::string& fileName);
 
 // Loads the named Fix file into the accumulator, or without a name creates the blank default
 // image; the accumulator is in use afterwards. A file that cannot be read leaves its error
-// text in the status field and the accumulator's name set to it, while the image stays the
-// blank one of the initialisation, so that header and pixels always agree.
+// text in the status field (and in HFStartupLoadError); the accumulator stays the blank
+// image of the initialisation, without a file name, so that header and pixels always agree
+// and no Save can overwrite the file that was not read.
 void HFStartupLoad(const std::string& fileName);
+
+// The error text of a command-line file that could not be read. While it is set, the
+// resizes of the start-up leave it in the status field; the first user action clears it.
+extern std::string HFStartupLoadError;
 
 // The whole start-up, in its order of steps.
 void HFFormLoad(const std::string& commandLine, StartupWindow& window);

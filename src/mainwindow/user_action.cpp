@@ -1,6 +1,7 @@
 #include "mainwindow/user_action.h"
 
 #include "core/platform.h"
+#include "mainwindow/startup.h"
 #include "registers/engine.h"
 
 namespace qlb {
@@ -19,6 +20,7 @@ bool HFUserAction(const std::string& what, const std::function<void()>& action) 
     return false;
   }
   running = true;
+  HFStartupLoadError.clear();
   if (HFBusyObserver) HFBusyObserver(true);
   struct End {
     ~End() {

@@ -13,7 +13,10 @@
 #include "mainwindow/display.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
+#include "mainwindow/layout.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/user_action.h"
+#include "registers/engine.h"
 #include "registers/registers.h"
 #include "support/scripted_platform.h"
 
@@ -78,7 +81,10 @@ class Startup : public ::testing::Test {
     // The tick timer runs while the start-up waits.
     platform_.onPoll = [](int) { TimerTicks += 1; };
   }
-  void TearDown() override { TestFlag = 0; }
+  void TearDown() override {
+    TestFlag = 0;
+    HFStartupLoadError.clear();
+  }
 
   // Writes a 7 x 5 image of 2 bands of distinct BYTE values.
   std::string writeImage(const std::string& name) {
@@ -177,8 +183,9 @@ TEST_F(Startup, QuotedAndUnquotedFixFile) {
   }
 }
 
-// A file that cannot be read: its error text in the status field, the accumulator in use and
-// named after the file, and an image whose header agrees with its pixels.
+// A file that cannot be read: its error text in the status field, the accumulator in use,
+// the blank image with a header that agrees with its pixels, and no file name: the blank
+// image is not bound to a file it was not read from.
 TEST_F(Startup, MissingOrCorruptFile) {
   const std::string good = writeImage("good.fix");
   const std::string missing = dir_.file("missing.fix");
@@ -219,12 +226,50 @@ TEST_F(Startup, MissingOrCorruptFile) {
     else
       EXPECT_NE(FIXErrCode, 0);
     EXPECT_EQ(platform_.statusText(), FIXDescErrorText(FIXErrCode));
-    EXPECT_EQ(RMFile[0], c.path);
+    EXPECT_EQ(RMFile[0], "");
     EXPECT_EQ(RMUsed[0], -1);
     expectBlankDefault(0);
   }
   EXPECT_EQ(FIXDescErrorText(err::PastEndOfFile),
             "Dateiformatfehler -- Drohender Zugriff hinter Dateiende");
+}
+
+// The error of the start-up load stays in the status field through the resizes of the
+// start-up (the maximised window is resized at least once) until the user does something.
+TEST_F(Startup, LoadErrorOutlastsTheResizesUntilTheFirstUserAction) {
+  const std::string missing = dir_.file("missing.fix");
+  HFFormLoad(missing, window_);
+  const std::string error = FIXDescErrorText(FIXErrCode);
+  ASSERT_NE(FIXErrCode, 0);
+  Form_Resize(1280, 1024, HFWindowState::Maximised, 15, 15);
+  Form_Resize(1000, 800, HFWindowState::Normal, 15, 15);
+  EXPECT_EQ(platform_.statusText(), error);
+  HFUserAction("Options", [] {});
+  Form_Resize(1280, 1024, HFWindowState::Maximised, 15, 15);
+  EXPECT_EQ(platform_.statusText(), "New window size: 1280 x 1024 (15 x 15 Twips per Pixel)");
+
+  // A good file after a bad one: the resize text is back at once.
+  HFFormLoad(writeImage("good.fix"), window_);
+  Form_Resize(1280, 1024, HFWindowState::Maximised, 15, 15);
+  EXPECT_EQ(platform_.statusText(), "New window size: 1280 x 1024 (15 x 15 Twips per Pixel)");
+}
+
+// A file that is no Fix image given at start and then "Speichern": the save finds no file
+// name and asks for "Save as"; the file stays as it was.
+TEST_F(Startup, SaveAfterAFailedStartupLoadLeavesTheFileAlone) {
+  const std::string png = dir_.file("photo.png");
+  const std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(700, '\x42');
+  test::writeAll(png, bytes);
+  HFFormLoad(png, window_);
+  ASSERT_NE(FIXErrCode, 0);
+  platform_.boxAnswers.push_back(MsgAnswer::Ok);
+  CommandRequest save;
+  save.Command = "Speichern";
+  save.Kind = "SAV";
+  squeeze(save);
+  EXPECT_EQ(platform_.boxes.size(), 1u);
+  EXPECT_EQ(FIXErrCode, err::NoFile);
+  EXPECT_EQ(test::readAll(png), bytes);
 }
 
 }  // namespace
