@@ -481,8 +481,13 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   pic.refresh();
 
   // Mouse positions are display pixels of the inner area, y from -height to 0, at every
-  // picture size, so that the mouse addresses what is drawn under it.
-  pic.setScale(DSPViewWidth, DSPViewHeight);
+  // picture size, so that the mouse addresses what is drawn under it. The picture shows
+  // only the scale's part of the bitmap: a view that changed size is painted again once
+  // the scale takes it in, or a grown picture stays cut off at its old size.
+  if (pic.ScaleWidth != DSPViewWidth || pic.ScaleHeight != DSPViewHeight) {
+    pic.setScale(DSPViewWidth, DSPViewHeight);
+    pic.refresh();
+  }
 }
 
 void QLBImageDisplay(const FIXMatrix& Matrix, int32_t n, bool Quiet) {

@@ -385,3 +385,35 @@ TEST_F(Display, ZoomTable) {
 
 }  // namespace
 }  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+// The last full repaint of every display happens with the picture's final scale: a picture
+// that grows (a larger image, a larger window) is painted whole, not cut at its old size.
+TEST_F(Display, LastRepaintSeesTheFinalScale) {
+  ScriptedPlatform platform;
+  std::vector<std::pair<int32_t, int32_t>> painted;
+  auto savedPainter = HF.Picture1.Painter;
+  HF.Picture1.Painter = [&](bool partial) {
+    if (!partial) painted.emplace_back(HF.Picture1.ScaleWidth, HF.Picture1.ScaleHeight);
+  };
+  const struct {
+    int32_t cols, rows, maxWidth, maxHeight;
+  } steps[] = {{10, 8, 640, 480}, {300, 200, 640, 480}, {300, 200, 1000, 900}, {20, 10, 1000, 900}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.cols) + " x " + std::to_string(s.rows));
+    DSPMaxWidth = s.maxWidth;
+    DSPMaxHeight = s.maxHeight;
+    painted.clear();
+    showInAccumulator(imageMatrix(s.cols, s.rows, 1, [](int, int, int) { return 0.0f; }),
+                      imageHeader(s.cols, s.rows, 1, "MONO", 0, 255));
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), std::make_pair(DSPViewWidth, DSPViewHeight));
+    EXPECT_EQ(DSPViewWidth, s.cols + 6);
+  }
+  HF.Picture1.Painter = savedPainter;
+}
+
+}  // namespace
+}  // namespace qlb
