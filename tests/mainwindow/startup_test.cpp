@@ -226,7 +226,7 @@ TEST_F(Startup, MissingOrCorruptFile) {
     else
       EXPECT_NE(FIXErrCode, 0);
     EXPECT_EQ(platform_.statusText(), FIXDescErrorText(FIXErrCode));
-    EXPECT_EQ(RMFile[0], "");
+    EXPECT_FALSE(RMHasFileName(0)) << RMFile[0];
     EXPECT_EQ(RMUsed[0], -1);
     expectBlankDefault(0);
   }
@@ -269,7 +269,7 @@ TEST_F(Startup, SaveAfterAFailedStartupLoadLeavesTheFileAlone) {
   squeeze(save);
   EXPECT_EQ(platform_.boxes.size(), 1u);
   EXPECT_EQ(FIXErrCode, err::NoFile);
-  EXPECT_EQ(test::readAll(png), bytes);
+  EXPECT_TRUE(test::readAll(png) == bytes) << "the PNG was overwritten";
 }
 
 }  // namespace

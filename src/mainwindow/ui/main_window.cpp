@@ -501,6 +501,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // A key that a widget leaves unused travels on to its parent, and this filter on the
+  // application sees it again at every level; the window's key preview takes it once, at
+  // the first. The same event object at an ancestor of the widget that saw it last is such
+  // a hand-on (the object alone is no proof: Qt builds key events on the stack).
+  const KeySeen seen{key, key->timestamp(), key->key(), w};
+  const bool handedOn = lastKey_.event == seen.event && lastKey_.timestamp == seen.timestamp &&
+                        lastKey_.key == seen.key && lastKey_.widget && w->isAncestorOf(lastKey_.widget);
+  lastKey_ = seen;
+  if (handedOn) return false;
   int16_t code = virtualKey(key);
   if (code < 0) return false;
   const int16_t shift = PictureWidget::shiftMask(key->modifiers());

@@ -117,6 +117,14 @@ class MainWindow : public QMainWindow, public StartupWindow {
   QTimer* timer1_ = nullptr;
   QTimer* timer2_ = nullptr;
   QPointer<SplashWindow> splash_;
+  // The key event the filter saw last, and where.
+  struct KeySeen {
+    const QEvent* event = nullptr;
+    quint64 timestamp = 0;
+    int key = 0;
+    QPointer<QWidget> widget;
+  };
+  KeySeen lastKey_;
 };
 
 }  // namespace qlb
