@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "mainwindow/ui/main_window.h"
 #include "numerics/ui/bezier_window.h"
+#include "registerwindows/ui/dump_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   qlb::MainWindowPlatform platform;
   qlb::setPlatform(&platform);
   qlb::registerNumericsWindows();
+  qlb::registerDumpWindow();
   int rc = 0;
   {
     qlb::MainWindow window;

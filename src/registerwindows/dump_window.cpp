@@ -34,7 +34,12 @@ void QFSHODMPShow() {
     platform().showWindow(kFormDump, false);
 }
 
-void QFSHODMPShowModal() { platform().showWindow(kFormDump, true); }
+void QFSHODMPShowModal() {
+  // A modeless window already open is closed (keeping its changes): the modal one starts
+  // afresh at the centre its caller has set.
+  platform().closeWindow(kFormDump);
+  platform().showWindow(kFormDump, true);
+}
 
 void setDumpWindowOpener(std::function<void()> o) { opener() = std::move(o); }
 

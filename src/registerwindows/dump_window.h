@@ -27,7 +27,8 @@ void resetDumpGlobals();
 // Shows the window without blocking the caller (an open window is brought to the front);
 // it reads DMPEditMode.
 void QFSHODMPShow();
-// Shows the window modally (the dump and edit mouse tools, which preset the centre).
+// Shows the window modally (the dump and edit mouse tools, which preset the centre); an
+// open modeless window is closed first.
 void QFSHODMPShowModal();
 // Installs a function that replaces the modeless showing (an empty function removes it).
 void setDumpWindowOpener(std::function<void()> opener);

@@ -42,6 +42,21 @@ class QtPlatform : public Platform {
   // (a QDialog, deleted when it closes).
   using WindowFactory = std::function<QDialog*(QWidget* parent)>;
   static void registerWindow(const std::string& formName, WindowFactory factory);
+  // Registers a window of which one at most is open: showing it again brings the open one
+  // to the front.
+  template <class W>
+  static void registerSingleWindow(const std::string& formName) {
+    registerWindow(formName, [](QWidget* parent) -> QDialog* {
+      static QPointer<W> open;
+      if (open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return open;
+      }
+      open = new W(parent);
+      return open;
+    });
+  }
   bool showWindow(const std::string& formName, bool modal) override;
   void setClipboardPicture(const PictureImage& picture) override;
   bool printPicture(const PrintPictureRequest& request) override;

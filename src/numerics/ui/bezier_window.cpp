@@ -269,17 +269,7 @@ void QFDIABEZ::paintPicture() {
 }
 
 void registerNumericsWindows() {
-  QtPlatform::registerWindow(BezierWindowModel::kFormName, [](QWidget* parent) -> QDialog* {
-    // One window: showing it again brings the open one to the front.
-    static QPointer<QFDIABEZ> open;
-    if (open) {
-      open->raise();
-      open->activateWindow();
-      return open;
-    }
-    open = new QFDIABEZ(parent);
-    return open;
-  });
+  QtPlatform::registerSingleWindow<QFDIABEZ>(BezierWindowModel::kFormName);
 }
 
 }  // namespace qlb
