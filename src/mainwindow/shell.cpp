@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "help/help_menu.h"
+#include "help/htx_compiler.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
@@ -34,6 +35,7 @@ void registerMainWindowMenuHandlers() {
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();
+  registerExtrasItem(190, SUBHelpCompileHTXFile);
   registerFilterMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);

@@ -11,6 +11,8 @@
 #include "core/errors.h"
 #include "help/help_store.h"
 #include "help_fixture.h"
+#include "mainwindow/menu_extras.h"
+#include "mainwindow/shell.h"
 
 // The compiler's output for the fixture, compiled under another name than the store's own
 // procedure.
@@ -245,6 +247,39 @@ TEST(HtxCompiler, LineWithNulByteIsStoredWhole) {
   EXPECT_NE(htxCompileModule({line}, "m.cpp")
                 .find("HLPDeHelpText[HLP_LINE(000001)] = std::string(\"Vor\\000Nach\", 8);\r\n"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+// The working directory of a test, put back at its end.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+TEST_F(CompilerFlow, ExtrasItemCompilesTheHelpSourceIntoTheCheckedInModule) {
+  registerMainWindowMenuHandlers();
+  ASSERT_TRUE(hasExtrasItem(190));
+  // The module is written under the name it is checked in as, so that its banner, which
+  // names the module file, matches too.
+  std::filesystem::create_directories(dir.file("src/help"));
+  InDirectory cwd(dir.path());
+  ui.boxAnswers = {MsgAnswer::Ok, MsgAnswer::Ok};
+  ui.fileAnswers = {ScriptedPlatform::file(helpSourcePath("QuelbHtx.txt")),
+                    ScriptedPlatform::file("src/help/qdinihde.cpp")};
+  mnuExtras_Click(190);
+  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(readAll(dir.file("src/help/qdinihde.cpp")), readAll(helpSourcePath("qdinihde.cpp")));
 }
 
 }  // namespace
