@@ -54,8 +54,8 @@ class BandValues {
   int32_t ubound() const { return v_.empty() ? 0 : static_cast<int32_t>(v_.size()) - 1; }
   float& operator()(int32_t b) { return v_[static_cast<size_t>(b)]; }
   float operator()(int32_t b) const { return v_[static_cast<size_t>(b)]; }
-  // Pointer to element 1.
-  float* first() { return v_.data() + 1; }
+  // Pointer to element 1 (nullptr when not dimensioned).
+  float* first() { return v_.empty() ? nullptr : v_.data() + 1; }
 
  private:
   std::vector<float> v_;

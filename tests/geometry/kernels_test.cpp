@@ -276,6 +276,10 @@ TEST_F(Sampling, BandsWrittenAndTablesCached) {
   SUBGeoLagrangePixel(m, 4, two, 0, 2, 3, mode);
   EXPECT_EQ(two(1), value(2, 3, 1));
   EXPECT_EQ(two(2), value(2, 3, 2));
+  // values not dimensioned: nothing is written.
+  BandValues none;
+  EXPECT_NO_THROW(SUBGeoLagrangePixel(m, 4, none, 0, 2, 3, mode));
+  EXPECT_EQ(none.ubound(), 0);
   // values with more elements: the others stay.
   BandValues five;
   five.redim(5);
