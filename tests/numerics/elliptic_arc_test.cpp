@@ -115,14 +115,26 @@ TEST(EllipticArc, ChordAlongTheFirstSemiAxisStartsAHundredthAway) {
 }
 
 TEST(EllipticArc, CosineJustBeyondOneGivesAnAngleNotTheOutOfRangeValue) {
-  // Start and end on the second semi-axis of a circle through both: the start vector is
-  // (0, -1) up to rounding, the sweep vectors opposite, cosines at +-1 exactly or beyond.
-  for (double r : {1.0, 3.0, 7.0, 1e-3, 123.456}) {
-    const BezArcResult a = BezArcToCentre(arc(0, -r, 0, r, r, r, 0, false, true));
-    EXPECT_GE(a.theta1, 0);
-    EXPECT_LT(a.theta1, kTwoPi);
-    EXPECT_LE(std::fabs(a.dtheta), kTwoPi);
-    EXPECT_GE(a.dtheta, 0);
+  // Circles through both points with the chord as diameter: lambda stays 1, and rounding
+  // puts the cosine of the sweep at -1.0000000000000002, where the arc cosine has no angle.
+  struct Case {
+    double x2, y2;
+  };
+  for (const Case& c : {Case{33, 26}, Case{11, 130}, Case{22, 260}}) {
+    SCOPED_TRACE(c.x2);
+    const double r = std::sqrt(c.x2 * c.x2 + c.y2 * c.y2) / 2;
+    for (bool largeArc : {false, true}) {
+      for (bool sweep : {false, true}) {
+        const BezArcResult a = BezArcToCentre(arc(0, 0, c.x2, c.y2, r, r, 0, largeArc, sweep));
+        EXPECT_EQ(a.lambda, 1);
+        EXPECT_GE(a.theta1, 0);
+        EXPECT_LT(a.theta1, kTwoPi);
+        EXPECT_EQ(a.dtheta, sweep ? kPi : -kPi);
+        const auto end = BezArcPoint(a, a.cx, a.cy, a.theta1 + a.dtheta);
+        EXPECT_NEAR(end[0], c.x2, 1e-6 * r);
+        EXPECT_NEAR(end[1], c.y2, 1e-6 * r);
+      }
+    }
   }
 }
 
