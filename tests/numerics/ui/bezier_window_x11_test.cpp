@@ -24,7 +24,10 @@ TEST(BezierWindowX11, DragOnAVirtualXServer) {
     if (!test::haveTool(tool)) GTEST_SKIP() << tool << " not found: the test on a real X server is skipped";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string out;
-  const int rc = test::runTool("xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb " +
+  // On the X platform Qt loads the system's D-Bus library, whose own leak would fail a
+  // sanitizer build; leaks of this program are checked by the offscreen tests.
+  const int rc = test::runTool("xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb "
+                               "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
                                    std::string(kChildFlag) + "=1 '" + self +
                                    "' --gtest_filter='BezierWindowX11Child.*' 2>&1",
                                &out);
