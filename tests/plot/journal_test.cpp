@@ -14,7 +14,7 @@ namespace {
 using test::grey7;
 using test::patternValue;
 using test::PlotTest;
-using Pixels = std::vector<std::pair<int32_t, int32_t>>;
+using test::Pixels;
 using Point = std::array<double, 2>;
 
 class JournalTest : public PlotTest {};

@@ -24,6 +24,9 @@
 
 namespace qlb::test {
 
+// Pixels as (column, row) pairs.
+using Pixels = std::vector<std::pair<int32_t, int32_t>>;
+
 // A value of its own for every pixel and band.
 inline float patternValue(int32_t c, int32_t r, int32_t b) {
   return static_cast<float>(c * 1000 + r * 10 + b);
@@ -60,8 +63,8 @@ class PlotTest : public ::testing::Test {
     PLTJournalOpen(RM00);
   }
   // The pixels of band b that no longer hold their pattern value, as (column, row) pairs.
-  static std::vector<std::pair<int32_t, int32_t>> changed(const FIXMatrix& m, int32_t b = 1) {
-    std::vector<std::pair<int32_t, int32_t>> out;
+  static Pixels changed(const FIXMatrix& m, int32_t b = 1) {
+    Pixels out;
     for (int32_t c = m.lbound(1); c <= m.ubound(1); ++c)
       for (int32_t r = m.lbound(2); r <= m.ubound(2); ++r)
         if (m(c, r, b) != patternValue(c, r, b)) out.emplace_back(c, r);

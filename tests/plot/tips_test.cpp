@@ -17,7 +17,7 @@ namespace {
 using test::grey7;
 using test::patternValue;
 using test::PlotTest;
-using Pixels = std::vector<std::pair<int32_t, int32_t>>;
+using test::Pixels;
 
 // RM00 is 12 x 8: the matrix runs over columns -15 .. C = 28 and rows -15 .. R = 24.
 constexpr int32_t C = 28;
