@@ -1,0 +1,192 @@
+// BMP import and export of an 8000 x 8000 RGB image against gdal_translate on the same file
+// (BMP to ENVI and ENVI to BMP).
+//
+// Build with -DQUELBA_BENCH=ON; run bench/run_bmp.sh for the ratios. The work folder is
+// $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1 GB of disk and 2 GB of
+// memory.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/workfolder.h"
+#include "exchange/bmp.h"
+#include "fix/image_io.h"
+#include "mainwindow/globals.h"
+#include "registers/registers.h"
+
+namespace {
+
+using namespace qlb;
+
+constexpr int32_t kSize = 8000;
+
+std::string workDir() {
+  static std::string dir = [] {
+    if (const char* d = std::getenv("QUELBA_BENCH_DIR")) return std::string(d);
+    std::string t = (std::filesystem::temp_directory_path() / "quelba-bench-XXXXXX").string();
+    if (!mkdtemp(t.data())) std::abort();
+    return t;
+  }();
+  return dir;
+}
+std::string file(const std::string& name) { return workDir() + "/" + name; }
+
+// Answers the file dialogs of a command with the paths queued.
+class BenchPlatform : public HeadlessPlatform {
+ public:
+  std::deque<std::string> answers;
+  FileDialogResult fileDialog(const FileDialogRequest&) override {
+    FileDialogResult r;
+    if (answers.empty()) return r;
+    r.accepted = true;
+    r.files = {answers.front()};
+    answers.pop_front();
+    return r;
+  }
+};
+
+BenchPlatform& bench() {
+  static BenchPlatform p;
+  return p;
+}
+
+// The RGB image in RM00 and as "src.bmp", its ENVI copy for GDAL's export, made once.
+void prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setPlatform(&bench());
+  setWorkFolder(workDir());
+  resetRegisters();
+  resetSlotTables();
+  OptBmpImpNrm = 1;
+  int32_t x = kSize, y = kSize;
+  uint8_t bands = 3;
+  FIXHdrInit(RMHdr[0], x, y, bands, 0, "BYTE");
+  RMHdr[0].RadBLev = Fixed4::fromInt(0);
+  RMHdr[0].RadWLev = Fixed4::fromInt(255);
+  RM00.redimImage(kSize, kSize, 3);
+  for (int32_t b = 1; b <= 3; ++b)
+    for (int32_t r = 1; r <= kSize; ++r) {
+      float* p = RM00.ptr(1, r, b);
+      for (int32_t c = 0; c < kSize; ++c) p[c] = static_cast<float>((c * 7 + r * 3 + b * 85) % 256);
+    }
+  EXCBmpWrite(RM00, 0, file("src.bmp"), -1, "");
+  FIXMatWrite(RMHdr[0], RM00, file("src.fix"));
+  if (FIXErrCode != 0 ||
+      std::system(("gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("src.envi")).c_str()) != 0)
+    std::abort();
+}
+
+void shell(benchmark::State& state, const std::string& command) {
+  prepare();
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+}
+
+void check(benchmark::State& state) {
+  if (FIXErrCode != 0) state.SkipWithError(("code " + std::to_string(FIXErrCode)).c_str());
+}
+
+// BMP into the register (the register keeps the size between runs, as it would after a
+// first import of that size).
+void Import(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    bench().answers = {file("src.bmp")};
+    EXCBmpImport(RM08, 8, -1);
+    check(state);
+  }
+}
+// BMP into a register that does not yet have the size: the fresh matrix is paid for.
+void ImportFresh(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    RM09.redim(1, 1, 1, 1, 1, 1);
+    bench().answers = {file("src.bmp")};
+    EXCBmpImport(RM09, 9, -1);
+    check(state);
+  }
+  RM09.redim(1, 1, 1, 1, 1, 1);
+}
+// As a user meets it: import, then save as a Fix file.
+void ImportAndSave(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    bench().answers = {file("src.bmp")};
+    EXCBmpImport(RM08, 8, -1);
+    FIXMatWrite(RMHdr[8], RM08, file("saved.fix"));
+    check(state);
+  }
+}
+// BMP row by row into a huge-image Fix file.
+void BlockedImport(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    bench().answers = {file("src.bmp"), file("blocked.fix")};
+    EXCBmpImport(RM00, 0, 0);
+    check(state);
+  }
+}
+void GdalImport(benchmark::State& state) {
+  shell(state, "gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("gdal.envi"));
+}
+// With the flush to disk that saving a Fix file makes.
+void GdalImportSync(benchmark::State& state) {
+  shell(state, "gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("gdal.envi") + " && sync " +
+                   file("gdal.envi"));
+}
+
+// The register written as a BMP (the writer flushes the file to disk before it replaces the
+// target).
+void Export(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    EXCBmpWrite(RM00, 0, file("out.bmp"), -1, "");
+    check(state);
+  }
+}
+// As a user meets it: open the Fix file, export.
+void LoadAndExport(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    FIXMatRead(RMHdr[9], RM09, file("src.fix"));
+    EXCBmpWrite(RM09, 9, file("out.bmp"), -1, "");
+    check(state);
+  }
+}
+// A huge-image Fix file row by row into a BMP.
+void BlockedExport(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    EXCBmpWrite(RM00, 0, file("out.bmp"), 0, file("src.fix"));
+    check(state);
+  }
+}
+// The same flush to disk as the writer.
+void GdalExport(benchmark::State& state) {
+  shell(state, "gdal_translate -q -of BMP " + file("src.envi") + " " + file("gdal.bmp") + " && sync " +
+                   file("gdal.bmp"));
+}
+
+BENCHMARK(Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ImportFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ImportAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BlockedImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(GdalImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(GdalImportSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(LoadAndExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BlockedExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(GdalExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
