@@ -494,7 +494,7 @@ void EXCBmpImport(FIXMatrix& mat, int32_t n, int16_t mode) {
     if (blocked) {
       target = excAskTarget("Blocked (huge-image) Bmp import: target image file", kExcFixFilter,
                             "Bmp import aborted.");
-      if (FIXErrCode == err::Cancelled) return;
+      if (FIXErrCode == err::Cancelled || excSameFile(path, target, "Bmp import")) return;
     }
     std::string protocol;
     EXCBmpRead(path, protocol);
@@ -626,6 +626,7 @@ void EXCBmpExport(FIXMatrix& mat, int32_t n, int16_t mode) {
     }
     const std::string target = excAskTarget("Bmp export: target file", kBmpFilter, "Bmp export aborted.");
     if (FIXErrCode == err::Cancelled) return;
+    if (mode == kExcBlockedMode && excSameFile(source, target, "Bmp export")) return;
     EXCBmpWrite(mat, n, target, mode, source);
   });
 }

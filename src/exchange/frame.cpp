@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/errors.h"
 #include "core/filedialogs.h"
@@ -40,6 +41,18 @@ std::string excAskSource(const std::string& title, const std::string& filter,
 std::string excAskTarget(const std::string& title, const std::string& filter,
                          const std::string& cancelText) {
   return askFile(true, title, filter, cancelText);
+}
+
+bool excSameFile(const std::string& source, const std::string& target, const std::string& title) {
+  std::error_code ec;
+  if (!std::filesystem::equivalent(source, target, ec) || ec) return false;
+  MessageRequest box;
+  box.title = title;
+  box.text = "Source and target are the same file:\r\n" + source;
+  platform().messageBox(box);
+  platform().setStatusText(title + ": Source and target are the same file.");
+  FIXErrCode = err::Cancelled;
+  return true;
 }
 
 bool excLibraryOk(const std::string& testText) {

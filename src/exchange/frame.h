@@ -30,6 +30,10 @@ std::string excAskSource(const std::string& title, const std::string& filter,
 std::string excAskTarget(const std::string& title, const std::string& filter,
                          const std::string& cancelText);
 
+// True (with a box, the status text and code 91: nothing was done) when target names the
+// file source: a huge-image command would destroy its own source.
+bool excSameFile(const std::string& source, const std::string& target, const std::string& title);
+
 // ---- library codes in blocked mode -----------------------------------------------------------
 // True when FIXErrCode is 0. Otherwise, with the test flag off, raises run-time error
 // 8000 + code for the front's trap; with it on writes testText (when not empty) to the status

@@ -239,6 +239,13 @@ TEST_F(BmpExport, HugeImageSourceIsOnlyRead) {
   EXPECT_EQ(readAll(fix), original);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
 
+  // The source named as the target: refused before anything is written.
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  run("Riesenbild zu BMP", "NIL", {fix, fix});
+  EXPECT_EQ(FIXErrCode, 91);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(readAll(fix), original);
+
   // Aborted: the source stays as it was, so does an older target.
   writeAll(dir.file("old.bmp"), "older file");
   ui.onPoll = [&](int) {

@@ -296,6 +296,19 @@ TEST_F(BmpImport, CancelledDialogsTouchNothing) {
   EXPECT_FALSE(fileExists(dir.file("Bmpproto.txt")));
 }
 
+TEST_F(BmpImport, HugeImageTargetThatIsItsSourceIsRefused) {
+  const std::string bmp = writeBmp("a.bmp", {.bits = 8, .width = 2, .rows = {{1, 2}}});
+  const std::string before = readAll(bmp), name = RMFile[0];
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  run("BMP zu Riesenbild", "NIL", {bmp, dir.path() + "/./a.bmp"});
+  EXPECT_EQ(FIXErrCode, 91);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Source and target are the same file:\r\n" + bmp);
+  EXPECT_TRUE(statusSeen("Bmp import: Source and target are the same file."));
+  EXPECT_EQ(readAll(bmp), before);
+  EXPECT_EQ(RMFile[0], name);
+}
+
 TEST_F(BmpImport, AbortAtRowFortyKeepsWhatWasRead) {
   OptBmpImpNrm = 1;
   auto file = [&](const std::string& name, uint8_t base) {
