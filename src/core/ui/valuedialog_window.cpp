@@ -1,5 +1,7 @@
 #include "core/ui/valuedialog_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,8 +54,10 @@ ValueDialogWindow::ValueDialogWindow(const ValueDialogRequest& request, QWidget*
   for (int r = 0; r < 4; ++r) {
     Row& row = rows_[r];
     int col = 0;
-    row.label = new QLabel(this);
-    row.label->setMinimumWidth(120);
+    // The caller's label now, not first at the activation: the window takes its size from
+    // what its labels hold when it is shown, and a label filled later is cut off.
+    row.label = new QLabel(toQt(model_.label[r]), this);
+    row.label->setMinimumWidth(std::max(120, row.label->sizeHint().width()));
     if (!integer) row.label->setToolTip(kParamTips[r]);
     grid->addWidget(row.label, r, col++);
 

@@ -21,6 +21,7 @@ class ValueDialogWindow : public QDialog {
 
   Dialog4Model& model() { return model_; }
   QLineEdit* input(int r) const { return rows_[r].input; }
+  QLabel* label(int r) const { return rows_[r].label; }
   QLineEdit* actual(int r) const { return rows_[r].actual; }
   QScrollBar* scrollBar(int r) const { return rows_[r].scroll; }
   QToolButton* rowButton(int r, DialogRowButton b) const {

@@ -181,6 +181,28 @@ TEST(ValueDialogWindow, RealDialogUsesDecimalComma) {
   EXPECT_EQ(r.value[1], -2.5);
 }
 
+// Long labels (the resolution dialog's "Change 1=scale 2=geo coord.") are shown whole.
+TEST(ValueDialogWindow, LongLabelsAreNotCutOff) {
+  TestQtPlatform pf;
+  ValueDialogRequest q;
+  q.title = "Reset image resolution";
+  q.caption[0] = "New resolution";
+  q.caption[1] = "1=dpi 2=dpcm 3=dpmm";
+  q.caption[2] = "Change 1=scale 2=geo coord.";
+  for (int i = 0; i < 3; ++i) q.maximum[i] = 3, q.minimum[i] = 1;
+  whenModal([](QWidget* w) {
+    auto* d = qobject_cast<ValueDialogWindow*>(w);
+    QApplication::processEvents();
+    for (int r = 0; r < 3; ++r) {
+      QLabel* l = d->label(r);
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+    }
+    EXPECT_EQ(d->label(2)->text(), "Change 1=scale 2=geo coord.");
+    d->reject();
+  });
+  pf.valueDialog(q);
+}
+
 std::string longText() {
   std::string t;
   for (int i = 0; t.size() < 60000; ++i)
