@@ -148,11 +148,14 @@ std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const
 }
 
 FileDialogResult QtPlatform::fileDialog(const FileDialogRequest& r) {
-  // "Desc|*.a;*.b|Desc2|*.c" becomes Qt's "Desc (*.a *.b);;Desc2 (*.c)".
+  // "Desc|*.a;*.b|Desc2|*.c" becomes Qt's "Desc (*.a *.b);;Desc2 (*.c)". A description
+  // that shows its patterns already ("Text files (*.txt)") keeps them once.
   QStringList parts = toQt(r.filter).split('|');
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = "(" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
+  }
   QFileDialog dlg(parent_, toQt(r.title), toQt(r.initialDir));
   // Qt's own dialog, so that the read-only box can be added to it.
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -402,6 +402,17 @@ TEST(FileDialog, OpenWithReadOnlyBoxSaveBlankNameAndCancel) {
   r = pf.fileDialog(s);
   EXPECT_FALSE(r.accepted);
 
+  // Descriptions that show their patterns already show them once.
+  FileDialogRequest shown = s;
+  shown.filter = "Text files (*.txt)|*.txt|Matrices|*.mat;*.fir|All (*.*)|*.*|";
+  QStringList filters;
+  whenModal([&](QWidget* w) {
+    filters = qobject_cast<QFileDialog*>(w)->nameFilters();
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  pf.fileDialog(shown);
+  EXPECT_EQ(filters, (QStringList{"Text files (*.txt)", "Matrices (*.mat *.fir)", "All (*.*)"}));
+
   // A name of blanks comes back empty, so that the caller reports code 38.
   whenModal([](QWidget* w) { confirmName(w, "   "); });
   r = pf.fileDialog(s);
