@@ -25,6 +25,8 @@ int16_t DIPProgress(int32_t row, const std::string& operation) {
   if (FIXAbortFlag == -1) {
     FIXAbortFlag = 0;
     FIXErrCode = err::Abort;
+    // The operation leaves its loop at once and does not reach its own reset of the bar.
+    p.setProgressValue(p.progress().Min);
     p.setStatusText(operation + ": Aborted.");
     DIPAborted = -1;
     return -1;

@@ -86,6 +86,8 @@ int16_t FIXProgress(int32_t row, const std::string& text) {
   if (FIXAbortFlag == -1) {
     FIXAbortFlag = 0;
     FIXErrCode = err::Abort;
+    // The reader leaves its loop at once and does not reach its own reset of the bar.
+    p.setProgressValue(p.progress().Min);
     p.setStatusText(text + ": aborted.");
     return -1;
   }

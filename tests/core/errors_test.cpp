@@ -212,6 +212,8 @@ TEST_F(PollTest, AbortRequestIsActedOnAtTheNextMultipleOfTwenty) {
   for (int row = 21; row < 40; ++row) EXPECT_EQ(DIPProgress(row, "Op"), 0);
   EXPECT_EQ(DIPProgress(40, "Op"), -1);
   EXPECT_EQ(p.statusText(), "Op: Aborted.");
+  // The bar does not stay at the row of the abort.
+  EXPECT_EQ(p.progress().Value, 0.0f);
   EXPECT_EQ(FIXErrCode, 90);
   EXPECT_EQ(DIPAborted, -1);
   EXPECT_EQ(FIXAbortFlag, 0);

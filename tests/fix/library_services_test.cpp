@@ -51,7 +51,9 @@ TEST_F(PollTest, ActsOnEverySixteenthRow) {
   EXPECT_EQ(ui.pollCount, 2);
 
   ui.abortOnPoll = 3;
-  EXPECT_EQ(FIXProgress(0, "Work"), -1);
+  ui.setProgressRange(0, 9);
+  EXPECT_EQ(FIXProgress(64, "Work"), -1);
+  EXPECT_EQ(ui.progress().Value, 0.0f);  // not left at the row of the abort
   EXPECT_EQ(FIXErrCode, 90);
   EXPECT_EQ(FIXAbortFlag, 0);
   EXPECT_EQ(ui.statusText(), "Work: aborted.");
