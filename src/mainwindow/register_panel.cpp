@@ -13,6 +13,21 @@
 
 namespace qlb {
 
+namespace {
+
+// Megabytes with four decimals, as long as they fit the field's eight characters; larger
+// sizes give up decimals, never whole megabytes.
+std::string memorySizeText(double megabytes) {
+  std::string text = formatPattern(megabytes, "#0.0000");
+  for (const char* pattern : {"#0.000", "#0.00", "#0.0", "#0"}) {
+    if (text.size() <= 8) break;
+    text = formatPattern(megabytes, pattern);
+  }
+  return text;
+}
+
+}  // namespace
+
 RegisterPanel HFPanel;
 std::function<void()> HFPanelObserver;
 bool HFToolButton30Down = true;
@@ -85,7 +100,7 @@ void QLBRegisterInfoShow(int32_t n) {
   p.TextDatei = n == 0 ? RMFile[0] : "<" + RMFile[n] + ">";
   p.TextDatenformat = panelDataTypeName(h.ImgDTyp.str());
   const double bytes = static_cast<double>(h.ImgYYYY) * h.ImgXXXX * h.ImgNofB * 4;
-  p.TextMBNetto = formatPattern(bytes / 1048576, "#0.0000");
+  p.TextMBNetto = memorySizeText(bytes / 1048576);
   p.TextBLev = formatPattern(h.RadBLev.toDouble(), "######0.00##");
   p.TextWLev = formatPattern(h.RadWLev.toDouble(), "######0.00##");
   HFToolButtonsFromMode();

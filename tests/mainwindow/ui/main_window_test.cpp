@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -388,6 +390,45 @@ TEST_F(MainWindowUi, SplashWindowClosesOnKeysAndFrameClicks) {
   QApplication::sendEvent(splash, &key);
   QApplication::processEvents();
   EXPECT_TRUE(!splash || !splash->isVisible());
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+// The memory size field shows its whole number for every image size up to the largest
+// (262144 x 262144 pixels in 32 bands, 8388608 MB); large sizes give up decimals.
+TEST_F(MainWindowUi, MemorySizeFitsItsField) {
+  SUBProgramInit();
+  MainWindow w;
+  w.attachPlatform(platform_);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const struct {
+    int32_t x, y, bands;
+    const char* text;
+  } cases[] = {
+      {300, 200, 3, "0.6866"},
+      {16000, 16000, 2, "1953.125"},
+      {100000, 100000, 3, "114440.9"},
+      {262144, 262144, 32, "8388608"},
+  };
+  QLineEdit* field = w.panelField("TextMBNetto");
+  for (const auto& c : cases) {
+    RMHdr[0].ImgXXXX = c.x;
+    RMHdr[0].ImgYYYY = c.y;
+    RMHdr[0].ImgNofB = static_cast<uint8_t>(c.bands);
+    QLBRegisterInfoShow(0);
+    QApplication::processEvents();
+    const QString text = field->text();
+    EXPECT_EQ(text.toStdString(), c.text);
+    QStyleOptionFrame opt;
+    opt.initFrom(field);
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field).width() - 4;
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(text), room) << c.text << " in " << room << " pixels";
+  }
 }
 
 }  // namespace
