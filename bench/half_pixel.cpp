@@ -14,7 +14,6 @@
 //   Operation/<mode>  the command through the engine alone, the image already loaded.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "registers/engine.h"
 #include "registers/registers.h"
 
+#include "bench_support.h"
 #include "work_dir.h"
 
 namespace {
@@ -60,26 +60,11 @@ const Source& source() {
     }
     src.fix = workDir() + "/source.fix";
     FIXMatWrite(h, m, src.fix);
-    const int64_t slot = (int64_t{kSize} * 4 + 31) / 32 * 32;
     src.vrt = workDir() + "/source.vrt";
-    const std::string xml =
-        "<VRTDataset rasterXSize=\"8000\" rasterYSize=\"8000\"><GeoTransform>0, 1, 0, 8000, 0, -1"
-        "</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\" subClass=\"VRTRawRasterBand\">"
-        "<SourceFilename relativeToVRT=\"0\">" + src.fix + "</SourceFilename><ImageOffset>" +
-        std::to_string(512 + (kSize - 1) * slot) + "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" +
-        std::to_string(-slot) + "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>";
-    FILE* f = std::fopen(src.vrt.c_str(), "w");
-    std::fputs(xml.c_str(), f);
-    std::fclose(f);
+    writeSingleFixVrt(src.vrt, src.fix, kSize, kSize);
     return src;
   }();
   return s;
-}
-
-double childCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 int32_t modeOf(const benchmark::State& s) { return static_cast<int32_t>(s.range(0)); }

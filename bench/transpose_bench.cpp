@@ -26,6 +26,8 @@
 #include "registers/registers.h"
 #include "registers/transpose.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using namespace qlb;
@@ -59,18 +61,7 @@ void prepareImage() {
   RMUsed[4] = -1;
 
   std::filesystem::create_directories(workDir());
-  // Debian's ImageMagick policy caps images at 16K pixels a side, 128 megapixels and 256 MiB
-  // of memory, too little for this image; a policy of its own for this run lifts the caps.
-  std::ofstream(workDir() / "policy.xml")
-      << "<policymap>\n"
-         "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
-         "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
-         "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
-         "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
-         "  <policy domain=\"resource\" name=\"width\" value=\"64KP\"/>\n"
-         "  <policy domain=\"resource\" name=\"height\" value=\"64KP\"/>\n"
-         "</policymap>\n";
-  setenv("MAGICK_CONFIGURE_PATH", workDir().c_str(), 1);
+  useOpenMagickPolicy(workDir().string());
   std::ofstream out(workDir() / "in.pgm", std::ios::binary);
   out << "P5\n" << kSize << " " << kSize << "\n65535\n";
   std::vector<unsigned char> line(2 * static_cast<size_t>(kSize));

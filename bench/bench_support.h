@@ -1,0 +1,43 @@
+#pragma once
+// Helpers the benchmarks share: the CPU time of finished child processes, a VRT through
+// which GDAL reads a one-band SINGLE Fix file, and an ImageMagick policy without the caps of
+// Debian's, which would send large images to a disk cache.
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+// CPU seconds (user and system) of the child processes waited for so far.
+inline double childCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Writes vrt: the x x y SINGLE Fix file fix as GDAL sees it, north up, pixel size 1.
+inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y) {
+  const int64_t slot = (int64_t{x} * 4 + 31) / 32 * 32;
+  std::ofstream(vrt) << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y
+                     << "\"><GeoTransform>0, 1, 0, " << y
+                     << ", 0, -1</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\" "
+                        "subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"0\">"
+                     << fix << "</SourceFilename><ImageOffset>" << 512 + (int64_t{y} - 1) * slot
+                     << "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" << -slot
+                     << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>";
+}
+
+// Writes policy.xml into dir and points ImageMagick at it for this process and its children.
+inline void useOpenMagickPolicy(const std::string& dir) {
+  std::ofstream(dir + "/policy.xml") << "<policymap>\n"
+                                        "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                                        "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                                        "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                                        "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+                                        "  <policy domain=\"resource\" name=\"width\" value=\"64KP\"/>\n"
+                                        "  <policy domain=\"resource\" name=\"height\" value=\"64KP\"/>\n"
+                                        "</policymap>\n";
+  setenv("MAGICK_CONFIGURE_PATH", dir.c_str(), 1);
+}

@@ -1,0 +1,233 @@
+// The FIR filter (3 x 3, 5 x 5, 33 x 33) of an 8000 x 8000 one-band image against
+// ImageMagick's `convert -morphology Convolve` on one thread, and the Sobel gradient filter
+// against `gdaldem slope -alg Horn`, on the same data in the same run.
+//
+// Build with -DQUELBA_BENCH=ON; run bench/run_filters.sh for the ratios. The work folder is
+// $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1 GB of disk and 2 GB of
+// memory.
+//
+// What each side includes:
+//   Convert/<n>        the convert process (MAGICK_THREAD_LIMIT=1): reads a 16-bit PGM,
+//                      convolves with the n x n kernel, writes a 16-bit PGM, flushed to disk.
+//   ConvertCopy        the same process without the convolution: its share of file work.
+//   FirCommand/<n>     our command as a user meets it: the Fix file (SHORT, the same values)
+//                      read into the accumulator, "FIR-Filter" through the command engine
+//                      (undo copy, filter), the result written as a Fix file (which flushes).
+//   FirOperation/<n>   "FIR-Filter" through the engine alone, the image already loaded.
+//   Gdaldem            gdaldem slope -alg Horn: reads the Fix file (SINGLE) through a VRT,
+//                      writes a Float32 GeoTIFF, flushed to disk.
+//   SobelCommand       the Fix file read, "Gradientenfilter" SOBEL through the engine, the
+//                      result written as a Fix file.
+//   SobelOperation     "Gradientenfilter" SOBEL through the engine alone.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "filters/commands.h"
+#include "filters/kernel.h"
+#include "fix/image_io.h"
+#include "registers/commands.h"
+#include "registers/engine.h"
+#include "registers/registers.h"
+#include "bench_support.h"
+#include "work_dir.h"
+
+namespace {
+
+using namespace qlb;
+
+constexpr int32_t kSize = 8000;
+
+std::string workDir() { return benchWorkDir(); }
+
+struct Sources {
+  std::string shortFix, pgm, singleFix, vrt;
+};
+
+// The image, written once in each form: a smooth surface with some texture, whole values
+// within the 16-bit range of both programs.
+const Sources& sources() {
+  static Sources s = [] {
+    Sources src;
+    FIXHeader h;
+    FIXMatrix m;
+    int32_t x = kSize, y = kSize;
+    uint8_t bands = 1;
+    FIXHdrInit(h, x, y, bands, 0, "SHORT");
+    FIXMatClear(h, m, std::array<float, 1>{0});
+    for (int32_t r = 1; r <= kSize; ++r) {
+      float* p = m.ptr(1, r, 1);
+      for (int32_t c = 0; c < kSize; ++c)
+        p[c] = std::round(static_cast<float>(16000 + 8000 * std::sin(c * 0.01) * std::cos(r * 0.013) +
+                                             (c * 7 + r * 3) % 170));
+    }
+    src.shortFix = workDir() + "/source-short.fix";
+    FIXMatWrite(h, m, src.shortFix);
+
+    src.pgm = workDir() + "/source.pgm";
+    std::ofstream pgm(src.pgm, std::ios::binary);
+    pgm << "P5\n" << kSize << " " << kSize << "\n65535\n";
+    std::vector<unsigned char> line(2 * static_cast<size_t>(kSize));
+    for (int32_t r = kSize; r >= 1; --r) {
+      const float* p = m.ptr(1, r, 1);
+      for (int32_t c = 0; c < kSize; ++c) {
+        const auto v = static_cast<uint16_t>(p[c]);
+        line[2 * c] = static_cast<unsigned char>(v >> 8);
+        line[2 * c + 1] = static_cast<unsigned char>(v & 0xFF);
+      }
+      pgm.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size()));
+    }
+
+    h.ImgDTyp = "SINGLE";
+    src.singleFix = workDir() + "/source-single.fix";
+    FIXMatWrite(h, m, src.singleFix);
+    src.vrt = workDir() + "/source.vrt";
+    writeSingleFixVrt(src.vrt, src.singleFix, kSize, kSize);
+    useOpenMagickPolicy(workDir());
+    return src;
+  }();
+  return s;
+}
+
+// The machine is shared: besides the wall clock, the CPU time of the child process is kept,
+// comparable with the CPU time of our side.
+void runProcess(benchmark::State& state, const std::string& command) {
+  const double before = childCpuSeconds();
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+  state.counters["child_cpu_ms"] =
+      benchmark::Counter(1000 * (childCpuSeconds() - before) / state.iterations());
+}
+
+int32_t sizeOf(const benchmark::State& s) { return static_cast<int32_t>(s.range(0)); }
+
+// A Gaussian-like positive kernel of n x n weights and their sum.
+double fillKernel(int32_t n) {
+  double sum = 0;
+  const double c = (n + 1) / 2.0;
+  for (int32_t a = 1; a <= n; ++a)
+    for (int32_t b = 1; b <= n; ++b) {
+      const double r2 = (a - c) * (a - c) + (b - c) * (b - c);
+      sum += FIRMatrix(a, b) = static_cast<float>(std::round(100 * std::exp(-r2 / (n * n / 4.0))) + 1);
+    }
+  return sum;
+}
+
+void loadAccumulator(const std::string& fix) {
+  FIXMatRead(RMHdr[0], RM00, fix);
+  RMUsed[0] = -1;
+  RMFile[0] = fix;
+}
+
+void firFilter(benchmark::State& state) {
+  const int32_t n = sizeOf(state);
+  const double sum = fillKernel(n);
+  runCommand("FIR-Filter", "UNI", n, n, 0, 0, 1.0 / sum, 0);
+  if (FIXErrCode != 0) state.SkipWithError("FIR filter failed");
+}
+
+void sobel(benchmark::State& state) {
+  runCommand("Gradientenfilter", "UNI", 0, 0, 0, 0, 0, 0, "SOBEL", "NICHT INVERTIEREN");
+  if (FIXErrCode != 0) state.SkipWithError("gradient filter failed");
+}
+
+void FirOperation(benchmark::State& state) {
+  loadAccumulator(sources().shortFix);
+  firFilter(state);  // the first run pays for the pages of the undo copy
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadAccumulator(sources().shortFix);
+    state.ResumeTiming();
+    firFilter(state);
+  }
+}
+
+void FirCommand(benchmark::State& state) {
+  const std::string out = workDir() + "/result-fir.fix";
+  loadAccumulator(sources().shortFix);
+  firFilter(state);
+  for (auto _ : state) {
+    loadAccumulator(sources().shortFix);
+    firFilter(state);
+    FIXMatWrite(RMHdr[0], RM00, out);
+    if (FIXErrCode != 0) state.SkipWithError("write failed");
+  }
+}
+
+void Convert(benchmark::State& state) {
+  const int32_t n = sizeOf(state);
+  const double sum = fillKernel(n);
+  std::string kernel = std::to_string(n) + "x" + std::to_string(n) + ":";
+  for (int32_t a = n; a >= 1; --a)
+    for (int32_t b = 1; b <= n; ++b) {
+      char w[32];
+      std::snprintf(w, sizeof w, "%.9g", FIRMatrix(a, b) / sum);
+      kernel += std::string(a == n && b == 1 ? "" : ",") + w;
+    }
+  const std::string out = workDir() + "/result.pgm";
+  runProcess(state, "MAGICK_THREAD_LIMIT=1 convert " + sources().pgm + " -morphology Convolve '" + kernel +
+                        "' -depth 16 " + out + " && sync " + out);
+}
+
+void ConvertCopy(benchmark::State& state) {
+  const std::string out = workDir() + "/copy.pgm";
+  runProcess(state,
+             "MAGICK_THREAD_LIMIT=1 convert " + sources().pgm + " -depth 16 " + out + " && sync " + out);
+}
+
+void SobelOperation(benchmark::State& state) {
+  loadAccumulator(sources().singleFix);
+  sobel(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadAccumulator(sources().singleFix);
+    state.ResumeTiming();
+    sobel(state);
+  }
+}
+
+void SobelCommand(benchmark::State& state) {
+  const std::string out = workDir() + "/result-sobel.fix";
+  loadAccumulator(sources().singleFix);
+  sobel(state);
+  for (auto _ : state) {
+    loadAccumulator(sources().singleFix);
+    sobel(state);
+    FIXMatWrite(RMHdr[0], RM00, out);
+    if (FIXErrCode != 0) state.SkipWithError("write failed");
+  }
+}
+
+void Gdaldem(benchmark::State& state) {
+  const std::string out = workDir() + "/result.tif";
+  runProcess(state, "gdaldem slope -q -alg Horn -of GTiff " + sources().vrt + " " + out + " && sync " + out);
+}
+
+#define SIZES ->Arg(3)->Arg(5)->Arg(33)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(FirOperation) SIZES->Iterations(3);
+BENCHMARK(FirCommand) SIZES->Iterations(3);
+BENCHMARK(Convert) SIZES->Iterations(1);
+BENCHMARK(ConvertCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(SobelOperation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(SobelCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Gdaldem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registers::registerCommands();
+  filters::registerCommands();
+  resetRegisters();
+  resetSlotTables();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
