@@ -33,29 +33,12 @@
 #include "registers/recent_files.h"
 #include "registers/registers.h"
 #include "../display_fixture.h"
+#include "support/qt_wait.h"
 #include "support/scripted_platform.h"
 #include "x_keyboard.h"
 
 namespace qlb::test {
 namespace {
-
-// Lets the event loop run until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-// Runs the event loop for a while: what a key still sets off has happened afterwards.
-void settle(int milliseconds = 300) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // A 3-band RGB image of distinct colours in every pixel neighbourhood.
 void writeColourImage(const std::string& path, int32_t X, int32_t Y) {

@@ -57,6 +57,14 @@ class DumpWindowUi : public RegisterTest {
     resetNumTextFilter();
     putImage(0, 10, 8, 1);
   }
+  // A window on the accumulator, shown and deleted when it closes.
+  static QPointer<QFSHODMP> showDump() {
+    QPointer<QFSHODMP> w = new QFSHODMP;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    return w;
+  }
 };
 
 TEST_F(DumpWindowUi, KeysTypingAndEsc) {
@@ -64,10 +72,7 @@ TEST_F(DumpWindowUi, KeysTypingAndEsc) {
   DMPEditMode = -1;
   DMPCentreX = 3;
   DMPCentreY = 3;
-  QPointer<QFSHODMP> w = new QFSHODMP;
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QPointer<QFSHODMP> w = showDump();
   EXPECT_EQ(w->windowTitle(), "Quelba - Dump/Edit");
   auto* table = child<QPlainTextEdit>(w, "T");
   auto* value = child<QLineEdit>(w, "DMPValue");
@@ -119,10 +124,7 @@ TEST_F(DumpWindowUi, KeysTypingAndEsc) {
 
 TEST_F(DumpWindowUi, WriteProtectedWindowHidesEditingAndEscCloses) {
   DMPEditMode = 0;
-  QPointer<QFSHODMP> w = new QFSHODMP;
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QPointer<QFSHODMP> w = showDump();
   EXPECT_EQ(w->windowTitle(), "QUELBA - Dump");
   for (const char* name : {"Bildanzeige", "PEinfuegen", "PLoeschen", "Rueckgaengig", "AllesUndo", "Abbrechen",
                            "DMPInvertieren"})

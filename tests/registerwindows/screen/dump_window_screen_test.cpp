@@ -1,0 +1,125 @@
+// The dump window as a user meets it on an X server: keys typed through the window system
+// (xdotool, XTest) reach the window once, and the table on the screen, grabbed from the
+// server, is the table after the change.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/textfilter.h"
+#include "core/ui/qt_platform.h"
+#include "registers/register_fixture.h"
+#include "registerwindows/dump_window.h"
+#include "registerwindows/ui/dump_window.h"
+#include "support/qt_wait.h"
+
+namespace qlb::test {
+namespace {
+
+// Keys typed on the server's keyboard, as xdotool names them.
+void keys(const std::string& names) {
+  std::string out;
+  ASSERT_EQ(runTool("xdotool key --delay 60 " + names + " 2>&1", &out), 0) << out;
+  settle(200);
+}
+
+class DumpWindowScreen : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool not installed";
+    platform_.setSettingsFile(dir_.file("Quelba.ini"));
+    setPlatform(&platform_);
+    resetDumpGlobals();
+    resetNumTextFilter();
+  }
+  void TearDown() override {
+    setPlatform(&ui);
+    RegisterTest::TearDown();
+  }
+
+  // Pixels of the dump table where the screen differs from the table the widget paints now.
+  static int tableDifference(QWidget* w) {
+    settle(150);
+    QWidget* view = w->findChild<QPlainTextEdit*>("T")->viewport();
+    const QPoint at = view->mapToGlobal(QPoint(0, 0));
+    const QImage shown =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+    const QImage painted = view->grab().toImage();
+    int differ = 0;
+    for (int y = 0; y < std::min(shown.height(), painted.height()); ++y)
+      for (int x = 0; x < std::min(shown.width(), painted.width()); ++x)
+        if (shown.pixel(x, y) != painted.pixel(x, y)) ++differ;
+    return differ;
+  }
+
+  TempDir dir_;
+  QtPlatform platform_;
+};
+
+TEST_F(DumpWindowScreen, KeysReachTheWindowOnceAndTheTableIsRepainted) {
+  putImage(0, 30, 20, 1);
+  const FIXMatrix original = RM00;
+  DMPEditMode = -1;
+  DMPCentreX = 10;
+  DMPCentreY = 10;
+  QPointer<QFSHODMP> w = new QFSHODMP;
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  settle();
+  const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+  // Dump mode: one Right moves one step, and the screen shows the new table.
+  keys("Right");
+  EXPECT_EQ(DMPCentreX, 11);
+  EXPECT_EQ(tableDifference(w), 0);
+  EXPECT_NE(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before);
+
+  // Alt+E is the Edit button; each digit typed is one write into the pixel.
+  keys("alt+e");
+  ASSERT_EQ(w->model().DMPMode, "EDIT");
+  ASSERT_TRUE(waitFor([&] { return w->findChild<QLineEdit*>("DMPValue")->hasFocus(); }));
+  keys("4 2");
+  EXPECT_EQ(w->findChild<QLineEdit*>("DMPValue")->text(), "42");
+  EXPECT_EQ(RM00(11, 10, 1), 42.0f);
+  EXPECT_EQ(w->model().DMPUndoPointer, 3);
+  keys("space");
+  EXPECT_EQ(DMPCentreX, 12);
+  EXPECT_EQ(RM00(12, 10, 1), 0.0f);
+  EXPECT_EQ(tableDifference(w), 0);
+
+  // Esc is Abort: "Clear all changes?" once, Yes takes every change back and closes.
+  int asked = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->windowTitle() != "Are ou sure?") return;
+    ++asked;
+    box->button(QMessageBox::Yes)->click();
+  });
+  answer.start(20);
+  keys("Escape");
+  ASSERT_TRUE(waitFor([&] { return w.isNull() || !w->isVisible(); }));
+  settle(300);
+  answer.stop();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(RM00 == original);
+}
+
+}  // namespace
+}  // namespace qlb::test
