@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/errors.h"
+#include "numerics/matrix_helpers.h"
 #include "support/scripted_platform.h"
 
 namespace qlb {
@@ -17,15 +18,8 @@ class Matlib : public ::testing::Test {
   void TearDown() override { resetMatlibGlobals(); }
 };
 
-MATMatrix make(int32_t rows, int32_t cols, std::initializer_list<double> values) {
-  MATMatrix m(rows, cols);
-  auto it = values.begin();
-  for (int32_t r = 1; r <= rows; ++r)
-    for (int32_t c = 1; c <= cols; ++c) m(r, c) = *it++;
-  return m;
-}
-
-bool isReset(const MATMatrix& m) { return m.rows() == 1 && m.cols() == 1 && m(1, 1) == 0; }
+using test::isReset;
+using test::make;
 
 TEST_F(Matlib, MatrixShapeAndAccess) {
   MATMatrix m;
