@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "exchange/commands.h"
 #include "filters/commands.h"
+#include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
 #include "mainwindow/commands.h"
@@ -31,6 +32,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   fix::registerCommands();
   registers::registerCommands();
   filters::registerCommands();
+  radiometry::registerCommands();
   mainwindow::registerCommands();
   geometry::registerCommands();
   exchange::registerCommands();

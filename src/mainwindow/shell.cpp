@@ -7,6 +7,7 @@
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
 #include "mainwindow/menu_image.h"
+#include "mainwindow/menu_radiometry.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
 #include "mainwindow/register_panel.h"
@@ -37,6 +38,7 @@ void registerMainWindowMenuHandlers() {
   registerRegisterExtrasItems();
   registerExtrasItem(190, SUBHelpCompileHTXFile);
   registerFilterMenuHandlers();
+  registerRadiometryMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "exchange/commands.h"
 #include "filters/commands.h"
+#include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
 #include "mainwindow/commands.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   qlb::fix::registerCommands();
   qlb::registers::registerCommands();
   qlb::filters::registerCommands();
+  qlb::radiometry::registerCommands();
   qlb::mainwindow::registerCommands();
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
