@@ -96,9 +96,10 @@ class ExcRowSource {
   // header read (headerText).
   bool open(FIXMatrix& mat, int32_t n, int16_t mode, const std::string& sourcePath,
             FIXHeader& hdr, const std::string& mountText, const std::string& headerText);
-  // Columns 1..X of band b of row r (after fetch(r)); in register mode a failure when the
-  // matrix does not cover the header's image.
+  // Makes row r current; false with the code kept after a library error (see excLibraryOk).
+  // A register whose matrix does not cover its header's image raises a failure.
   bool fetch(int32_t r);
+  // Columns 1..X of band b of the current row.
   const float* row(int32_t b) const;
   void close();
 
