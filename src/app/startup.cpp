@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "core/workfolder.h"
 #include "exchange/commands.h"
+#include "numerics/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -36,6 +37,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   mainwindow::registerCommands();
   geometry::registerCommands();
   exchange::registerCommands();
+  numerics::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

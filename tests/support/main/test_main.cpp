@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/commands.h"
+#include "numerics/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   qlb::mainwindow::registerCommands();
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
+  qlb::numerics::registerCommands();
   return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "exchange/commands.h"
+#include "numerics/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   qlb::mainwindow::registerCommands();
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
+  qlb::numerics::registerCommands();
   return RUN_ALL_TESTS();
 }
