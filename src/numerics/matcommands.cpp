@@ -1,5 +1,7 @@
 #include "numerics/matcommands.h"
 
+#include <utility>
+
 #include "core/errors.h"
 #include "core/platform.h"
 #include "fix/globals.h"
@@ -84,10 +86,15 @@ bool MATRegFilled(int32_t n) { return n >= 1 && n <= 4 && g_filled[n]; }
 
 void SUBMatCommand(std::string& command, int32_t& L, std::string& T) {
   MATErrCode = 0;
+  // Operands are checked before the result register counts as filled.
   if (command == "MatAdd") {
-    MATAdd(operand(1), operand(2), result(3));
+    const MATMatrix& a = operand(1);
+    const MATMatrix& b = operand(2);
+    MATAdd(a, b, result(3));
   } else if (command == "MatMul") {
-    MATMul(operand(1), operand(2), result(3), &platform());
+    const MATMatrix& a = operand(1);
+    const MATMatrix& b = operand(2);
+    MATMul(a, b, result(3), &platform());
   } else if (command == "MatInvers") {
     invert();
   } else if (command == "MatDump") {
@@ -97,7 +104,9 @@ void SUBMatCommand(std::string& command, int32_t& L, std::string& T) {
   } else if (command == "MatWrite") {
     MATWrite(operand(3), "Quelba Matrix file", 1, 1, T);
   } else if (command == "MatFromRM") {
-    MATFromRegister(RM00, 0, result(3));
+    MATMatrix m;
+    MATFromRegister(RM00, 0, m);
+    result(3) = std::move(m);
   } else if (command == "MatToRM") {
     MATToRegister(operand(1), RM00, 0, false);
   } else {
