@@ -1,5 +1,7 @@
 #include "plot/globals.h"
 
+#include "plot/primitives.h"
+
 namespace qlb {
 
 int32_t BRUSHMODE = 0;
@@ -33,6 +35,7 @@ void resetPlotGlobals() {
   PLTPenDisc.clear();
   PLTPenRim.clear();
   PLTBrushTable.clear();
+  resetPlotSkeleton();
 }
 
 }  // namespace qlb
