@@ -5,8 +5,11 @@
 
 #include "core/errors.h"
 #include "core/valuedialog.h"
+#include "core/platform.h"
+#include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "registers/registers.h"
+#include "registerwindows/register_control.h"
 
 namespace qlb {
 
@@ -56,6 +59,10 @@ void mnuExtras_Click(int Index) {
   if (item && !item->isSeparator() && !menuHasChildren(*item)) menuItemDefaultClick(*item);
 }
 
+void extrasRegisterControlTable() {
+  if (!platform().showWindow(kFormRegisterControl, false)) reportNotAvailable(kCaptionRegisterControl);
+}
+
 void extrasCopyRegister() {
   for (;;) {
     int32_t source = 0, target = 0;
@@ -82,6 +89,7 @@ void extrasChangeRegisters() {
 }
 
 void registerRegisterExtrasItems() {
+  registerExtrasItem(10, extrasRegisterControlTable);
   registerExtrasItem(18, extrasCopyRegister);
   registerExtrasItem(20, extrasChangeRegisters);
 }

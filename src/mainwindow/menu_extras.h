@@ -23,10 +23,13 @@ using ExtrasItemHandler = std::function<void()>;
 void registerExtrasItem(int32_t index, ExtrasItemHandler handler);
 bool hasExtrasItem(int32_t index);
 
-// Installs the items whose work is register management: 18 "Copy register" and
-// 20 "Change registers".
+// Installs the items whose work is register management: 10 "&Register control table",
+// 18 "Copy register" and 20 "Change registers".
 void registerRegisterExtrasItems();
 
+// "&Register control table" (10, also the toolbar's button): shows the register control
+// table window modeless.
+void extrasRegisterControlTable();
 // "Copy register" (18): asks source and target, starting at 0 and 0 on every click, again
 // while they are equal, and copies directly (no undo copy, no status text of the engine,
 // no redisplay).

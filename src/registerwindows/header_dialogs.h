@@ -34,4 +34,16 @@ struct RadiometryDialogMembers {
 };
 extern RadiometryDialogMembers QFDIARSC;
 
+// The Continue rule the header dialogs share, for a dialog whose values differ from those
+// found at opening: when the accumulator has a file of its own that was not opened
+// read-only, asks (Yes, No) whether to save, the whole file after a change of data type or
+// band count, only the header after a change of geometry or comments. Yes writes and marks
+// the accumulator's image (header) as changed only when the write failed; No, or no file to
+// write, marks it as changed. A failed write puts its error text into the status field.
+enum class HeaderSaveScope { WholeFile, HeaderOnly };
+void headerDialogSaveChanges(HeaderSaveScope scope);
+
+// The title of boxes that name no title of their own.
+inline constexpr const char* kApplicationTitle = "Quelba";
+
 }  // namespace qlb

@@ -5,6 +5,7 @@
 #include "fix/header.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/shell.h"
+#include "mainwindow/toolbar.h"
 #include "menu_fixture.h"
 
 namespace qlb::test {
@@ -44,6 +45,16 @@ class ExtrasMenu : public MenuTest {
   }
   std::vector<std::pair<std::string, MenuHandler>> savedHandlers;
 };
+
+TEST_F(ExtrasMenu, RegisterControlTableFromTheMenuAndTheToolbarIsModeless) {
+  mnuExtras_Click(10);
+  TSchaltflächenleiste_Click(51);
+  EXPECT_EQ(ui.shownWindows, (std::vector<std::pair<std::string, bool>>{{"QFDIARMN", false}, {"QFDIARMN", false}}));
+  EXPECT_TRUE(sent.empty());
+  ui.windowsAvailable = false;
+  mnuExtras_Click(10);
+  EXPECT_EQ(ui.statusText(), "Quelba - Image register control form: not available.");
+}
 
 TEST_F(ExtrasMenu, CopyRegisterAsksAgainWhileSourceEqualsTargetAndCopiesDirectly) {
   ui.valueAnswers = {accept({3, 3}), accept({2, 5})};

@@ -42,6 +42,7 @@ class ScriptedPlatform : public Platform {
   std::vector<ValueDialogRequest> valueDialogs;
   std::vector<TextWindowRequest> textWindows;
   std::vector<int32_t> shownRegisters;
+  std::vector<int32_t> refreshedPanels;
   std::vector<std::string> helpPages;
   int helpWindows = 0;  // calls of showHelpWindow
   int closeRequests = 0;
@@ -67,6 +68,7 @@ class ScriptedPlatform : public Platform {
   ValueDialogResult valueDialog(const ValueDialogRequest& request) override;
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
+  void refreshRegisterPanel(int32_t reg) override { refreshedPanels.push_back(reg); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
   void showHelpWindow() override { ++helpWindows; }
   void closeMainWindow() override {
