@@ -1,6 +1,6 @@
 #pragma once
 // Helpers the benchmarks share: the CPU time of finished child processes, a VRT through
-// which GDAL reads a one-band SINGLE Fix file, and an ImageMagick policy without the caps of
+// which GDAL reads a SINGLE Fix file, and an ImageMagick policy without the caps of
 // Debian's, which would send large images to a disk cache.
 
 #include <sys/resource.h>
@@ -17,16 +17,21 @@ inline double childCpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// Writes vrt: the x x y SINGLE Fix file fix as GDAL sees it, north up, pixel size 1.
-inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y) {
+// Writes vrt: the x x y SINGLE Fix file fix with its bands as GDAL sees it, north up, pixel
+// size 1.
+inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y,
+                              int32_t bands = 1) {
   const int64_t slot = (int64_t{x} * 4 + 31) / 32 * 32;
-  std::ofstream(vrt) << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y
-                     << "\"><GeoTransform>0, 1, 0, " << y
-                     << ", 0, -1</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\" "
-                        "subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"0\">"
-                     << fix << "</SourceFilename><ImageOffset>" << 512 + (int64_t{y} - 1) * slot
-                     << "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" << -slot
-                     << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>";
+  std::ofstream out(vrt);
+  out << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y << "\"><GeoTransform>0, 1, 0, " << y
+      << ", 0, -1</GeoTransform>";
+  for (int32_t b = 1; b <= bands; ++b)
+    out << "<VRTRasterBand dataType=\"Float32\" band=\"" << b
+        << "\" subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"0\">" << fix
+        << "</SourceFilename><ImageOffset>" << 512 + ((int64_t{b} - 1) * y + y - 1) * slot
+        << "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" << -slot
+        << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
+  out << "</VRTDataset>";
 }
 
 // Writes policy.xml into dir and points ImageMagick at it for this process and its children.

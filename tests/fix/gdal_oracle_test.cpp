@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "fix/globals.h"
 #include "fix/image_io.h"
+#include "support/fix_vrt.h"
 #include "support/scripted_platform.h"
 
 namespace qlb {
@@ -19,26 +20,6 @@ struct Kind {
   const char* gdalType;
   int bytes;
 };
-
-std::string vrt(const std::string& fix, int32_t x, int32_t y, int32_t bands, const Kind& k,
-                int64_t slot) {
-  std::ostringstream s;
-  s << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y << "\">\n";
-  for (int b = 1; b <= bands; ++b) {
-    // The northern row is the last one stored in its band; GDAL walks up from it.
-    const int64_t north = 512 + (static_cast<int64_t>(b - 1) * y + (y - 1)) * slot;
-    s << "  <VRTRasterBand dataType=\"" << k.gdalType << "\" band=\"" << b
-      << "\" subClass=\"VRTRawRasterBand\">\n"
-      << "    <SourceFilename relativeToVRT=\"0\">" << fix << "</SourceFilename>\n"
-      << "    <ImageOffset>" << north << "</ImageOffset>\n"
-      << "    <PixelOffset>" << k.bytes << "</PixelOffset>\n"
-      << "    <LineOffset>" << -slot << "</LineOffset>\n"
-      << "    <ByteOrder>LSB</ByteOrder>\n"
-      << "  </VRTRasterBand>\n";
-  }
-  s << "</VRTDataset>\n";
-  return s.str();
-}
 
 template <class T>
 T at(const std::string& bytes, size_t index) {
@@ -73,8 +54,7 @@ TEST(GdalOracle, ReadsWhatTheLibraryWrote) {
     const std::string fix = dir.file(std::string(k.fixType) + ".fix");
     FIXMatWrite(h, m, fix);
     ASSERT_EQ(FIXErrCode, 0);
-    const int64_t slot = (static_cast<int64_t>(x) * k.bytes + 31) / 32 * 32;
-    test::writeAll(dir.file("f.vrt"), vrt(fix, x, y, bands, k, slot));
+    test::writeAll(dir.file("f.vrt"), test::fixVrt(fix, x, y, bands, k.gdalType, k.bytes));
     const std::string out = dir.file(std::string(k.fixType) + ".bin");
     std::string log;
     ASSERT_EQ(test::runTool("gdal_translate -q -of ENVI " + dir.file("f.vrt") + " " + out + " 2>&1", &log), 0)
