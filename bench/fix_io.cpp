@@ -5,6 +5,7 @@
 // $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1 GB.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -143,7 +144,8 @@ void PlainRead(benchmark::State& state) {
   run(state, "cat " + im.fix + " > /dev/null");
 }
 
-// Row access: every row of the SINGLE file read and written back through the row calls.
+// Row access: every row of the SINGLE file read and written back through the row calls,
+// the written file flushed to disk as the whole-image write does.
 void RowStream(benchmark::State& state) {
   Image& im = image("SINGLE");
   const std::string out = workDir() + "/rows.fix";
@@ -162,6 +164,10 @@ void RowStream(benchmark::State& state) {
     FIXLinQuit(hs, src);
     FIXLinClose(hd, dst);
     if (FIXErrCode != 0) state.SkipWithError("row stream failed");
+    // The whole-image write it is compared with ends with its file on disk.
+    const int fd = ::open(out.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("flush failed");
+    if (fd >= 0) ::close(fd);
   }
 }
 

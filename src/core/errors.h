@@ -29,6 +29,7 @@ void resetErrorGlobals();
 namespace err {
 constexpr uint8_t None = 0;
 constexpr uint8_t NoFile = 38;
+constexpr uint8_t IllegalParameter = 13;
 constexpr uint8_t FileOpen = 39;
 constexpr uint8_t NotFixImage = 40;
 constexpr uint8_t ColumnsBelow1 = 41;

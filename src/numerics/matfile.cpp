@@ -1,7 +1,11 @@
 #include "numerics/matfile.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 #include <new>
 #include <string_view>
 
@@ -45,6 +49,36 @@ bool isNumberText(std::string_view t) {
   return i == t.size();
 }
 
+// Power of ten of the first significant digit of a number text (0 for a zero mantissa).
+int64_t decimalMagnitude(std::string_view t) {
+  const size_t e = t.find_first_of("Ee");
+  const std::string_view mantissa = t.substr(0, e);
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  const int64_t magnitude = first < point ? static_cast<int64_t>(point - first) - 1
+                                          : -static_cast<int64_t>(first - point);
+  int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view x = t.substr(e + 1);
+    if (!x.empty() && x[0] == '+') x.remove_prefix(1);
+    // An exponent of more digits than these lies beyond every double either way.
+    if (x.size() > 15) return x[0] == '-' ? -1000000 : 1000000;
+    std::from_chars(x.data(), x.data() + x.size(), exponent);
+  }
+  return magnitude + exponent;
+}
+
+// True when a number text lies beyond the range of a double; a value merely too small for
+// it is not (it reads as 0 or a tiny number).
+bool beyondDoubleRange(std::string_view t) {
+  std::string_view u = t;
+  if (!u.empty() && u[0] == '+') u.remove_prefix(1);
+  double v = 0;
+  const auto r = std::from_chars(u.data(), u.data() + u.size(), v);
+  return r.ec == std::errc::result_out_of_range && decimalMagnitude(t) > 0;
+}
+
 // The field stream after the comment line. Fields are separated by blanks, a comma or a
 // line end (CR LF, LF or CR); a comma followed by a line end is one separator. An empty
 // line, or nothing between two commas, is a field with the value 0.
@@ -52,20 +86,35 @@ class FieldReader {
  public:
   explicit FieldReader(const std::string& text, size_t pos) : s_(text), pos_(pos) {}
 
-  enum class Result { Ok, End, NotANumber };
+  enum class Result { Ok, End, NotANumber, BeyondRange };
 
-  Result next(double& value) {
+  Result next(double& value) { return advance(&value); }
+
+  // Number of fields still to come, counted up to limit without reading their values.
+  size_t countUpTo(size_t limit) const {
+    FieldReader r(*this);
+    size_t n = 0;
+    while (n < limit && r.advance(nullptr) != Result::End) ++n;
+    return n;
+  }
+
+  // Characters not read yet: every further field takes at least one of them.
+  size_t remaining() const { return s_.size() - pos_; }
+
+ private:
+  // The next field; its value goes to *value unless value is null.
+  Result advance(double* value) {
     skipBlanks();
     if (pos_ >= s_.size()) return Result::End;
     if (isLineEnd(s_[pos_])) {
       skipLineEnd();
-      value = 0;
+      if (value) *value = 0;
       return Result::Ok;
     }
     if (s_[pos_] == ',') {
       ++pos_;
       afterComma();
-      value = 0;
+      if (value) *value = 0;
       return Result::Ok;
     }
     const size_t start = pos_;
@@ -81,15 +130,13 @@ class FieldReader {
         skipLineEnd();
       }
     }
+    if (!value) return Result::Ok;
     if (!isNumberText(token)) return Result::NotANumber;
-    value = QLBStrToDbl(token);
+    if (beyondDoubleRange(token)) return Result::BeyondRange;
+    *value = QLBStrToDbl(token);
     return Result::Ok;
   }
 
-  // Characters not read yet: every further field takes at least one of them.
-  size_t remaining() const { return s_.size() - pos_; }
-
- private:
   void skipBlanks() {
     while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
   }
@@ -180,6 +227,11 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
     readFailed(materr::ReadError, m);
     return;
   }
+  // Blanks pass the length test without being numbers: count the fields themselves.
+  if (fields.countUpTo(static_cast<size_t>(count)) < count) {
+    readFailed(materr::ElementError, m);
+    return;
+  }
   try {
     m.redim(rows, cols);
   } catch (const std::bad_alloc&) {
@@ -201,6 +253,14 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
 
 void MATWrite(const MATMatrix& m, const std::string& comment, double user1, double user2,
               const std::string& path) {
+  // A value without a number text would make a file that no reader takes back.
+  const double* data = m.data();
+  const size_t n = static_cast<size_t>(m.rows()) * static_cast<size_t>(m.cols());
+  if (!std::isfinite(user1) || !std::isfinite(user2) ||
+      !std::all_of(data, data + n, [](double v) { return std::isfinite(v); })) {
+    MATErrCode = materr::WriteError;
+    return;
+  }
   std::string out;
   try {
     out += oneLine(comment);

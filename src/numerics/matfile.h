@@ -10,13 +10,15 @@
 
 namespace qlb {
 
-// Sets MATErrCode to 24 (header) or 30 (elements) on failure, leaving the reset matrix in
-// m; the comment and user numbers read before the failure are kept. Never clears the code.
+// Sets MATErrCode to 24 (header) or 30 (elements: too few, not a number, or beyond the
+// range of a double) on failure, leaving the reset matrix in m; the comment and user
+// numbers read before the failure are kept. Never clears the code.
 void MATRead(const std::string& path, std::string& comment, double& user1, double& user2,
              MATMatrix& m);
 
 // Writes through a temporary file; on failure MATErrCode is 25 and an existing file at path
-// is left as it was. Never clears the code.
+// is left as it was. A matrix or user number that is NaN or infinite is refused (25)
+// before anything is written. Never clears the code.
 void MATWrite(const MATMatrix& m, const std::string& comment, double user1, double user2,
               const std::string& path);
 

@@ -311,14 +311,17 @@ void SUBDatSaveAs(int32_t n, const std::string& title) {
   qlbTrap([&] {
     const std::string name = SUBDatSaveDialog(title, kFixFilter);
     if (FIXErrCode != 0) return;
-    RMFile[n] = registerFileName(n, name);
-    if (n == 0) RMAccReadOnly = SUBDatDialogReadOnly() ? -1 : 0;
+    const bool readOnly = SUBDatDialogReadOnly();
     status("Write fiximage file " + name + " ...");
     writeRegister(n, name);
     if (FIXErrCode != 0) {
       status("Save as: Error " + std::to_string(FIXErrCode));
       return;
     }
+    // Bound to the new file only once it holds the image: after a failure the register
+    // keeps its old name, so that a later save cannot go to a file that was never written.
+    RMFile[n] = registerFileName(n, name);
+    if (n == 0) RMAccReadOnly = readOnly ? -1 : 0;
     SUBDatRecentFileAdd(name);
     status("Save as: Finished.");
   });

@@ -13,7 +13,6 @@
 #include "fix/coords.h"
 #include "registers/margin.h"
 #include "registers/registers.h"
-#include "registers/target_matrix.h"
 
 namespace qlb {
 
@@ -60,6 +59,12 @@ void SUBGeoMatrixSize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_
                       int32_t L3, int32_t L4, double D1, double D2, double D3, double D4,
                       std::string mode) {
   if (!validRegister(sn)) return;
+  static const char* const kModes[] = {"(B1)", "(B2)", "(B3)", "(B4)", "(G1)", "(G2)", "(G3)", "(G4)"};
+  if (std::find(std::begin(kModes), std::end(kModes), mode) == std::end(kModes)) {
+    // An unknown mode would give an image of empty pixels that looks like a result.
+    FIXErrCode = err::IllegalParameter;
+    return;
+  }
   const FIXHeader& h = RMHdr[sn];
   FIXCoordParamsOut par;
   FIXCoordParams(h, par);
@@ -135,11 +140,10 @@ void DIPMatrixSize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t n
         hdr.GeoSWPY = step(hdr.GeoSWPY, int64_t{r0} - 1, pxY);
         hdr.GeoNEPX = step(hdr.GeoSWPX, int64_t{nc} - 1, pxX);
         hdr.GeoNEPY = step(hdr.GeoSWPY, int64_t{nr} - 1, pxY);
-        RMHdr[tn] = hdr;
         p.setStatusText("Change image matrix size: Image memory allocation.");
-        RMUsed[tn] = -1;
-        TargetMatrix target(S, T);
-        FIXMatrix& fresh = target.get();
+        // Built aside: the target register takes the new matrix and header together once
+        // every row is done, so that a lack of memory or an abort leaves it as it was.
+        FIXMatrix fresh;
         const int32_t bands = S.ubound(3);
         fresh.redimImage(nc, nr, bands);
         p.setProgressRange(0, static_cast<float>((nr + kFrame) / 20));
@@ -164,6 +168,9 @@ void DIPMatrixSize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t n
           }
           if (DIPProgress(y, "Change image matrix size") != 0) return;
         }
+        T = std::move(fresh);
+        RMHdr[tn] = hdr;
+        RMUsed[tn] = -1;
         p.setStatusText("Change image matrix size: Finished.");
       },
       [] { HPErrMessage("Change image matrix size: Error."); });

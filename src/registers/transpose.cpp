@@ -20,20 +20,6 @@ constexpr const char* kOperation = "Transposition";
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 bool keepsShape(int32_t mode) { return mode == 2 || mode == 4 || mode == 6; }
 
-// The target pixel of source pixel (x, y); false for a mode that maps nothing.
-bool targetOf(int32_t mode, int32_t X, int32_t Y, int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
-  switch (mode) {
-    case 1: tx = y, ty = X + 1 - x; return true;
-    case 2: tx = X + 1 - x, ty = Y + 1 - y; return true;
-    case 3: tx = Y + 1 - y, ty = x; return true;
-    case 4: tx = x, ty = Y + 1 - y; return true;
-    case 5: tx = Y + 1 - y, ty = X + 1 - x; return true;
-    case 6: tx = X + 1 - x, ty = y; return true;
-    case 7: tx = y, ty = x; return true;
-    default: return false;
-  }
-}
-
 // The last row of the block that starts at y: the next row on which the progress poll acts
 // (a multiple of 20), so that an abort stops exactly after that row.
 int32_t blockEnd(int32_t y, int32_t last) {
@@ -49,16 +35,11 @@ class Transposer {
 
   // Runs the row loop with the poll; false when the user aborted.
   bool run() {
-    // Image-shaped bounds map every source pixel into the target; anything else goes
-    // through checked access, which fails where a pixel would fall outside.
-    const bool imageShaped = cl == 1 - kFrame && rl == 1 - kFrame;
     for (int32_t y0 = rl + 1; y0 <= ru;) {
       const int32_t y1 = blockEnd(y0, ru);
-      if (!imageShaped) {
-        checkedRows(y0, y1);
-      } else if (keepsShape(mode_)) {
+      if (keepsShape(mode_)) {
         keptRows(y0, y1);
-      } else if (mode_ >= 1 && mode_ <= 7) {
+      } else {
         swappedRows(y0, y1);
       }
       for (int32_t y = y0; y <= y1; ++y)
@@ -69,14 +50,6 @@ class Transposer {
   }
 
  private:
-  void checkedRows(int32_t y0, int32_t y1) {
-    int32_t tx, ty;
-    for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = cl + 1; x <= cu; ++x)
-        for (int32_t b = 1; b <= bands; ++b)
-          if (targetOf(mode_, X, Y, x, y, tx, ty)) T.at(tx, ty, b) = S.at(x, y, b);
-  }
-
   // Modes 2, 4, 6: row y goes to row y or Y + 1 - y, its columns kept or reversed.
   void keptRows(int32_t y0, int32_t y1) {
     const bool flipRows = mode_ != 6;
@@ -131,10 +104,20 @@ class Transposer {
 
 void DIPTranspose(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mode) {
   if (!validRegister(sn) || !validRegister(tn)) return;
+  if (mode < 1 || mode > 7) {
+    // A mode that maps nothing would leave an image of zeros behind.
+    FIXErrCode = err::IllegalParameter;
+    return;
+  }
   Platform& p = platform();
   bool finished = false;
   qlbTrap(
       [&] {
+        // The source must be an image (frame of 16 on every side) before the target is
+        // touched: the pixel mapping takes the image size from these bounds.
+        if (!S.hasDims() || S.lbound(1) != 1 - kFrame || S.lbound(2) != 1 - kFrame ||
+            S.ubound(1) <= kFrame || S.ubound(2) <= kFrame || S.lbound(3) != 1)
+          raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
         const int32_t cl = S.lbound(1), cu = S.ubound(1), rl = S.lbound(2), ru = S.ubound(2);
         const int32_t bands = S.ubound(3);
         RMUsed[tn] = -1;

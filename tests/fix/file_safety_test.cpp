@@ -165,7 +165,9 @@ TEST_F(FileSafety, RowAccessRefusesFilesShorterThanTheirHeader) {
     FIXMatrix m;
     FIXHeader w;
     FIXMatRead(w, m, dir.file(r.file));
-    if (r.code != 0) EXPECT_EQ(FIXErrCode, r.code);
+    if (r.code != 0) {
+      EXPECT_EQ(FIXErrCode, r.code);
+    }
     if (no != 0) FIXLinQuit(h, no);
   }
   EXPECT_EQ(fixOpenRowFileCount(), 0);

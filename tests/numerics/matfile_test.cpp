@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "core/text.h"
 #include "support/scripted_platform.h"
@@ -47,6 +51,21 @@ ReadResult readText(const TempDir& dir, const std::string& content) {
 
 std::vector<double> elements(const MATMatrix& m) {
   return std::vector<double>(m.data(), m.data() + static_cast<size_t>(m.rows()) * m.cols());
+}
+
+// Writes m with a comment and reads the file back; each step must leave code 0.
+MATMatrix writeAndReadBack(const MATMatrix& m, const std::string& comment,
+                           const std::string& path, std::string* commentBack = nullptr) {
+  MATErrCode = 0;
+  MATWrite(m, comment, 0, 0, path);
+  EXPECT_EQ(MATErrCode, 0);
+  std::string c;
+  double u1, u2;
+  MATMatrix back;
+  MATRead(path, c, u1, u2, back);
+  EXPECT_EQ(MATErrCode, 0);
+  if (commentBack) *commentBack = c;
+  return back;
 }
 
 bool isReset(const MATMatrix& m) { return m.rows() == 1 && m.cols() == 1 && m(1, 1) == 0; }
@@ -219,6 +238,12 @@ TEST_F(MatFile, ReadErrors) {
       {"too few elements", "c\r\n2 2 3 4\r\n1 2 3\r\n", 30},
       {"element not a number", "c\r\n1 3 3 4\r\n1 2.5.1 3\r\n", 30},
       {"element with a semicolon", "c\r\n1 2 3 4\r\n1;5 2\r\n", 30},
+      {"element beyond the double range", "c\r\n1 2 0 0\r\n1 1.8E308\r\n", 30},
+      {"negative element beyond the range", "c\r\n1 2 0 0\r\n-0.2E310 1\r\n", 30},
+      {"element with an endless exponent", "c\r\n1 1 0 0\r\n1E99999999999999999999\r\n", 30},
+      {"user number beyond the range", "c\r\n1 1 1E400 0\r\n1\r\n", 24},
+      // Blanks count as characters but are no numbers.
+      {"blank padding instead of elements", "c\r\n3 3 0 0\r\n1 2" + std::string(100, ' ') + "\r\n", 30},
   };
   for (const auto& r : rows) {
     ReadResult got = readText(dir, r.content);
@@ -241,6 +266,78 @@ TEST_F(MatFile, ReadErrors) {
   MATErrCode = 0;
   MATRead(dir.path(), comment, u1, u2, m);
   EXPECT_EQ(MATErrCode, 24);
+}
+
+// Values at the edges of the double range: the smallest ones read, the largest finite one
+// is no failure.
+TEST_F(MatFile, NumbersNearTheEndsOfTheDoubleRange) {
+  ReadResult r = readText(dir, "c\r\n1 3 0 0\r\n1E-400 4.9E-324 1.7976931348623157E308\r\n");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.m(1, 1), 0.0);
+  EXPECT_GE(r.m(1, 2), 0.0);
+  EXPECT_TRUE(std::isfinite(r.m(1, 3)));
+  EXPECT_GT(r.m(1, 3), 1E306);
+}
+
+// A header that claims a matrix of 3000 x 3000 over blank padding must not allocate its
+// 72 MB of elements before it finds that the numbers are missing.
+TEST_F(MatFile, BlankPaddingDoesNotAllocateTheClaimedMatrix) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves its own memory";
+#else
+  const std::string path = dir.file("padded.mat");
+  writeAll(path, "c\r\n3000 3000 0 0\r\n1" + std::string(9000000, ' ') + "\r\n");
+  long kb = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+      if (key == "VmSize:") {
+        status >> kb;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(kb, 0);
+  rlimit old{};
+  getrlimit(RLIMIT_AS, &old);
+  rlimit lower = old;
+  lower.rlim_cur = static_cast<rlim_t>(kb) * 1024 + (48ull << 20);  // the text fits, the matrix not
+  setrlimit(RLIMIT_AS, &lower);
+  std::string comment;
+  double u1 = 0, u2 = 0;
+  MATMatrix m;
+  MATErrCode = 0;
+  MATRead(path, comment, u1, u2, m);
+  setrlimit(RLIMIT_AS, &old);
+  EXPECT_EQ(MATErrCode, 30);
+  EXPECT_TRUE(isReset(m));
+#endif
+}
+
+TEST_F(MatFile, WriterRefusesValuesWithoutANumberText) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* name;
+    double element, user1, user2;
+  } rows[] = {{"NaN element", nan, 0, 0}, {"infinite element", -inf, 0, 0},
+              {"infinite user1", 1, inf, 0}, {"NaN user2", 1, 0, nan}};
+  const std::string path = dir.file("kept.mat");
+  for (const Row& r : rows) {
+    writeAll(path, "old content");
+    MATMatrix m(2, 2);
+    m(2, 1) = r.element;
+    MATErrCode = 0;
+    MATWrite(m, "c", r.user1, r.user2, path);
+    EXPECT_EQ(MATErrCode, 25) << r.name;
+    EXPECT_EQ(readAll(path), "old content") << r.name;
+  }
+  // The largest finite values are written and read back.
+  MATMatrix m(1, 2);
+  m(1, 1) = -1E300;
+  m(1, 2) = 2.5E-300;
+  EXPECT_EQ(writeAndReadBack(m, "c", path), m);
 }
 
 TEST_F(MatFile, ReaderKeepsAnEarlierCode) {
@@ -273,18 +370,11 @@ TEST_F(MatFile, WriteErrorsAndCommentsWithLineBreaks) {
   EXPECT_TRUE(std::filesystem::is_directory(target));
 
   // The writer keeps the comment on the first line, so that the file reads back.
-  MATErrCode = 0;
   const std::string path = dir.file("lines.mat");
   writeAll(path, "old content");
-  MATWrite(m, "first\r\nsecond\nthird\r4 4 4 4", 0, 0, path);
-  EXPECT_EQ(MATErrCode, 0);
   std::string comment;
-  double u1, u2;
-  MATMatrix back;
-  MATRead(path, comment, u1, u2, back);
-  EXPECT_EQ(MATErrCode, 0);
+  EXPECT_EQ(writeAndReadBack(m, "first\r\nsecond\nthird\r4 4 4 4", path, &comment), m);
   EXPECT_EQ(comment, "first second third 4 4 4 4");
-  EXPECT_EQ(back, m);
 }
 
 }  // namespace

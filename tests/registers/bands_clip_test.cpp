@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "fix/image_io.h"
+#include "registers/engine.h"
+
 #include "image_param_fixture.h"
 
 namespace qlb::test {
@@ -27,7 +30,9 @@ TEST_F(BandsClip, BandCountThroughTheCommand) {
     EXPECT_EQ(RM00.lbound(1), -15);
     EXPECT_EQ(RM00.ubound(1), 5 + 16);
     EXPECT_EQ(RM00.ubound(2), 4 + 16);
-    EXPECT_EQ(RMHdr[0], hdr);  // the sender sets the header's band count
+    FIXHeader want = hdr;
+    want.ImgNofB = c.bands;
+    EXPECT_EQ(RMHdr[0], want);  // the header follows the matrix, nothing else changes
     EXPECT_EQ(ui.statusText(), "Change number of bands to " + std::to_string(c.bands) + ".");
     // Kept bands keep every value, the margin included; new bands hold 0, not -9999.
     int wrong = 0;
@@ -39,6 +44,30 @@ TEST_F(BandsClip, BandCountThroughTheCommand) {
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(RM04 == before);  // the undo copy
+  }
+}
+
+// With the header in step, a save writes exactly the bands the accumulator holds.
+TEST_F(BandsClip, SaveAfterABandChangeWritesEveryBand) {
+  TempDir dir;
+  for (int32_t asked : {4, 2}) {
+    SCOPED_TRACE(asked);
+    putImage(0, 5, 4, 3);
+    send("Bandanzahl ändern", "UNI", asked);
+    ASSERT_EQ(FIXErrCode, 0);
+    for (int x = 1; x <= 5; ++x) RM00(x, 2, asked) = 7.0f * x;
+    const std::string path = dir.file("bands" + std::to_string(asked) + ".fix");
+    ui.fileAnswers.push_back(ScriptedPlatform::file(path));
+    runCommand("Speichern unter ...", "SAV");
+    ASSERT_EQ(FIXErrCode, 0) << ui.statusText();
+    FIXHeader h;
+    FIXMatrix back;
+    FIXMatRead(h, back, path);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(h.ImgNofB, asked);
+    ASSERT_EQ(back.ubound(3), asked);
+    for (int b = 1; b <= asked; ++b)
+      for (int x = 1; x <= 5; ++x) EXPECT_EQ(back(x, 2, b), RM00(x, 2, b)) << b << "," << x;
   }
 }
 

@@ -197,29 +197,20 @@ TEST_F(CommandTable, EveryRowHandsOnItsRecipe) {
   for (const std::string& n : standIns) unregisterCommandGlobal(n);
 }
 
+// Every command of the Fix library and of the registers reaches its operation once the two
+// subsystems have bound theirs; none answers "not found".
 TEST_F(CommandTable, BindingsOfThisSubsystemAndTheFixLibrary) {
   setCommandBindings({});
-  EXPECT_NO_THROW(registers::registerCommands());
-  EXPECT_NO_THROW(fix::registerCommands());
-  // Operations of these subsystems that come with later work.
-  const std::set<std::string> later = {"SUBGeoMatrixSize",  "DIPBandCount",      "DIPTranspose",
-                                       "SUBBilUndo",        "SUBBilDump",        "SUBBilDumpEdit",
-                                       "SUBBilLevelsSet",   "SUBBilDataTypeSet", "SUBBilResolutionSet",
-                                       "DIPInvert2x2"};
-  int bound = 0, unbound = 0;
+  registers::registerCommands();
+  fix::registerCommands();
+  int rows = 0;
   for (const CommandRow& row : commandTable()) {
-    if (boundCommand(row.key)) {
-      ++bound;
-    } else {
-      ++unbound;
-      if (row.subsystem == 2 || row.subsystem == 3) {
-        EXPECT_TRUE(later.count(row.operation)) << row.key << " " << row.operation;
-      }
-    }
+    if (row.subsystem != 2 && row.subsystem != 3) continue;
+    ++rows;
+    EXPECT_TRUE(boundCommand(row.key)) << row.key << " " << row.operation;
   }
-  EXPECT_EQ(bound + unbound, 258);
-  RecordProperty("bound", bound);
-  RecordProperty("unbound", unbound);
+  EXPECT_EQ(rows, 29);
+  EXPECT_EQ(commandTable().size(), 258u);
 }
 
 void takesWrongTypes(double, double) {}

@@ -1,5 +1,7 @@
 #include "registers/files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/fileio.h"
@@ -343,10 +345,24 @@ TEST_F(Files, SaveAs) {
   EXPECT_EQ(RMFile[5], "<" + dir.file("five.fix") + ">");
   EXPECT_TRUE(sameImage(RMMatrix(5), dir.file("five.fix")));
 
-  // A folder that cannot be written: a trapped failure, nothing left behind.
+  // A folder that cannot be written: a trapped failure, nothing left behind, and the
+  // accumulator still bound to the file it was saved to, write protection as it was.
+  RMAccReadOnly = -1;
   ui.fileAnswers.push_back(ScriptedPlatform::file(dir.file("missing/x.fix")));
   SUBDatSaveAs(0, "Save");
   EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(RMFile[0], path);
+  EXPECT_EQ(RMAccReadOnly, -1);
+  EXPECT_NE(RecentFile[1], dir.file("missing/x.fix"));
+  // The same through the command and a target that is no file: the next save goes to the
+  // old file, not to the FIFO.
+  RMAccReadOnly = 0;
+  const std::string fifo = dir.file("pipe.fix");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  ui.fileAnswers.push_back(ScriptedPlatform::file(fifo));
+  runCommand("Speichern unter ...", "SAV");
+  EXPECT_NE(FIXErrCode, 0);
+  EXPECT_EQ(RMFile[0], path);
 }
 
 TEST_F(Files, SaveHeader) {

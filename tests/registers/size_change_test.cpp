@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "core/memory.h"
+
 #include "image_param_fixture.h"
 
 namespace qlb::test {
@@ -172,15 +174,49 @@ TEST_F(SizeChange, DirectCallKeepsTheSourceMarginWithoutTheFlag) {
   EXPECT_EQ(RM01(2, 2, 1), rm01(3, 4, 1));
 }
 
-TEST_F(SizeChange, AbortKeepsTheNewSizeWithUnwrittenRowsZero) {
+// An abort or a lack of memory leaves the accumulator as it was: never a header of the
+// new size over the old matrix, nor a half-written image that no change flag marks.
+TEST_F(SizeChange, AbortOrLackOfMemoryLeavesTheAccumulatorAsItWas) {
+  const FIXHeader hdr = RMHdr[0];
   ui.abortOnPoll = 1;  // the poll acts first on row 0
   send("Bildmatrixgröße ändern", "GEO", 6, 5, 2, 2, 0, 0, "(B1)");
   EXPECT_EQ(FIXErrCode, 90);
-  EXPECT_EQ(RMHdr[0].ImgXXXX, 6);
-  EXPECT_EQ(RM00.ubound(2), 5 + 16);
-  EXPECT_EQ(RM00(1, 0, 1), source(2, 1, 1));
-  EXPECT_EQ(RM00(1, 1, 1), 0.0f);
-  EXPECT_EQ(RM00(3, 5, 2), 0.0f);
+  EXPECT_TRUE(RM00 == source);
+  EXPECT_EQ(RMHdr[0], hdr);
+
+  // 100000 x 100000 x 2 bands: 80 GB, more than the machine has.
+  SetUp();
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  send("Bildmatrixgröße ändern", "GEO", 100000, 100000, 1, 1, 0, 0, "(B1)");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("Change image matrix size: Error."), std::string::npos);
+  EXPECT_EQ(FIXErrCode, 50);
+  EXPECT_EQ(ui.statusText(), failureText("Bildmatrixgröße ändern", 50));
+  EXPECT_TRUE(RM00 == source);
+  EXPECT_EQ(RMHdr[0], hdr);
+
+  // A size the system would grant on paper but that is beyond the memory there is.
+  SetUp();
+  setAvailableMemoryOverride(uint64_t{64} << 20);
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  send("Bildmatrixgröße ändern", "GEO", 5000, 5000, 1, 1, 0, 0, "(B1)");
+  setAvailableMemoryOverride(0);
+  EXPECT_EQ(FIXErrCode, 50);
+  EXPECT_TRUE(RM00 == source);
+  EXPECT_EQ(RMHdr[0], hdr);
+}
+
+TEST_F(SizeChange, ModeTextsOtherThanTheEightAreRefused) {
+  for (const char* mode : {"", "(b1)", "(g2)", "(B5)", "B1", "(B1) ", "(G0)"}) {
+    SCOPED_TRACE(std::string("mode '") + mode + "'");
+    SetUp();
+    const FIXHeader hdr = RMHdr[0];
+    send("Bildmatrixgröße ändern", "GEO", 4, 3, 2, 3, 30, 20, mode);
+    EXPECT_EQ(FIXErrCode, 13);
+    EXPECT_EQ(ui.statusText(), failureText("Bildmatrixgröße ändern", 13));
+    EXPECT_TRUE(RM00 == source);
+    EXPECT_EQ(RMHdr[0], hdr);
+  }
 }
 
 }  // namespace

@@ -157,14 +157,40 @@ TEST_F(Transpose, AbortLeavesLaterRowsZero) {
   }
 }
 
-TEST_F(Transpose, RegisterWithoutImageBoundsFailsInsteadOfWritingOutside) {
+TEST_F(Transpose, RegisterWithoutImageBoundsFailsBeforeTheTargetIsTouched) {
   // A register at start-up holds a 2 x 2 x 2 placeholder with bounds 0 .. 1.
   RMUsed[1] = -1;
+  putImage(2, 3, 2, 1);
+  const FIXMatrix target = RM02;
+  const FIXHeader hdr = RMHdr[2];
+  RMUsed[2] = 0;
   ui.boxAnswers.push_back(MsgAnswer::Ok);
   DIPTranspose(RM01, 1, RM02, 2, 1);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].text.find("Transposition: Error"), std::string::npos);
   EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_TRUE(RM02 == target);
+  EXPECT_EQ(RMHdr[2], hdr);
+  EXPECT_EQ(RMUsed[2], 0);
+}
+
+TEST_F(Transpose, ModesOutsideOneToSevenAreRefused) {
+  for (int32_t mode : {0, 8, -1, 100}) {
+    SCOPED_TRACE(mode);
+    SetUp();
+    randomImage(0, 4, 3, 1, 5);
+    const FIXMatrix before = RM00;
+    const FIXHeader hdr = RMHdr[0];
+    send("Transponieren", "GEO", mode);
+    EXPECT_EQ(FIXErrCode, 13);
+    EXPECT_EQ(ui.statusText(), failureText("Transponieren", 13));
+    EXPECT_TRUE(RM00 == before);
+    EXPECT_EQ(RMHdr[0], hdr);
+    // A direct caller: the target register is not even marked in use.
+    DIPTranspose(RM00, 0, RM03, 3, mode);
+    EXPECT_EQ(FIXErrCode, 13);
+    EXPECT_EQ(RMUsed[3], 0);
+  }
 }
 
 // A 16-bit PGM of band 1's interior, north at the top, and back.
