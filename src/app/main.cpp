@@ -6,6 +6,8 @@
 #include "mainwindow/ui/main_window.h"
 #include "numerics/ui/bezier_window.h"
 #include "registerwindows/ui/dump_window.h"
+#include "registerwindows/ui/image_main_params_dialog.h"
+#include "registerwindows/ui/register_control_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   qlb::setPlatform(&platform);
   qlb::registerNumericsWindows();
   qlb::registerDumpWindow();
+  qlb::registerRegisterControlWindow();
+  qlb::registerImageMainParamsDialog();
   int rc = 0;
   {
     qlb::MainWindow window;
