@@ -4,10 +4,13 @@
 #include <span>
 #include <utility>
 
+#include "core/errors.h"
+#include "core/filedialogs.h"
 #include "core/platform.h"
 #include "filters/kernel.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
+#include "numerics/matcommands.h"
 
 namespace qlb {
 
@@ -158,6 +161,38 @@ void mnuLineargradientWO_Click() {
   sendItem("mnuLineargradientWO");
 }
 
+void mnuFreieFilter_Click() {
+  FIXErrCode = 0;
+  const std::string path = SUBDatOpenDialog("Arbitrary FIR filter", "Filter matrix files|*.fir");
+  if (FIXErrCode != 0) return;
+  CommandRequest read;
+  read.Command = "MatRead";
+  read.Kind = "NIL";
+  read.L1 = 1;
+  read.T1 = path;
+  sendMenuCommand(read);
+  if (FIXErrCode != 0) return;
+  const int32_t rows = MATReg1.rows();
+  const int32_t cols = MATReg1.cols();
+  if (cols > kFirMatrixSize || rows > kFirMatrixSize) {
+    platform().setStatusText("Arbitrary FIR filter aborted: Impulse response larger than 33*33.");
+    return;
+  }
+  // The file lists the kernel as it convolves the image: its first line weighs the
+  // southern neighbour row, its first column the eastern neighbour column.
+  for (int32_t i = 1; i <= cols; ++i)
+    for (int32_t j = 1; j <= rows; ++j) FIRMatrix(j, cols + 1 - i) = static_cast<float>(MATReg1(j, i));
+  // An even size takes one row or column more than the file gives: it must weigh nothing,
+  // whatever an earlier kernel left there.
+  const int32_t usedRows = rows / 2 * 2 + 1;
+  const int32_t usedCols = cols / 2 * 2 + 1;
+  if (usedRows > rows)
+    for (int32_t b = 1; b <= usedCols; ++b) FIRMatrix(usedRows, b) = 0;
+  if (usedCols > cols)
+    for (int32_t a = 1; a <= usedRows; ++a) FIRMatrix(a, usedCols) = 0;
+  sendMenuCommand("FIR-Filter", "UNI", cols, rows, MATRegUser1[1], MATRegUser2[1]);
+}
+
 void registerFilterMenuHandlers() {
   const std::pair<const char*, void (*)()> handlers[] = {
       {"mnuMittel3m3", mnuMittel3m3_Click},
@@ -181,6 +216,7 @@ void registerFilterMenuHandlers() {
       {"mnuLineargradientNS", mnuLineargradientNS_Click},
       {"mnuLineargradientSWNO", mnuLineargradientSWNO_Click},
       {"mnuLineargradientWO", mnuLineargradientWO_Click},
+      {"mnuFreieFilter", mnuFreieFilter_Click},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler](int32_t) { handler(); });

@@ -38,6 +38,10 @@ void mnuLineargradientNS_Click();
 void mnuLineargradientSWNO_Click();
 void mnuLineargradientWO_Click();
 
+// "&Arbitrary FIR-Filter": a kernel of up to 33 x 33 from a matrix file (".fir") read into
+// matrix register 1, mirrored west-east, with USER1 as factor and USER2 as offset.
+void mnuFreieFilter_Click();
+
 // Installs the handlers above under their menu controls.
 void registerFilterMenuHandlers();
 

@@ -7,6 +7,7 @@
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
 #include "mainwindow/menu_image.h"
+#include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_radiometry.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
@@ -33,6 +34,15 @@ void registerMainWindowMenuHandlers() {
       {"mnuExtras", mnuExtras_Click},
       {"mnuHilfe", mnuHilfe_Click},
       {"mnuBezierTest", mnuBezierTest_Click},
+      {"mnuEineFrage", mnuEineFrage_Click},
+      {"mnuXAbort", mnuXAbort_Click},
+      {"mnuSplinekoeffiziententest", mnuSplinekoeffiziententest_Click},
+      {"mnuCCTTest", mnuCCTTest_Click},
+      {"mnuTestReInit", mnuTestReInit_Click},
+      {"mnuTestEin", mnuTestEin_Click},
+      {"mnuTestAus", mnuTestAus_Click},
+      {"mnuTestUnterbrechen", mnuTestUnterbrechen_Click},
+      {"mnuLineareAlgebra", mnuLineareAlgebra_Click},
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();

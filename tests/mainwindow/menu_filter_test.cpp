@@ -13,6 +13,9 @@
 #include "fix/header.h"
 #include "mainwindow/menu_table.h"
 #include "menu_fixture.h"
+#include "numerics/matcommands.h"
+#include "numerics/matfile.h"
+#include "numerics/matrix_helpers.h"
 
 namespace qlb::test {
 namespace {
@@ -213,6 +216,95 @@ TEST_F(FilterMenuEngine, NonLinearGradientItemsSendTheGradientFilter) {
               ui.statusHistory.end());
     EXPECT_FLOAT_EQ(RM00(3, 3, 1), static_cast<float>(std::sqrt(8.0)));
   }
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+// The arbitrary FIR filter through the real engine, on kernels read from ".fir" files.
+class FreeFilterMenu : public FilterMenuEngine {
+ protected:
+  void SetUp() override {
+    FilterMenuEngine::SetUp();
+    resetMatCommandGlobals();
+    RMAccChanged = 0;
+  }
+  void TearDown() override {
+    resetMatCommandGlobals();
+    FilterMenuEngine::TearDown();
+  }
+  // A kernel file, chosen in the next file dialog.
+  void kernelFile(const MATMatrix& m, double user1, double user2) {
+    const std::string path = dir.file("kernel.fir");
+    MATWrite(m, "kernel", user1, user2, path);
+    ui.fileAnswers.push_back(ScriptedPlatform::file(path));
+  }
+  static float ramp(int32_t x, int32_t y) { return static_cast<float>(x + 100 * y); }
+  // Pixels of the 12 x 9 image that differ from want(x, y).
+  template <class F>
+  static int wrongPixels(F want) {
+    int wrong = 0;
+    for (int32_t y = 1; y <= 9; ++y)
+      for (int32_t x = 1; x <= 12; ++x)
+        if (RM00(x, y, 1) != want(x, y)) ++wrong;
+    return wrong;
+  }
+  TempDir dir;
+};
+
+TEST_F(FreeFilterMenu, KernelsAsTheFileListsThem) {
+  const struct {
+    const char* name;
+    MATMatrix kernel;
+    double user1, user2;
+    float (*want)(int32_t, int32_t);
+  } cases[] = {
+      {"1 x 3 moves the image east", make(1, 3, {0, 0, 1}), 1, 0, [](int32_t x, int32_t y) { return ramp(x - 1, y); }},
+      {"3 x 1 takes the southern neighbour", make(3, 1, {1, 0, 0}), 1, 0,
+       [](int32_t x, int32_t y) { return ramp(x, y - 1); }},
+      {"USER1 is a factor", make(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}), 0, 7, [](int32_t, int32_t) { return 7.0f; }},
+      // The even kernel reaches one row and column beyond the file; what the 3 x 3 mean left
+      // there must weigh nothing.
+      {"2 x 2 after a 3 x 3 kernel", make(2, 2, {0, 0, 0, 1}), 1, 0, [](int32_t x, int32_t y) { return ramp(x - 1, y); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    accumulator(12, 9, [](int32_t, int32_t) { return 1; });
+    mnuMittel3m3_Click();
+    accumulator(12, 9, ramp);
+    kernelFile(c.kernel, c.user1, c.user2);
+    mnuFreieFilter_Click();
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(wrongPixels(c.want), 0) << RM00(5, 5, 1);
+    EXPECT_EQ(ui.fileDialogs.back().title, "Arbitrary FIR filter");
+    EXPECT_EQ(ui.fileDialogs.back().filter.rfind("Filter matrix files|*.fir|", 0), 0u);
+  }
+}
+
+TEST_F(FreeFilterMenu, RefusalsLeaveTheAccumulator) {
+  accumulator(12, 9, ramp);
+  const uint64_t runs = squeezeRuns();
+
+  kernelFile(MATMatrix(34, 3), 1, 0);
+  mnuFreieFilter_Click();
+  EXPECT_EQ(ui.statusText(), "Arbitrary FIR filter aborted: Impulse response larger than 33*33.");
+  EXPECT_EQ(squeezeRuns(), runs + 1);  // the matrix read only
+  EXPECT_EQ(MATReg1.rows(), 34);       // kept, refused or not
+
+  ui.fileAnswers.push_back(FileDialogResult{});  // cancelled
+  mnuFreieFilter_Click();
+  EXPECT_EQ(squeezeRuns(), runs + 1);
+
+  writeAll(dir.file("bad.fir"), "kernel\r\n3 3 1 0\r\n1 2\r\n");
+  ui.fileAnswers.push_back(ScriptedPlatform::file(dir.file("bad.fir")));
+  mnuFreieFilter_Click();
+  EXPECT_NE(FIXErrCode, 0);  // the reader's code, reported by the engine
+  EXPECT_NE(ui.statusText().find("MatRead"), std::string::npos) << ui.statusText();
+  EXPECT_EQ(squeezeRuns(), runs + 2);
+  EXPECT_EQ(wrongPixels(ramp), 0);
 }
 
 }  // namespace
