@@ -10,6 +10,7 @@
 #include "fix/image_io.h"
 #include "plot/globals.h"
 #include "plot/journal.h"
+#include "plot/shapes.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -70,8 +71,24 @@ void PLTPenGen() {
         setPixel(kRimImage, c, r);
       }
   }
-  // Pens of three pixels and more are discs drawn by the circle routine, which this
-  // library does not have yet; until then their tables come out empty.
+  if (P >= 3) {
+    // Larger pens are discs of radius P / 2 (a real: half pixels count), drawn by the
+    // library's own circle in image coordinates and outside the stroke journal; the rim is
+    // two unfilled circles a quarter pixel apart.
+    const int32_t mode = COORDMODE;
+    const int16_t journal = PLTJournalOn;
+    COORDMODE = 0;
+    PLTJournalOn = 0;
+    const PLTPt centre{static_cast<double>(P), static_cast<double>(P)};
+    const double r = P / 2.0;
+    const float shape[1] = {kShapeValue};
+    const float none[1] = {kPLTNoGrey};
+    PLTCircle(RMMatrix(kDiscImage), kDiscImage, centre, r, shape, shape);
+    PLTCircle(RMMatrix(kRimImage), kRimImage, centre, r, shape, none);
+    PLTCircle(RMMatrix(kRimImage), kRimImage, centre, r - 0.25, shape, none);
+    COORDMODE = mode;
+    PLTJournalOn = journal;
+  }
 
   PLTPenDisc = readShape(RMMatrix(kDiscImage), 2 * P, P);
   PLTPenRim = readShape(RMMatrix(kRimImage), 2 * P, P);

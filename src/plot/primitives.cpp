@@ -156,7 +156,7 @@ void PLTLine(FIXMatrix& M, int32_t reg, const PLTPt& p, const PLTPt& q, std::spa
       PLTTipPixel(M, P[0], P[1], PLTSkeletonGreySpan());
     } else if (frame.strict(P)) {
       PLTTipPen(M, P[0], P[1], grey.span(), i > 0);
-      if (P[0] != prev[0] && P[1] != prev[1]) PLTTipPixel(M, P[0], prev[1], grey.span());
+      if (PLTOtherColumnAndRow(P, prev)) PLTTipPixel(M, P[0], prev[1], grey.span());
     }
     prev = P;
   };

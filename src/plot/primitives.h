@@ -3,6 +3,7 @@
 // (by COORDMODE) to pixel positions that every figure shares.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -39,6 +40,12 @@ struct PLTFrame {
   bool single(const PLTPt& p) const { return p[0] >= -15 && p[0] < C && p[1] >= -15 && p[1] < R; }
   bool strict(const PLTPt& p) const { return p[0] > -15 && p[0] < C && p[1] > -15 && p[1] < R; }
 };
+
+// Two positions fall into pixels of different columns and different rows: the step between
+// them takes a corner pixel to stay 4-connected.
+inline bool PLTOtherColumnAndRow(const PLTPt& a, const PLTPt& b) {
+  return std::nearbyint(a[0]) != std::nearbyint(b[0]) && std::nearbyint(a[1]) != std::nearbyint(b[1]);
+}
 
 // Grey vector taken into 32 bands, 0 where the caller gave none.
 struct PLTGrey32 {
