@@ -8,7 +8,9 @@
 #include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_extras.h"
+#include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
+#include "radiometry/statistics.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 
@@ -159,6 +161,14 @@ void extrasPrintingNormAndGeoReset() {
   sendMenuCommand("Georeset", "HD0");
 }
 
+void installAccumulatorStatistics() {
+  setAccumulatorStatistics([](int32_t stepWidth, LevelStatistics& out) {
+    SUBStaStatistics(RM00, 0, stepWidth);
+    const StatisticsRecord& r = STAResults;
+    out = LevelStatistics{r.MinValue, r.MaxValue, r.Limit1, r.Limit5, r.Limit95, r.Limit99};
+  });
+}
+
 void registerRadiometryMenuHandlers() {
   const std::pair<const char*, void (*)()> handlers[] = {
       {"mnuConPlus", mnuConPlus_Click},
@@ -178,6 +188,7 @@ void registerRadiometryMenuHandlers() {
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });
   registerExtrasItem(25, extrasPrintingNormAndGeoReset);
+  installAccumulatorStatistics();
 }
 
 void resetRadiometryMenuMemory() {

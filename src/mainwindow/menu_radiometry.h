@@ -30,6 +30,10 @@ void mnuRTARadioEngine_Click();
 // reset whatever the first command gave.
 void extrasPrintingNormAndGeoReset();
 
+// Gives the level items of the Image parameters menu the full statistics of the
+// accumulator.
+void installAccumulatorStatistics();
+
 // Installs the handlers above under their menu controls and the Extras item.
 void registerRadiometryMenuHandlers();
 // The remembered values start uninitialised again.
