@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "help/ui/help_window.h"
 #include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/options_window.h"
 #include "numerics/ui/bezier_window.h"
 #include "registerwindows/ui/dump_window.h"
 #include "registerwindows/ui/image_main_params_dialog.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
 
   qlb::MainWindowPlatform platform;
   qlb::setPlatform(&platform);
+  qlb::registerHelpWindow();
+  qlb::registerOptionsWindow();
   qlb::registerNumericsWindows();
   qlb::registerDumpWindow();
   qlb::registerRegisterControlWindow();

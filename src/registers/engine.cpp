@@ -6,7 +6,6 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/rows.h"
-#include "mainwindow/globals.h"
 #include "registers/command_table.h"
 #include "registers/files.h"
 #include "registers/margin.h"
@@ -16,6 +15,7 @@ namespace qlb {
 
 double CmdParD1 = 0, CmdParD2 = 0, CmdParD3 = 0, CmdParD4 = 0;
 std::string CmdParT1, CmdParT2, CmdParT3;
+std::function<int32_t()> SqueezeGeoTargetMode;
 int16_t RMSopAutoLoaded = 0;
 int16_t RMTopAutoLoaded = 0;
 
@@ -185,7 +185,7 @@ class Engine {
         if (RMSkipCount > INT32_MIN) --RMSkipCount;
         return true;
       case 9:
-        if (kind_->secondary == 1 || (kind_->secondary == 2 && OptGeoTarMod == 2))
+        if (kind_->secondary == 1 || (kind_->secondary == 2 && SqueezeGeoTargetMode && SqueezeGeoTargetMode() == 2))
           return loadOperand(8, RMSopAutoLoaded, "Secondary operand",
                              ": Abort in loading secondary operand.", ": Secondary operand load error.");
         return true;

@@ -6,6 +6,7 @@
 // accumulator's flags and asks for a redraw.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qlb {
@@ -13,6 +14,11 @@ namespace qlb {
 // Further parameters that senders leave here just before they call the engine.
 extern double CmdParD1, CmdParD2, CmdParD3, CmdParD4;
 extern std::string CmdParT1, CmdParT2, CmdParT3;
+
+// The target geometry construction mode of the options (1 to 3; with 2 a command of
+// operand kind "GEO" loads the secondary operand as its target geometry). The main window,
+// which keeps the options, installs it at start-up; without it the mode is 1.
+extern std::function<int32_t()> SqueezeGeoTargetMode;
 
 // -1 while RM08 / RM09 holds an image that the engine loaded for the running command.
 extern int16_t RMSopAutoLoaded;

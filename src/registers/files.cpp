@@ -13,8 +13,6 @@
 #include "fix/constants.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
-#include "mainwindow/settings.h"
-#include "mainwindow/shutdown.h"
 #include "registers/recent_files.h"
 #include "registers/registers.h"
 
@@ -110,7 +108,7 @@ void SUBDatRecentFileAdd(const std::string& name) {
     if (RecentFile[k] == name) return;
   for (int k = 8; k >= 2; --k) RecentFile[k] = RecentFile[k - 1];
   RecentFile[1] = name;
-  for (int k = 1; k <= 8; ++k) mnuDateinameCaption[k] = SUBDatRecentCaption(k, RecentFile[k]);
+  if (RecentFilesChanged) RecentFilesChanged();
 }
 
 // ---- new image ---------------------------------------------------------------------------------
@@ -412,11 +410,14 @@ void SUBDatDelete() {
   }
 }
 
+std::function<bool()> DatExitSaveDecision;
+std::function<void()> DatExitSaveDecisionDone;
+
 void SUBDatExit() {
   Platform& p = platform();
   // The save decision comes first, while every register still holds its image: a user who
   // keeps the program running keeps all of them.
-  if (!HFExitSaveDecision()) return;
+  if (DatExitSaveDecision && !DatExitSaveDecision()) return;
   p.setStatusText("Quelba shutdown ...");
   p.setStatusText("Quelba shutdown: Unload image memories ...");
   // The accumulator keeps its matrix: the picture still shows it until the window is gone.
@@ -424,7 +425,7 @@ void SUBDatExit() {
     if (RMUsed[n] != 0) RMMatrix(n).redim(0, 1, 0, 1, 0, 1);
   p.setStatusText("Quelba shutdown ...");
   p.closeMainWindow();
-  HFExitSaveDecisionDone();
+  if (DatExitSaveDecisionDone) DatExitSaveDecisionDone();
 }
 
 // ---- edit text file ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // temporary file, so a failure or an abort leaves the old file as it was.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fix/matrix.h"
@@ -25,12 +26,18 @@ void SUBDatClose();
 void SUBDatDelete();
 void SUBDatEditTextFile();
 void SUBDatExit();
+// The shutdown's part of the exit command, installed by the main window at start-up: the
+// save decision, made while every register still holds its image (false: the user keeps
+// the program running, nothing is released), and its end after the main window was asked
+// to close. Without them the exit goes on.
+extern std::function<bool()> DatExitSaveDecision;
+extern std::function<void()> DatExitSaveDecisionDone;
 // Asks whether to save a changed accumulator and saves it. Leaves 0 when the caller may go
 // on, 91 when the user cancelled, another code when saving failed.
 void SUBDatSavePrompt(const std::string& title = "Save ...");
 
-// Puts a file at the top of the recent-file list unless it is in the list already, and sets
-// the menu captions anew.
+// Puts a file at the top of the recent-file list unless it is in the list already, and lets
+// the menu captions follow (RecentFilesChanged).
 void SUBDatRecentFileAdd(const std::string& name);
 // Caption of recent-file menu item k for a file name: "&k name", a name of more than 40
 // characters shown as "..." and its last 43 characters.

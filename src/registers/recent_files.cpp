@@ -3,5 +3,6 @@
 namespace qlb {
 
 std::string RecentFile[9];
+std::function<void()> RecentFilesChanged;
 
 }  // namespace qlb

@@ -29,12 +29,9 @@
 #include <QStringList>
 #include <QThread>
 
-#include "help/help_display.h"
-#include "help/ui/help_window.h"
 #include "core/textwindow.h"
 #include "core/ui/textwindow_window.h"
 #include "core/ui/valuedialog_window.h"
-#include "mainwindow/ui/options_window.h"
 
 namespace qlb {
 
@@ -310,11 +307,14 @@ bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
 namespace {
 
 std::map<std::string, QtPlatform::WindowFactory>& windowFactories() {
-  // The windows of this library; others register theirs.
-  static std::map<std::string, QtPlatform::WindowFactory> f = {
-      {"QFSHOOPT", [](QWidget* parent) -> QDialog* { return new QFSHOOPT(parent); }},
-  };
+  // Every window is registered by the layer that owns it, at start-up.
+  static std::map<std::string, QtPlatform::WindowFactory> f;
   return f;
+}
+
+QtPlatform::HelpShower& helpShower() {
+  static QtPlatform::HelpShower h;
+  return h;
 }
 
 // A copy of a picture as a Qt image (the picture's rows are blue, green, red).
@@ -400,12 +400,13 @@ bool QtPlatform::printPicture(const PrintPictureRequest& r) {
 #endif
 }
 
-void QtPlatform::showHelp(const std::string& pageTitle) { SUBHelpShow(pageTitle, ""); }
-
-void QtPlatform::showHelpWindow() {
-  QFSHOHLP window(parent_);
-  window.exec();
+void QtPlatform::showHelp(const std::string& pageTitle) {
+  if (helpShower()) helpShower()(pageTitle);
 }
+
+void QtPlatform::showHelpWindow() { showWindow("QFSHOHLP", true); }
+
+void QtPlatform::setHelpShower(HelpShower shower) { helpShower() = std::move(shower); }
 
 void QtPlatform::setClipboardText(const std::string& text) {
   QApplication::clipboard()->setText(toQt(text));

@@ -33,9 +33,13 @@ class QtPlatform : public Platform {
   FileDialogResult fileDialog(const FileDialogRequest& request) override;
   ValueDialogResult valueDialog(const ValueDialogRequest& request) override;
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
-  // Help by page title: the help display sets the page and opens the help window.
+  // Help by page title goes to the help display, which installs itself with
+  // setHelpShower (it lies above this layer); the help window is the window registered
+  // under the form name "QFSHOHLP", shown modally.
   void showHelp(const std::string& pageTitle) override;
   void showHelpWindow() override;
+  using HelpShower = std::function<void(const std::string& pageTitle)>;
+  static void setHelpShower(HelpShower shower);
   double twipsPerPixelX() override;
   double twipsPerPixelY() override;
   // Windows shown by form name: each window's code registers the function that creates it

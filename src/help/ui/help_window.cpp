@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "core/ui/qt_platform.h"
+#include "help/help_display.h"
 
 namespace qlb {
 
@@ -146,6 +147,11 @@ void QFSHOHLP::resizeEvent(QResizeEvent* event) {
   model_.resize(static_cast<int>(outer.width() * tpp), static_cast<int>(outer.height() * tpp));
   const TwipsRect& t = model_.textPlace();
   place(text_, t.left, t.top, t.width, t.height);
+}
+
+void registerHelpWindow() {
+  QtPlatform::registerWindow("QFSHOHLP", [](QWidget* parent) -> QDialog* { return new QFSHOHLP(parent); });
+  QtPlatform::setHelpShower([](const std::string& pageTitle) { SUBHelpShow(pageTitle, ""); });
 }
 
 }  // namespace qlb

@@ -37,4 +37,8 @@ class QFSHOHLP : public QDialog {
   QPlainTextEdit* text_ = nullptr;
 };
 
+// Registers the help window under its form name "QFSHOHLP" and the help display as the
+// platform's way to show help by page title (called once at start-up).
+void registerHelpWindow();
+
 }  // namespace qlb

@@ -128,4 +128,8 @@ void QFSHOOPT::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void registerOptionsWindow() {
+  QtPlatform::registerWindow("QFSHOOPT", [](QWidget* parent) -> QDialog* { return new QFSHOOPT(parent); });
+}
+
 }  // namespace qlb

@@ -35,4 +35,7 @@ class QFSHOOPT : public QDialog {
   std::array<QLabel*, kOptionCount + 1> comment_{};
 };
 
+// Registers the options window under its form name "QFSHOOPT" (called once at start-up).
+void registerOptionsWindow();
+
 }  // namespace qlb

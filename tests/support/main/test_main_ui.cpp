@@ -9,7 +9,9 @@
 #include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
+#include "help/ui/help_window.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/ui/options_window.h"
 #include "registers/commands.h"
 
 int main(int argc, char** argv) {
@@ -24,5 +26,8 @@ int main(int argc, char** argv) {
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
+  // The windows that open by form name, as the program registers them.
+  qlb::registerHelpWindow();
+  qlb::registerOptionsWindow();
   return RUN_ALL_TESTS();
 }
