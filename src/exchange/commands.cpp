@@ -1,6 +1,7 @@
 #include "exchange/commands.h"
 
 #include "exchange/bmp.h"
+#include "exchange/tif.h"
 #include "registers/command_table.h"
 
 namespace qlb::exchange {
@@ -13,6 +14,10 @@ void registerCommands() {
   bindCommand("Bitmap-Export", &EXCBmpExport);
   bindCommand("Riesenbild zu BMP", &EXCBmpExport);
   bindCommand("Bmp-Parser", &EXCBmpParser);
+  bindCommand("Tiff-Parser", &EXCTifParser);
+  bindCommand("Tiff-Parser/Facsimile", &EXCTifParser);
+  bindCommand("Tiff-Facs-Löschen", &EXCTifFacsimileClear);
+  bindCommand("Tiff-Facs-Anzeigen", &EXCTifFacsimileShow);
 }
 
 }  // namespace qlb::exchange

@@ -2,6 +2,7 @@
 // adding its reset here under the step it belongs to.
 
 #include "core/errors.h"
+#include "exchange/tif.h"
 #include "fix/globals.h"
 #include "geometry/control_points.h"
 #include "geometry/jitter.h"
@@ -71,6 +72,8 @@ void registerStandardResets() {
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
+  registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
+  registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);
   registerReset(InitStep::Tools, "mouse tools", resetToolState);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }

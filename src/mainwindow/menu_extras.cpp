@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/valuedialog.h"
 #include "core/platform.h"
+#include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "registers/registers.h"
@@ -61,6 +61,19 @@ void mnuExtras_Click(int Index) {
 
 void extrasRegisterControlTable() {
   if (!platform().showWindow(kFormRegisterControl, false)) reportNotAvailable(kCaptionRegisterControl);
+}
+
+void mnuTiffParser_Click(int Index) {
+  switch (Index) {
+    case 10: sendMenuCommand("Tiff-Parser", "NIL"); break;
+    case 20: sendMenuCommand("Tiff-Parser/Facsimile", "NIL"); break;
+    case 30: sendMenuCommand("Tiff-Facs-Anzeigen", "NIL"); break;
+    case 40:
+      sendMenuCommand("Tiff-Facs-Löschen", "NIL");
+      platform().setStatusText("Facsimile records deleted.");
+      break;
+    default: break;
+  }
 }
 
 void extrasCopyRegister() {

@@ -17,6 +17,10 @@ namespace qlb {
 
 void mnuExtras_Click(int Index);
 
+// The "Tiff-Parser" submenu: 10 parse, 20 parse with facsimile, 30 show the facsimile
+// records, 40 clear them ("Facsimile records deleted." in the status field in every case).
+void mnuTiffParser_Click(int Index);
+
 // Installs (or, with an empty function, removes) the handler of the Extras item with this
 // index; a later registration replaces an earlier one.
 using ExtrasItemHandler = std::function<void()>;

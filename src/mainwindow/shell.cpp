@@ -32,6 +32,7 @@ void registerMainWindowMenuHandlers() {
       {"mnuSOp", mnuSOp_Click},
       {"mnuTOp", mnuTOp_Click},
       {"mnuExtras", mnuExtras_Click},
+      {"mnuTiffParser", mnuTiffParser_Click},
       {"mnuHilfe", mnuHilfe_Click},
       {"mnuBezierTest", mnuBezierTest_Click},
       {"mnuEineFrage", mnuEineFrage_Click},
