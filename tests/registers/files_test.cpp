@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "core/fileio.h"
+#include "core/memory.h"
 #include "core/workfolder.h"
 #include "fix/image_io.h"
 #include "mainwindow/settings.h"
@@ -141,6 +143,20 @@ TEST_F(Files, NewImageThatCannotBeMadeLeavesTheRegister) {
   EXPECT_TRUE(RM00 == before);
   EXPECT_TRUE(RMHdr[0] == hdr);
   EXPECT_EQ(RMFile[0], "keep.fix");
+
+  // Sizes beyond the memory there is give the out-of-memory code 50, nothing changed:
+  // 262144 x 262144 x 32 bands of 4 bytes each, and a size the system would grant on paper.
+  for (const auto& [side, bands, limit] : {std::tuple{262144, 32, uint64_t{0}},
+                                            std::tuple{20000, 1, uint64_t{64} << 20}}) {
+    SCOPED_TRACE(side);
+    setAvailableMemoryOverride(limit);
+    runCommand("Neues Bild", "NEW", side, side, bands, 0, 1, 1, "m", "BYTE");
+    setAvailableMemoryOverride(0);
+    EXPECT_EQ(FIXErrCode, 50);
+    EXPECT_TRUE(RM00 == before);
+    EXPECT_TRUE(RMHdr[0] == hdr);
+    EXPECT_EQ(RMFile[0], "keep.fix");
+  }
 }
 
 // ---- open ----------------------------------------------------------------------------------------
