@@ -10,6 +10,8 @@
 #include "mainwindow/init.h"
 #include "mainwindow/menu_common.h"
 #include "numerics/matlib.h"
+#include "radiometry/arithmetic.h"
+#include "registers/registers.h"
 
 namespace qlb {
 
@@ -99,6 +101,14 @@ void mnuTestUnterbrechen_Click(int) {
   const std::string text = "Warnung: Here follows the instruction, which causes a Quelba crash outside the debugger." +
                            kParagraph + "Continue?" + kParagraph + "Are you sure?";
   if (box(text, title, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes) platform().endProcess();
+}
+
+void mnuAktuellerTest_Click(int) {
+  FIXErrCode = 0;
+  SUBAriAverage(RM04, 4, RM00, 0, -500.0f);
+  // The average wrote into the accumulator past the engine: its edit must not be lost.
+  if (FIXErrCode == 0) RMAccChanged = -1;
+  QLBImageShow(0);
 }
 
 }  // namespace qlb

@@ -18,5 +18,7 @@ void mnuTestEin_Click(int Index);
 void mnuTestAus_Click(int Index);
 // Ends the process at once (no shutdown) after a Yes, in test generation only.
 void mnuTestUnterbrechen_Click(int Index);
+// "Actual test": averages RM04 into RM00 (-500 counts as empty besides -9999) and shows RM00.
+void mnuAktuellerTest_Click(int Index);
 
 }  // namespace qlb

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "help/help_menu.h"
 #include "help/htx_compiler.h"
+#include "mainwindow/menu_arithmetics.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
@@ -44,12 +45,14 @@ void registerMainWindowMenuHandlers() {
       {"mnuTestAus", mnuTestAus_Click},
       {"mnuTestUnterbrechen", mnuTestUnterbrechen_Click},
       {"mnuLineareAlgebra", mnuLineareAlgebra_Click},
+      {"mnuAktuellerTest", mnuAktuellerTest_Click},
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();
   registerExtrasItem(190, SUBHelpCompileHTXFile);
   registerFilterMenuHandlers();
   registerRadiometryMenuHandlers();
+  registerArithmeticsMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

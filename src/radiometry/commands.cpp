@@ -1,5 +1,6 @@
 #include "radiometry/commands.h"
 
+#include "radiometry/arithmetic.h"
 #include "radiometry/point_ops.h"
 #include "registers/command_table.h"
 
@@ -16,6 +17,11 @@ void registerCommands() {
   bindCommand("Grauwertbereich beschneiden", &SUBRadClipRange);
   bindCommand("Bytes tauschen", &SUBRadByteSwap);
   bindCommand("RadNormieren", &SUBRadNormalize);
+  for (const char* name : {"Add", "Sub", "Mul", "Div", "IntDiv", "Mod", "GeoAdd", "ArctanQ", "And", "Or", "Max",
+                           "Min", "MAdd"})
+    bindCommand(name, &SUBAriOperate);
+  bindCommand("AGAD", &SUBAriAgad);
+  bindCommand("AriGAdd2", &SUBAriWeightedAdd);
 }
 
 }  // namespace qlb::radiometry

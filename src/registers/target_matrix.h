@@ -12,7 +12,10 @@ namespace qlb {
 class TargetMatrix {
  public:
   TargetMatrix(const FIXMatrix& source, FIXMatrix& target)
-      : target_(target), out_(&source == &target ? aside_ : target) {}
+      : TargetMatrix(target, &source == &target) {}
+  // The same for an operation with several sources: aliased tells whether the target is
+  // one of them.
+  TargetMatrix(FIXMatrix& target, bool aliased) : target_(target), out_(aliased ? aside_ : target) {}
   ~TargetMatrix() {
     if (aside_.hasDims()) target_ = std::move(aside_);
   }
