@@ -292,6 +292,11 @@ TEST_F(MenuTable, ClickGoesToTheHandlerElseToTheCommand) {
 
   // An item that asks its parameters, without its handler and without an operation: the
   // command goes to the engine all the same.
+  struct RestoreHandlers {
+    std::vector<std::pair<std::string, MenuHandler>> saved = menuHandlers();
+    ~RestoreHandlers() { setMenuHandlers(saved); }
+  } restoreHandlers;
+  registerMenuHandler("mnuAriGAdd2", {});
   ui.boxAnswers.push_back(MsgAnswer::Ok);
   menuItemClick(*findMenuItem("mnuAriGAdd2"));
   ASSERT_EQ(ui.boxes.size(), 2u);
