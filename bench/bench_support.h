@@ -3,6 +3,7 @@
 // which GDAL reads a SINGLE Fix file, and an ImageMagick policy without the caps of
 // Debian's, which would send large images to a disk cache.
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -15,6 +16,15 @@ inline double childCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_CHILDREN, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Runs the shell command once per iteration; the counter child_cpu_ms gets the CPU time of
+// its processes per iteration.
+inline void runToolPerIteration(benchmark::State& state, const std::string& command) {
+  const double before = childCpuSeconds();
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+  state.counters["child_cpu_ms"] = benchmark::Counter(1000 * (childCpuSeconds() - before) / state.iterations());
 }
 
 // Writes vrt: the x x y SINGLE Fix file fix with its bands as GDAL sees it, north up, pixel

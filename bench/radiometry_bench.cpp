@@ -112,10 +112,7 @@ void GdalCalc(benchmark::State& state) {
                                                : "255*sign(A/255.0)*power(abs(A/255.0),0.5)";
   const std::string command = "gdal_calc.py --quiet --overwrite --format=ENVI --type=Float32 --allBands=A -A " +
                               source().vrt + " --outfile=" + out + " --calc='" + calc + "' && sync " + out;
-  const double before = childCpuSeconds();
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-  state.counters["child_cpu_ms"] = benchmark::Counter(1000 * (childCpuSeconds() - before) / state.iterations());
+  runToolPerIteration(state, command);
 }
 
 #define OPS ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
