@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -134,13 +135,33 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
   };
 
   if (given(zf) && PLTSkeletonMode == 0) {
-    bool aborted = false;
-    ringWalk(g, r, u / 2, [&](double rho) {
-      angleWalk(g, rho, dt, [&](double t) {
-        const PLTPt P = pointAt(rho, t);
-        if (frame.strict(P)) PLTTipPixel(M, P[0], P[1], zf);
+    // Every ring walks the same angles: their sines and cosines are taken once.
+    std::vector<double> sines, cosines;
+    if (!(kTwoPi / dt > kLongLoop)) {
+      PLTForReal(0, kTwoPi, dt, [&](double t) {
+        sines.push_back(std::sin(t));
+        cosines.push_back(std::cos(t));
         return true;
       });
+    }
+    const bool image = COORDMODE == 0;
+    bool aborted = false;
+    ringWalk(g, r, u / 2, [&](double rho) {
+      PLTPixelWriter fill(M, zf);
+      auto put = [&](const PLTPt& P) {
+        if (frame.strict(P)) fill.put(P[0], P[1]);
+      };
+      if (sines.empty()) {
+        angleWalk(g, rho, dt, [&](double t) {
+          put(pointAt(rho, t));
+          return true;
+        });
+      } else {
+        for (size_t j = 0; j < sines.size(); ++j) {
+          const double x = sines[j] * rho + m[0], y = k * rho * cosines[j] + m[1];
+          put(image ? PLTPt{std::nearbyint(x), std::nearbyint(y)} : PLTConvertFigure(reg, {x, y}, true));
+        }
+      }
       status(texts.ring + std::to_string(static_cast<int64_t>(std::nearbyint(rho))));
       platform().processEvents();
       aborted = FIXAbortFlag == -1;

@@ -1,6 +1,7 @@
 #include "plot/tips.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ class Dab {
 
 }  // namespace
 
-void PLTTipPixel(FIXMatrix& M, double x, double y, std::span<const float> Z) {
-  Dab dab(M, Z);
+namespace {
+
+void putPixel(Dab& dab, double x, double y) {
   if (!(x > -15.5 && x < dab.C() && y > -15.5 && y < dab.R())) return;
   const double u = std::nearbyint(x), v = std::nearbyint(y);
   if (!dab.inside(static_cast<int64_t>(u), static_cast<int64_t>(v))) return;
@@ -93,6 +95,23 @@ void PLTTipPixel(FIXMatrix& M, double x, double y, std::span<const float> Z) {
   // to the neighbour (1000.50001 is 1000.5 as a float, drawn in 1001, undone in 1000).
   dab.put(static_cast<int32_t>(u), static_cast<int32_t>(v));
 }
+
+}  // namespace
+
+void PLTTipPixel(FIXMatrix& M, double x, double y, std::span<const float> Z) {
+  Dab dab(M, Z);
+  putPixel(dab, x, y);
+}
+
+struct PLTPixelWriter::Impl {
+  Dab dab;
+  Impl(FIXMatrix& M, std::span<const float> Z) : dab(M, Z) {}
+};
+
+PLTPixelWriter::PLTPixelWriter(FIXMatrix& M, std::span<const float> Z)
+    : d_(std::make_unique<Impl>(M, Z)) {}
+PLTPixelWriter::~PLTPixelWriter() = default;
+void PLTPixelWriter::put(double x, double y) { putPixel(d_->dab, x, y); }
 
 void PLTTipFillPixel(FIXMatrix& M, int16_t x, int16_t y, std::span<const float> Z) {
   Dab dab(M, Z);

@@ -10,6 +10,8 @@
 // a dab at x with column offset d lies in column nint(x + d), not nint(x) + d.
 
 #include <cstdint>
+#include <memory>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -20,6 +22,20 @@ namespace qlb {
 // The pixel (nint(x), nint(y)); drawn when -15.5 < x < C and -15.5 < y < R (C, R the upper
 // bounds of M), tested before rounding.
 void PLTTipPixel(FIXMatrix& M, double x, double y, std::span<const float> Z);
+// PLTTipPixel for many positions in one matrix with one grey vector, the set-up of the
+// tip done once: for the fills that write thousands of single pixels.
+class PLTPixelWriter {
+ public:
+  PLTPixelWriter(FIXMatrix& M, std::span<const float> Z);
+  ~PLTPixelWriter();
+  PLTPixelWriter(const PLTPixelWriter&) = delete;
+  PLTPixelWriter& operator=(const PLTPixelWriter&) = delete;
+  void put(double x, double y);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
 // The pixel (x, y) of the flood fill, which checks its positions itself; a position outside
 // the matrix raises "Subscript out of range" (9).
 void PLTTipFillPixel(FIXMatrix& M, int16_t x, int16_t y, std::span<const float> Z);
