@@ -5,12 +5,14 @@
 
 #include "core/errors.h"
 #include "core/filedialogs.h"
+#include "core/platform.h"
 #include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_table.h"
 #include "radiometry/statistics.h"
+#include "radiometry/statistics_window.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 
@@ -161,6 +163,14 @@ void extrasPrintingNormAndGeoReset() {
   sendMenuCommand("Georeset", "HD0");
 }
 
+void openStatisticsWindow(int32_t stepWidth, const char* caption) {
+  DefaultStepWidth = stepWidth;
+  if (!platform().showWindow(StatisticsWindowModel::kFormName, false)) reportNotAvailable(caption);
+}
+
+void mnuBildstatistikEx_Click() { openStatisticsWindow(1, "Image statistics and histogram (exactly)"); }
+void mnuBildstatistikGr_Click() { openStatisticsWindow(5, "Image statistics and histogram (nearly)"); }
+
 void installAccumulatorStatistics() {
   setAccumulatorStatistics([](int32_t stepWidth, LevelStatistics& out) {
     SUBStaStatistics(RM00, 0, stepWidth);
@@ -184,6 +194,8 @@ void registerRadiometryMenuHandlers() {
       {"mnuGrauwerteLinearTransformieren", mnuGrauwerteLinearTransformieren_Click},
       {"mnuGrauwertbereichBeschneiden", mnuGrauwertbereichBeschneiden_Click},
       {"mnuRTARadioEngine", mnuRTARadioEngine_Click},
+      {"mnuBildstatistikEx", mnuBildstatistikEx_Click},
+      {"mnuBildstatistikGr", mnuBildstatistikGr_Click},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });

@@ -2,8 +2,7 @@
 // The Radiometry menu's handlers that ask for numbers: each keeps the values of its last
 // use for the whole run (set to their start values on the first use), shows the real-valued
 // dialog and, unless it was aborted, sends its command. The items without parameters send
-// their table entries' commands and need no handler here; the statistics items belong to
-// the statistics window.
+// their table entries' commands and need no handler here.
 
 namespace qlb {
 
@@ -29,6 +28,11 @@ void mnuRTARadioEngine_Click();
 // Extras "Set image into printing norm and geo reset": the norm conversion, then the geo
 // reset whatever the first command gave.
 void extrasPrintingNormAndGeoReset();
+
+// The statistics window, modeless, with step width 1 ("exactly") or 5 ("nearly"); an open
+// window only comes to the front and takes the step width at its next rebuild.
+void mnuBildstatistikEx_Click();
+void mnuBildstatistikGr_Click();
 
 // Gives the level items of the Image parameters menu the full statistics of the
 // accumulator.

@@ -5,6 +5,7 @@
 #include "mainwindow/menu_radiometry.h"
 #include "menu_fixture.h"
 #include "radiometry/statistics.h"
+#include "radiometry/statistics_window.h"
 
 namespace qlb::test {
 namespace {
@@ -47,6 +48,20 @@ TEST_F(StatisticsMenu, LevelItemsSendTheMeasuredLevels) {
   mnuSchwarzWeissPegel_Click(11);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(FIXErrCode, err::Abort);
+}
+
+TEST_F(StatisticsMenu, StatisticsItemsOpenTheWindowModeless) {
+  std::vector<int32_t> steps;
+  ui.windowActions["QFSHOSTA"] = [&] { steps.push_back(DefaultStepWidth); };
+  mnuBildstatistikEx_Click();
+  mnuBildstatistikGr_Click();
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ(ui.shownWindows, (std::vector<std::pair<std::string, bool>>{{"QFSHOSTA", false}, {"QFSHOSTA", false}}));
+  EXPECT_TRUE(sent.empty());
+
+  ui.windowsAvailable = false;
+  mnuBildstatistikGr_Click();
+  EXPECT_EQ(ui.statusText(), "Image statistics and histogram (nearly): not available.");
 }
 
 }  // namespace
