@@ -3,11 +3,14 @@
 // facsimile records with their listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/fileio.h"
 #include "core/numbers.h"
 #include "exchange/tif.h"
+#include "mainwindow/menu_common.h"
+#include "mainwindow/menu_extras.h"
 #include "exchange_fixture.h"
 #include "tif_builder.h"
 
@@ -505,6 +508,74 @@ TEST_F(TifReader, VersionWarning) {
                             "SECTION A"));
   EXPECT_TRUE(has(protocol, "TIFF Version:       2B\r\n"));
   EXPECT_TRUE(has(protocol, "W**3: Tiff version (bytes 3 and 4) are 2B(hex), but should be 002A(hex).\r\nI000:"));
+}
+
+bool inHistory(const std::vector<std::string>& h, const std::string& text) {
+  return std::find(h.begin(), h.end(), text) != h.end();
+}
+
+TEST_F(TifReader, ParserCommandsAndFacsimileWindow) {
+  const std::string file = dir.file("p.tif");
+  writeAll(file, tifFile({{shorts(259, {5}), ascii(40000, "pq")}}));
+  run("Tiff-Parser/Facsimile", "NIL", {file});
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "Tiff parser");
+  EXPECT_EQ(ui.fileDialogs[0].filter.rfind("Tiff image files|*.tif", 0), 0u);
+  ASSERT_EQ(ui.textWindows.size(), 1u);
+  {
+    const TextWindowRequest& w = ui.textWindows[0];
+    EXPECT_EQ(w.title, "Tiff parser protocol");
+    EXPECT_EQ(w.helpPage, "Das Tiff-Dateiformat");
+    EXPECT_TRUE(w.monospaced);
+    EXPECT_FALSE(w.editable);
+    EXPECT_FALSE(w.modal);
+    EXPECT_TRUE(has(w.text, "Unknown Tags Facsimile: On\r\n"));
+    EXPECT_TRUE(has(w.text, "E!62: Compression check: 5."));
+  }
+  // A compressed file is only reported: the refusal is the import's.
+  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(TifState.FacsCount, 1);
+  EXPECT_TRUE(TifState.IfdProtocol.empty());
+  EXPECT_TRUE(TifState.FailureProtocol.empty());
+  EXPECT_EQ(ui.statusText(), "Tiff parser: Finished.");
+
+  run("Tiff-Facs-Anzeigen", "NIL", {});
+  ASSERT_EQ(ui.textWindows.size(), 2u);
+  EXPECT_EQ(ui.textWindows[1].title, "Actual Tiff facsimile record");
+  EXPECT_EQ(ui.textWindows[1].helpPage, "Tiff-Facsimiles");
+  EXPECT_TRUE(ui.textWindows[1].monospaced);
+  EXPECT_FALSE(ui.textWindows[1].editable);
+  EXPECT_TRUE(has(ui.textWindows[1].text, "Faksimilierte Tags: 1\r\n"));
+  EXPECT_TRUE(inHistory(ui.statusHistory, "Facsimile record output ..."));
+
+  // The menu's "Clear facsimile" says so after the command.
+  mnuTiffParser_Click(40);
+  EXPECT_EQ(TifState.FacsCount, 0);
+  EXPECT_EQ(ui.statusText(), "Facsimile records deleted.");
+
+  // Motorola order: the short protocol is shown and the engine reports 61.
+  const std::string mm = dir.file("m.tif");
+  writeAll(mm, std::string("MM\0*\0\0\0\x08", 8));
+  run("Tiff-Parser", "NIL", {mm});
+  EXPECT_EQ(FIXErrCode, 61);
+  ASSERT_EQ(ui.textWindows.size(), 3u);
+  EXPECT_TRUE(has(ui.textWindows[2].text, "Unknown Tags Facsimile: Off\r\n\r\nAbort: File top bytes 4d4d(hex)"));
+  EXPECT_TRUE(inHistory(ui.statusHistory, "Tiff parser: Finished."));
+
+  runCancelled("Tiff-Parser", "NIL");
+  EXPECT_EQ(FIXErrCode, 91);
+  EXPECT_TRUE(inHistory(ui.statusHistory, "Tiff parser aborted."));
+  EXPECT_EQ(ui.textWindows.size(), 3u);
+}
+
+TEST_F(TifReader, SubmenuSendsItsCommands) {
+  std::vector<std::string> sent;
+  setMenuCommandSender([&](CommandRequest& r) { sent.push_back(r.Command + "/" + r.Kind); });
+  for (int index : {10, 20, 30, 40}) mnuTiffParser_Click(index);
+  setMenuCommandSender({});
+  EXPECT_EQ(sent, (std::vector<std::string>{"Tiff-Parser/NIL", "Tiff-Parser/Facsimile/NIL", "Tiff-Facs-Anzeigen/NIL",
+                                            "Tiff-Facs-Löschen/NIL"}));
+  EXPECT_EQ(ui.statusText(), "Facsimile records deleted.");
 }
 
 }  // namespace
