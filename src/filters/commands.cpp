@@ -1,5 +1,6 @@
 #include "filters/commands.h"
 
+#include "filters/fir_cascade.h"
 #include "filters/fir_filter.h"
 #include "filters/gradient_filter.h"
 #include "filters/kernel.h"
@@ -12,6 +13,7 @@ void registerCommands() {
   using FirFilter = void (*)(FIXMatrix&, int32_t, FIXMatrix&, int32_t, const FilterKernel&, int32_t, int32_t&,
                              float, float);
   bindCommand("FIR-Filter", static_cast<FirFilter>(&DIPFirFilter));
+  bindCommand("FIR-Filter, kaskadiert", &DIPFirCascade);
   bindCommand("Gradientenfilter", &DIPGradientFilter);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "core/errors.h"
@@ -56,6 +57,30 @@ void runFilter(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* e
       },
       errorText);
   if (finished) platform().setStatusText(finishedText);
+}
+
+// acc[i] := acc[i] + (k x s[i]) x f for i in 0 .. m - 1, each step rounded to a 32-bit float
+// in that order; eight values at a time. Inlined into the callers' clones for each
+// instruction set.
+[[gnu::always_inline]] inline void addWeighted(float* acc, const float* s, size_t m, float k, float f) {
+  using V8 = float __attribute__((vector_size(32)));
+  const V8 kv = {k, k, k, k, k, k, k, k};
+  const V8 fv = {f, f, f, f, f, f, f, f};
+  size_t i = 0;
+  for (; i + 8 <= m; i += 8) {
+    V8 a, x;
+    std::memcpy(&a, acc + i, sizeof a);
+    std::memcpy(&x, s + i, sizeof x);
+    V8 p = kv * x;
+    p = p * fv;
+    a = a + p;
+    std::memcpy(acc + i, &a, sizeof a);
+  }
+  for (; i < m; ++i) {
+    float p = k * s[i];
+    p = p * f;
+    acc[i] = acc[i] + p;
+  }
 }
 
 // True when one of the n values is infinite or not a number.

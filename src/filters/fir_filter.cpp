@@ -29,34 +29,13 @@ constexpr size_t kChunk = 2048;
 [[gnu::target_clones("avx2", "default")]] void correlateRow(float* out, const float* const* rows,
                                                             const FilterKernel& K, int32_t c, int32_t d,
                                                             size_t n, float D1, float D2) {
-  using V8 = float __attribute__((vector_size(32)));
-  const V8 f = {D1, D1, D1, D1, D1, D1, D1, D1};
   for (size_t i0 = 0; i0 < n; i0 += kChunk) {
     const size_t m = std::min(kChunk, n - i0);
     float* acc = out + i0;
     std::fill(acc, acc + m, 0.0f);
     for (int32_t v = 0; v <= 2 * c; ++v) {
       const float* krow = K.row(v + 1);
-      for (int32_t u = 0; u <= 2 * d; ++u) {
-        const float k = krow[u];
-        const V8 kv = {k, k, k, k, k, k, k, k};
-        const float* s = rows[v] + i0 + u;
-        size_t i = 0;
-        for (; i + 8 <= m; i += 8) {
-          V8 a, x;
-          std::memcpy(&a, acc + i, sizeof a);
-          std::memcpy(&x, s + i, sizeof x);
-          V8 p = kv * x;
-          p = p * f;
-          a = a + p;
-          std::memcpy(acc + i, &a, sizeof a);
-        }
-        for (; i < m; ++i) {
-          float p = k * s[i];
-          p = p * D1;
-          acc[i] = acc[i] + p;
-        }
-      }
+      for (int32_t u = 0; u <= 2 * d; ++u) addWeighted(acc, rows[v] + i0 + u, m, krow[u], D1);
     }
     for (size_t i = 0; i < m; ++i) acc[i] = acc[i] + D2;
   }

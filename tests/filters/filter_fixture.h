@@ -86,6 +86,13 @@ class FilterTest : public ::testing::Test {
     return wrong;
   }
 
+  // True when the status field showed text at some point.
+  bool statusSeen(const std::string& text) const {
+    for (const std::string& s : ui.statusHistory)
+      if (s == text) return true;
+    return false;
+  }
+
   // Expects the error report of a trapped failure: code 93 and one box naming the text.
   void expectErrorReport(const std::string& text) {
     EXPECT_EQ(FIXErrCode, 93);

@@ -12,19 +12,13 @@ namespace {
 
 using FirFilter = FilterTest;
 
-bool statusSeen(const ScriptedPlatform& ui, const std::string& text) {
-  for (const std::string& s : ui.statusHistory)
-    if (s == text) return true;
-  return false;
-}
-
 TEST_F(FirFilter, MeanOfAConstantImageFillsAllButTheOuterRing) {
   constant(0, 6, 5, 2, 10.0f);
   kernel({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
   const FIXHeader before = RMHdr[0];
   send("FIR-Filter", 3, 3, 1.0 / 9);
   ASSERT_EQ(FIXErrCode, 0);
-  EXPECT_TRUE(statusSeen(ui, "FIR filter: Finished."));
+  EXPECT_TRUE(statusSeen("FIR filter: Finished."));
   EXPECT_EQ(RMHdr[0], before);
   for (int32_t b = 1; b <= 2; ++b) {
     EXPECT_EQ(mismatches(0, b, -14, 6 + 15, -14, 5 + 15, 10.0f, 1e-5f), 0);
@@ -175,7 +169,7 @@ TEST_F(FirFilter, SizeBeyond33OrBelow0IsRefusedAndLeavesTheAccumulator) {
     const FIXHeader header = RMHdr[0];
     send("FIR-Filter", s[0], s[1], 1);
     EXPECT_EQ(FIXErrCode, 20);
-    EXPECT_TRUE(statusSeen(ui, "FIR filter: Impulse response larger than 33x33 - filter aborted."));
+    EXPECT_TRUE(statusSeen("FIR filter: Impulse response larger than 33x33 - filter aborted."));
     EXPECT_TRUE(RM00 == before);
     EXPECT_EQ(RMHdr[0], header);
     EXPECT_TRUE(ui.boxes.empty());
@@ -190,8 +184,8 @@ TEST_F(FirFilter, AbortAfterRow40LeavesTheRowsFinished) {
   };
   send("FIR-Filter", 3, 3, 1);
   EXPECT_EQ(FIXErrCode, 90);
-  EXPECT_TRUE(statusSeen(ui, "FIR filter, band I: Aborted."));
-  EXPECT_FALSE(statusSeen(ui, "FIR filter: Finished."));
+  EXPECT_TRUE(statusSeen("FIR filter, band I: Aborted."));
+  EXPECT_FALSE(statusSeen("FIR filter: Finished."));
   EXPECT_EQ(mismatches(0, 1, -14, 25, -14, 40, 90.0f), 0);
   EXPECT_EQ(mismatches(0, 1, -15, 26, 41, 76, 0.0f), 0);
   EXPECT_EQ(mismatches(0, 2, -15, 26, -15, 76, 0.0f), 0);
@@ -206,7 +200,7 @@ TEST_F(FirFilter, OverflowIsReportedAlsoInTestMode) {
     kernel({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
     send("FIR-Filter", 3, 3, 1);
     expectErrorReport("FIR filter: Error.");
-    EXPECT_FALSE(statusSeen(ui, "FIR filter: Finished."));
+    EXPECT_FALSE(statusSeen("FIR filter: Finished."));
   }
 }
 

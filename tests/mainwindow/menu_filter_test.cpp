@@ -179,6 +179,25 @@ TEST_F(FilterMenuEngine, PlainFirItemsOnAConstantImage) {
   }
 }
 
+TEST_F(FilterMenuEngine, CascadedItemsGiveAConstantImageBack) {
+  // The 33-wide items reach the first and last image rows too: nothing darkens them.
+  void (*const items[])() = {mnuMittel9m9_Click,  mnuMittel17m17_Click, mnuMittel33m33_Click,
+                             mnuGauß9m9_Click,    mnuGauß17m17_Click,   mnuGauß33m33_Click,
+                             mnuZamrel9m9_Click,  mnuZamrel17m17_Click, mnuZamrel33m33_Click};
+  int index = 0;
+  for (auto handler : items) {
+    SCOPED_TRACE(index++);
+    accumulator(12, 9, [](int32_t, int32_t) { return 50; });
+    handler();
+    ASSERT_EQ(FIXErrCode, 0);
+    int wrong = 0;
+    for (int32_t y = 1; y <= 9; ++y)
+      for (int32_t x = 1; x <= 12; ++x)
+        if (std::fabs(RM00(x, y, 1) - 50.0f) > 1e-3f) ++wrong;
+    EXPECT_EQ(wrong, 0) << RM00(1, 1, 1);
+  }
+}
+
 TEST_F(FilterMenuEngine, LinearGradientsOnRamps) {
   struct Case {
     void (*handler)();
