@@ -7,6 +7,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/options_window.h"
 #include "numerics/ui/bezier_window.h"
+#include "radiometry/ui/statistics_window.h"
 #include "registerwindows/ui/dump_window.h"
 #include "registerwindows/ui/image_main_params_dialog.h"
 #include "registerwindows/ui/register_control_window.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   qlb::registerHelpWindow();
   qlb::registerOptionsWindow();
   qlb::registerNumericsWindows();
+  qlb::registerRadiometryWindows();
   qlb::registerDumpWindow();
   qlb::registerRegisterControlWindow();
   qlb::registerImageMainParamsDialog();
