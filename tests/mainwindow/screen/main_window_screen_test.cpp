@@ -98,7 +98,18 @@ class MainWindowScreen : public ::testing::Test {
 
   // Compares the picture on the screen with the display's bitmap on a grid over the whole
   // shown area; returns the number of grid points that differ.
+  // A loaded machine may take longer than the first look to show the repaint, so the test
+  // looks again; a repaint that was never asked for does not come however long it looks
+  // (nothing repaints the picture by itself in this test).
   static int differingPoints(MainWindow& w, int* points = nullptr) {
+    int differ = 0;
+    for (int look = 0; look < 10; ++look) {
+      differ = differingPointsNow(w, points);
+      if (differ == 0) break;
+    }
+    return differ;
+  }
+  static int differingPointsNow(MainWindow& w, int* points) {
     settle(150);
     QWidget* picture = w.findChild<QWidget*>("Picture1");
     const QPoint at = picture->mapToGlobal(QPoint(0, 0));
