@@ -291,7 +291,8 @@ std::vector<int32_t> colourMap(const Entry& e) {
   std::vector<int32_t> m;
   m.reserve(static_cast<size_t>(e.count) + 1);
   for (int32_t j = 1; j <= e.count + 1; ++j) {
-    double v = e.items[static_cast<size_t>(j)];
+    // Element count + 1 lies past the items read: it is 0.
+    double v = static_cast<size_t>(j) < e.items.size() ? e.items[static_cast<size_t>(j)] : 0.0;
     if (e.type == 3) {
       if (v < 0) v += 65536;
       v = roundHalfEven(v / 256 - 0.5);
