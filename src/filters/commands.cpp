@@ -4,6 +4,7 @@
 #include "filters/fir_filter.h"
 #include "filters/gradient_filter.h"
 #include "filters/kernel.h"
+#include "filters/rank_order.h"
 #include "registers/command_table.h"
 
 namespace qlb::filters {
@@ -15,6 +16,7 @@ void registerCommands() {
   bindCommand("FIR-Filter", static_cast<FirFilter>(&DIPFirFilter));
   bindCommand("FIR-Filter, kaskadiert", &DIPFirCascade);
   bindCommand("Gradientenfilter", &DIPGradientFilter);
+  bindCommand("Rangordnungsfilter", &SUBFilRankOrder);
 }
 
 }  // namespace qlb::filters
