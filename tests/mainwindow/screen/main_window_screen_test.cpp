@@ -61,6 +61,9 @@ class MainWindowScreen : public ::testing::Test {
     TestFlag = 0;
     resetErrorGlobals();
     resetProgressGlobals();
+    // Each test starts at the start-up zoom, whatever an earlier test zoomed to.
+    resetDisplayGlobals();
+    resetDisplayControls();
     savedHandlers_ = menuHandlers();
   }
   void TearDown() override {
