@@ -1,6 +1,6 @@
 // Outside judges of the filters on the same data: ImageMagick's correlation for the FIR
 // filter, gdaldem's percent slope (Horn for Sobel, Zevenbergen-Thorne for the point-wise
-// differences) for the gradient filter.
+// differences) for the gradient filter, ImageMagick's statistic for the rank-order filter.
 
 #include <cmath>
 #include <cstdio>
@@ -143,6 +143,51 @@ TEST_F(FilterOracle, MagnitudesAgreeWithGdaldemPercentSlope) {
         std::memcpy(&percent, bytes.data() + 4 * (static_cast<size_t>(H - y) * W + (x - 1)), 4);
         const double want = percent / 50.0;
         if (std::fabs(RM00(x, y, 1) - want) > 1e-5 * std::fabs(want) && ++wrong <= 3)
+          ADD_FAILURE() << "(" << x << ", " << y << "): " << RM00(x, y, 1) << " vs " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+TEST_F(FilterOracle, RankOrderAgreesWithImageMagickStatistic) {
+  if (!haveTool("convert")) GTEST_SKIP() << "ImageMagick convert not installed";
+  TempDir dir;
+  const int32_t W = 41, H = 29;
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> value(0, 65535);
+  struct Case {
+    const char* option;
+    const char* statistic;
+    int32_t n;
+  };
+  const Case cases[] = {
+      {"Median", "Median", 3}, {"Median", "Median", 5}, {"Minimum", "Minimum", 3}, {"Maximum", "Maximum", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.n));
+    image(0, W, H, 1, [&](int32_t, int32_t, int32_t) { return value(rng); });
+    writeAll(dir.file("in.pgm"), pgm16(W, H));
+    const std::string size = std::to_string(c.n) + "x" + std::to_string(c.n);
+    const std::string cmd = "convert '" + dir.file("in.pgm") + "' -statistic " + c.statistic + " " + size +
+                            " -depth 16 '" + dir.file("out.pgm") + "' 2>&1";
+    std::string log;
+    ASSERT_EQ(runTool(cmd, &log), 0) << cmd << "\n" << log;
+    const std::vector<uint16_t> im = readPgm16(readAll(dir.file("out.pgm")), W, H);
+    ASSERT_FALSE(im.empty());
+
+    send("Rangordnungsfilter", c.n, 0, 0, 0, c.option);
+    ASSERT_EQ(FIXErrCode, 0);
+    const int32_t r = c.n / 2;
+    int wrong = 0;
+    for (int32_t y = 1 + r; y <= H - r; ++y)
+      for (int32_t x = 1 + r; x <= W - r; ++x) {
+        const float want = im[static_cast<size_t>(H - y) * W + (x - 1)];
+        if (RM00(x, y, 1) != want && ++wrong <= 3)
           ADD_FAILURE() << "(" << x << ", " << y << "): " << RM00(x, y, 1) << " vs " << want;
       }
     EXPECT_EQ(wrong, 0);
