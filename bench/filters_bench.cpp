@@ -19,6 +19,13 @@
 //   SobelCommand       the Fix file read, "Gradientenfilter" SOBEL through the engine, the
 //                      result written as a Fix file.
 //   SobelOperation     "Gradientenfilter" SOBEL through the engine alone.
+//   RankOperation/<k>/<n>  "Rangordnungsfilter" through the engine alone (k 0 median,
+//                      1 maximum), the image already loaded.
+//   Statistic/<k>/<n>  convert -statistic Median|Maximum n x n: reads and writes the PGM.
+//   CascadeOperation/<k>  "FIR-Filter, kaskadiert" through the engine alone: k 0 the
+//                      33 x 33 mean value, k 1 the 17 x 17 binomial (Gauss) kernel.
+//   Blur/<k>           convert -blur of similar width (sigma 9.5 for the mean of 33, whose
+//                      standard deviation is 33 / sqrt 12; sigma 2 for the binomial of 17).
 
 #include <benchmark/benchmark.h>
 
@@ -211,6 +218,54 @@ void Gdaldem(benchmark::State& state) {
   runProcess(state, "gdaldem slope -q -alg Horn -of GTiff " + sources().vrt + " " + out + " && sync " + out);
 }
 
+void RankOperation(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(1));
+  const char* option = state.range(0) == 0 ? "Median" : "Maximum";
+  loadAccumulator(sources().shortFix);
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadAccumulator(sources().shortFix);
+    state.ResumeTiming();
+    runCommand("Rangordnungsfilter", "UNI", n, 0, 0, 0, 0, 0, option);
+    if (FIXErrCode != 0) state.SkipWithError("rank-order filter failed");
+  }
+}
+
+void Statistic(benchmark::State& state) {
+  const std::string n = std::to_string(state.range(1));
+  const char* stat = state.range(0) == 0 ? "Median" : "Maximum";
+  const std::string out = workDir() + "/result.pgm";
+  runProcess(state, "MAGICK_THREAD_LIMIT=1 convert " + sources().pgm + " -statistic " + stat + " " + n + "x" + n +
+                        " -depth 16 " + out + " && sync " + out);
+}
+
+void CascadeOperation(benchmark::State& state) {
+  const bool gauss = state.range(0) == 1;
+  const int32_t n = gauss ? 17 : 33;
+  double sum = 0;
+  for (int32_t b = 1; b <= n; ++b) {
+    // Binomial weights C(16, b - 1) for the Gauss kernel.
+    const double w = gauss ? std::round(std::tgamma(17.0) / (std::tgamma(double(b)) * std::tgamma(18.0 - b))) : 1;
+    FIRMatrix(1, b) = static_cast<float>(w);
+    sum += w;
+  }
+  loadAccumulator(sources().shortFix);
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadAccumulator(sources().shortFix);
+    state.ResumeTiming();
+    runCommand("FIR-Filter, kaskadiert", "UNI", n, 0, 1, 0, 1.0 / (sum * sum), 0);
+    if (FIXErrCode != 0) state.SkipWithError("cascaded filter failed");
+  }
+}
+
+void Blur(benchmark::State& state) {
+  const char* sigma = state.range(0) == 1 ? "0x2" : "0x9.5";
+  const std::string out = workDir() + "/result.pgm";
+  runProcess(state, "MAGICK_THREAD_LIMIT=1 convert " + sources().pgm + " -blur " + sigma + " -depth 16 " + out +
+                        " && sync " + out);
+}
+
 #define SIZES ->Arg(3)->Arg(5)->Arg(33)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(FirOperation) SIZES->Iterations(3);
 BENCHMARK(FirCommand) SIZES->Iterations(3);
@@ -219,6 +274,12 @@ BENCHMARK(ConvertCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(SobelOperation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SobelCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Gdaldem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#define RANKS ->Args({0, 3})->Args({0, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(RankOperation) RANKS;
+BENCHMARK(Statistic) RANKS;
+#define BLURS ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(CascadeOperation) BLURS;
+BENCHMARK(Blur) BLURS;
 
 }  // namespace
 

@@ -20,4 +20,12 @@ for n in ("3", "5", "33"):
         print(f"{n} x {n}: {side} / convert -morphology Convolve: {ratio(side + '/' + n, 'Convert/' + n)}")
 for side in ("SobelCommand", "SobelOperation"):
     print(f"Sobel: {side} / gdaldem slope -alg Horn: {ratio(side, 'Gdaldem')}")
+for k, name in (("0", "median"), ("1", "maximum")):
+    for n in ("3", "5"):
+        key = f"{k}/{n}"
+        if "RankOperation/" + key in runs and "Statistic/" + key in runs:
+            print(f"{name} {n} x {n}: RankOperation / convert -statistic: {ratio('RankOperation/' + key, 'Statistic/' + key)}")
+for k, name in (("0", "mean 33"), ("1", "Gauss 17")):
+    if "CascadeOperation/" + k in runs and "Blur/" + k in runs:
+        print(f"{name}: CascadeOperation / convert -blur: {ratio('CascadeOperation/' + k, 'Blur/' + k)}")
 PY
