@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -30,6 +33,43 @@ void combineRow(float* m, const float* s, size_t n) {
     else
       m[i] = s[i] < m[i] ? s[i] : m[i];
   }
+}
+
+// The compare-exchange pairs of Batcher's odd-even merge sort of P = 2^k elements.
+std::vector<std::pair<uint16_t, uint16_t>> sortingNetwork(size_t P) {
+  std::vector<std::pair<uint16_t, uint16_t>> net;
+  for (size_t p = 1; p < P; p <<= 1)
+    for (size_t k = p; k >= 1; k >>= 1)
+      for (size_t j = k % p; j + k < P; j += 2 * k)
+        for (size_t i = 0; i < std::min(k, P - j - k); ++i)
+          if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+            net.emplace_back(static_cast<uint16_t>(i + j), static_cast<uint16_t>(i + j + k));
+  return net;
+}
+
+// Medians of eight columns at once: the N values of each column, padded with +infinity to
+// P, go through the sorting network, so element mid of every lane is the one an ordinary
+// sort puts there. Returns the columns done (a multiple of 8); the rest is left to the caller.
+[[gnu::target_clones("avx2", "default")]] size_t medianRows(float* t, const float* const* src, size_t N, size_t cols,
+                                                            const std::pair<uint16_t, uint16_t>* net, size_t nNet,
+                                                            float* buf, size_t P) {
+  using V8 = float __attribute__((vector_size(32)));
+  V8* v = reinterpret_cast<V8*>(buf);
+  const float inf = std::numeric_limits<float>::infinity();
+  const V8 pad = {inf, inf, inf, inf, inf, inf, inf, inf};
+  const size_t mid = N / 2;
+  size_t i = 0;
+  for (; i + 8 <= cols; i += 8) {
+    for (size_t k = 0; k < N; ++k) std::memcpy(&v[k], src[k] + i, sizeof(V8));
+    for (size_t k = N; k < P; ++k) v[k] = pad;
+    for (size_t c = 0; c < nNet; ++c) {
+      const V8 a = v[net[c].first], b = v[net[c].second];
+      v[net[c].first] = a < b ? a : b;
+      v[net[c].second] = a < b ? b : a;
+    }
+    std::memcpy(t + i, &v[mid], sizeof(V8));
+  }
+  return i;
 }
 
 }  // namespace
@@ -124,6 +164,15 @@ void SUBFilRankOrder(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
         const size_t cols = width > 0 ? static_cast<size_t>(width) : 0;
         const std::string ns = std::to_string(n);
         std::vector<float> v(N);
+        // Up to 128 values the network is faster than a selection per pixel.
+        size_t P = 1;
+        while (P < N) P <<= 1;
+        const auto net = kind == RankKind::Median && P <= 128 ? sortingNetwork(P)
+                                                              : std::vector<std::pair<uint16_t, uint16_t>>{};
+        // P vectors of eight floats, on a 32-byte boundary.
+        std::vector<float> laneStore(8 * P + 8);
+        float* lanes = laneStore.data();
+        while (reinterpret_cast<uintptr_t>(lanes) % 32 != 0) ++lanes;
         std::vector<const float*> src(N);
         Platform& p = platform();
         for (int32_t b = 1; b <= B; ++b) {
@@ -135,7 +184,10 @@ void SUBFilRankOrder(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
               float* t = out.row(y, b) + r;
               if (kind == RankKind::Median) {
                 const size_t mid = N / 2;
-                for (size_t i = 0; i < cols; ++i) {
+                size_t i = 0;
+                if (!net.empty())
+                  i = medianRows(t, src.data(), N, cols, net.data(), net.size(), lanes, P);
+                for (; i < cols; ++i) {
                   for (size_t k = 0; k < N; ++k) v[k] = src[k][i];
                   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
                   t[i] = v[mid];

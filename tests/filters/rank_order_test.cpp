@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,32 @@ TEST_F(RankOrder, OctagonMedianCountsDoubledPairsTwice) {
   SUBFilRankOrder(RM04, 4, RM00, 0, n, "Median Octagonic");
   ASSERT_EQ(FIXErrCode, 0);
   EXPECT_EQ(RM00(6, 6, 1), v[10]);
+}
+
+TEST_F(RankOrder, MediansOfEveryShapeEqualASortedNeighbourhood) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> value(0, 50);  // many equal values
+  const std::pair<const char*, int32_t> cases[] = {{"Median", 9},         {"Median-Rounded", 9}, {"Median Octagonic", 9},
+                                                   {"Median Crossed", 7}, {"Median", 13},        {"Median Horizontal", 5}};
+  for (auto [option, size] : cases) {
+    SCOPED_TRACE(std::string(option) + " " + std::to_string(size));
+    image(4, 23, 9, 1, [&](int32_t, int32_t, int32_t) { return value(rng); });
+    int32_t n = size;
+    SUBFilRankOrder(RM04, 4, RM00, 0, n, option);
+    ASSERT_EQ(FIXErrCode, 0);
+    const auto offsets = rankOffsets(rankShapeOf(option), n);
+    const int32_t r = n / 2;
+    int wrong = 0;
+    for (int32_t y = RM04.lbound(2) + r; y <= RM04.ubound(2) - r; ++y)
+      for (int32_t x = RM04.lbound(1) + r; x <= RM04.ubound(1) - r; ++x) {
+        std::vector<float> v;
+        for (const auto& [dx, dy] : offsets) v.push_back(RM04(x + dx, y + dy, 1));
+        std::sort(v.begin(), v.end());
+        if (RM00(x, y, 1) != v[v.size() / 2] && ++wrong <= 3)
+          ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << v[v.size() / 2];
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(RankOrder, EmptyPixelsRankBelowGreyValues) {
