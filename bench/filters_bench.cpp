@@ -19,9 +19,9 @@
 //   SobelCommand       the Fix file read, "Gradientenfilter" SOBEL through the engine, the
 //                      result written as a Fix file.
 //   SobelOperation     "Gradientenfilter" SOBEL through the engine alone.
-//   RankOperation/<k>/<n>  "Rangordnungsfilter" through the engine alone (k 0 median,
-//                      1 maximum), the image already loaded.
-//   Statistic/<k>/<n>  convert -statistic Median|Maximum n x n: reads and writes the PGM.
+//   RankOperation/<k>/<n>/<size>  "Rangordnungsfilter" through the engine alone (k 0 median,
+//                      1 maximum) on the size x size image or part, already loaded.
+//   Statistic/<k>/<n>/<size>  convert -statistic Median|Maximum n x n: reads and writes the PGM.
 //   CascadeOperation/<k>  "FIR-Filter, kaskadiert" through the engine alone: k 0 the
 //                      33 x 33 mean value, k 1 the 17 x 17 binomial (Gauss) kernel.
 //   Blur/<k>           convert -blur of similar width (sigma 9.5 for the mean of 33, whose
@@ -60,48 +60,58 @@ struct Sources {
 };
 
 // The image, written once in each form: a smooth surface with some texture, whole values
-// within the 16-bit range of both programs.
+// within the 16-bit range of both programs. size < kSize gives its south-west part, for the
+// filters whose peer needs many minutes at full size.
+Sources makeSources(int32_t size) {
+  const std::string tag = size == kSize ? "" : "-" + std::to_string(size);
+  Sources src;
+  FIXHeader h;
+  FIXMatrix m;
+  int32_t x = size, y = size;
+  uint8_t bands = 1;
+  FIXHdrInit(h, x, y, bands, 0, "SHORT");
+  FIXMatClear(h, m, std::array<float, 1>{0});
+  for (int32_t r = 1; r <= size; ++r) {
+    float* p = m.ptr(1, r, 1);
+    for (int32_t c = 0; c < size; ++c)
+      p[c] = std::round(static_cast<float>(16000 + 8000 * std::sin(c * 0.01) * std::cos(r * 0.013) +
+                                           (c * 7 + r * 3) % 170));
+  }
+  src.shortFix = workDir() + "/source-short" + tag + ".fix";
+  FIXMatWrite(h, m, src.shortFix);
+
+  src.pgm = workDir() + "/source" + tag + ".pgm";
+  std::ofstream pgm(src.pgm, std::ios::binary);
+  pgm << "P5\n" << size << " " << size << "\n65535\n";
+  std::vector<unsigned char> line(2 * static_cast<size_t>(size));
+  for (int32_t r = size; r >= 1; --r) {
+    const float* p = m.ptr(1, r, 1);
+    for (int32_t c = 0; c < size; ++c) {
+      const auto v = static_cast<uint16_t>(p[c]);
+      line[2 * c] = static_cast<unsigned char>(v >> 8);
+      line[2 * c + 1] = static_cast<unsigned char>(v & 0xFF);
+    }
+    pgm.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size()));
+  }
+
+  h.ImgDTyp = "SINGLE";
+  src.singleFix = workDir() + "/source-single" + tag + ".fix";
+  FIXMatWrite(h, m, src.singleFix);
+  src.vrt = workDir() + "/source" + tag + ".vrt";
+  writeSingleFixVrt(src.vrt, src.singleFix, size, size);
+  useOpenMagickPolicy(workDir());
+  return src;
+}
+
 const Sources& sources() {
-  static Sources s = [] {
-    Sources src;
-    FIXHeader h;
-    FIXMatrix m;
-    int32_t x = kSize, y = kSize;
-    uint8_t bands = 1;
-    FIXHdrInit(h, x, y, bands, 0, "SHORT");
-    FIXMatClear(h, m, std::array<float, 1>{0});
-    for (int32_t r = 1; r <= kSize; ++r) {
-      float* p = m.ptr(1, r, 1);
-      for (int32_t c = 0; c < kSize; ++c)
-        p[c] = std::round(static_cast<float>(16000 + 8000 * std::sin(c * 0.01) * std::cos(r * 0.013) +
-                                             (c * 7 + r * 3) % 170));
-    }
-    src.shortFix = workDir() + "/source-short.fix";
-    FIXMatWrite(h, m, src.shortFix);
-
-    src.pgm = workDir() + "/source.pgm";
-    std::ofstream pgm(src.pgm, std::ios::binary);
-    pgm << "P5\n" << kSize << " " << kSize << "\n65535\n";
-    std::vector<unsigned char> line(2 * static_cast<size_t>(kSize));
-    for (int32_t r = kSize; r >= 1; --r) {
-      const float* p = m.ptr(1, r, 1);
-      for (int32_t c = 0; c < kSize; ++c) {
-        const auto v = static_cast<uint16_t>(p[c]);
-        line[2 * c] = static_cast<unsigned char>(v >> 8);
-        line[2 * c + 1] = static_cast<unsigned char>(v & 0xFF);
-      }
-      pgm.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(line.size()));
-    }
-
-    h.ImgDTyp = "SINGLE";
-    src.singleFix = workDir() + "/source-single.fix";
-    FIXMatWrite(h, m, src.singleFix);
-    src.vrt = workDir() + "/source.vrt";
-    writeSingleFixVrt(src.vrt, src.singleFix, kSize, kSize);
-    useOpenMagickPolicy(workDir());
-    return src;
-  }();
+  static Sources s = makeSources(kSize);
   return s;
+}
+
+const Sources& sourcesOfSize(int32_t size) {
+  if (size == kSize) return sources();
+  static Sources part = makeSources(size);
+  return part;
 }
 
 // The machine is shared: besides the wall clock, the CPU time of the child process is kept,
@@ -221,10 +231,11 @@ void Gdaldem(benchmark::State& state) {
 void RankOperation(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(1));
   const char* option = state.range(0) == 0 ? "Median" : "Maximum";
-  loadAccumulator(sources().shortFix);
+  const Sources& src = sourcesOfSize(static_cast<int32_t>(state.range(2)));
+  loadAccumulator(src.shortFix);
   for (auto _ : state) {
     state.PauseTiming();
-    loadAccumulator(sources().shortFix);
+    loadAccumulator(src.shortFix);
     state.ResumeTiming();
     runCommand("Rangordnungsfilter", "UNI", n, 0, 0, 0, 0, 0, option);
     if (FIXErrCode != 0) state.SkipWithError("rank-order filter failed");
@@ -235,7 +246,8 @@ void Statistic(benchmark::State& state) {
   const std::string n = std::to_string(state.range(1));
   const char* stat = state.range(0) == 0 ? "Median" : "Maximum";
   const std::string out = workDir() + "/result.pgm";
-  runProcess(state, "MAGICK_THREAD_LIMIT=1 convert " + sources().pgm + " -statistic " + stat + " " + n + "x" + n +
+  runProcess(state, "MAGICK_THREAD_LIMIT=1 convert " + sourcesOfSize(static_cast<int32_t>(state.range(2))).pgm +
+                        " -statistic " + stat + " " + n + "x" + n +
                         " -depth 16 " + out + " && sync " + out);
 }
 
@@ -274,7 +286,7 @@ BENCHMARK(ConvertCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(SobelOperation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SobelCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Gdaldem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-#define RANKS ->Args({0, 3})->Args({0, 5})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+#define RANKS ->Args({0, 3, 8000})->Args({0, 5, 8000})->Args({0, 9, 2000})->Args({1, 33, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 BENCHMARK(RankOperation) RANKS;
 BENCHMARK(Statistic) RANKS;
 #define BLURS ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
