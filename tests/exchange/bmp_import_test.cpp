@@ -104,7 +104,7 @@ TEST_F(BmpImport, StoredLayouts) {
   using Rows = std::vector<std::vector<std::vector<float>>>;  // [band][row from the south][column]
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     const char* title;
     Rows want;
   };
@@ -144,7 +144,7 @@ TEST_F(BmpImport, StoredLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = writeBmp("f.bmp", c.spec);
+    const std::string path = writeBmp("f.bmp", c.layout);
     run("Bitmap-Import", "NEW", {path});
     ASSERT_EQ(FIXErrCode, 0) << ui.statusText();
     EXPECT_TRUE(statusSeen(std::string(c.title) + ": Finished."));
@@ -238,7 +238,7 @@ TEST_F(BmpImport, HugeImageOfOneBitFile) {
 }
 
 TEST_F(BmpImport, RefusedFilesChangeNothing) {
-  BmpSpec huge{.bits = 24, .width = 60000, .height = 60000};
+  BmpLayout huge{.bits = 24, .width = 60000, .height = 60000};
   std::string claimed = huge.bytes();
   claimed.resize(60, '\0');
   writeAll(dir.file("huge.bmp"), claimed);
@@ -312,7 +312,7 @@ TEST_F(BmpImport, HugeImageTargetThatIsItsSourceIsRefused) {
 TEST_F(BmpImport, AbortAtRowFortyKeepsWhatWasRead) {
   OptBmpImpNrm = 1;
   auto file = [&](const std::string& name, uint8_t base) {
-    BmpSpec s{.bits = 8, .width = 4, .height = 100};
+    BmpLayout s{.bits = 8, .width = 4, .height = 100};
     for (int r = 0; r < 100; ++r) s.rows.push_back(std::vector<uint8_t>(4, static_cast<uint8_t>(base + r)));
     return writeBmp(name, s);
   };

@@ -18,7 +18,7 @@ TEST_F(Reader, ChecksAndDecisionsByHeader) {
   coloured[77] = {1, 2, 3, 0};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     uint8_t code;
     int32_t channels;
     bool palette;
@@ -51,7 +51,7 @@ TEST_F(Reader, ChecksAndDecisionsByHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = writeBmp("f.bmp", c.spec);
+    const std::string path = writeBmp("f.bmp", c.layout);
     std::string protocol;
     EXCBmpRead(path, protocol);
     EXPECT_EQ(FIXErrCode, c.code);
@@ -82,9 +82,9 @@ TEST_F(Reader, EmptyFileFailsEveryCheckAndEndsAsNotBmp) {
 
 TEST_F(Reader, GoldenProtocolAndItsFile) {
   OptBmpImpNrm = 2;
-  BmpSpec spec{.bits = 1, .width = 13, .height = 2, .table = {{0, 0, 0, 0}, {255, 255, 255, 0}}, .xpm = 2835};
-  spec.rows = {{0xFF, 0xF8}, {0, 0}};
-  const std::string path = writeBmp("mono.bmp", spec);
+  BmpLayout layout{.bits = 1, .width = 13, .height = 2, .table = {{0, 0, 0, 0}, {255, 255, 255, 0}}, .xpm = 2835};
+  layout.rows = {{0xFF, 0xF8}, {0, 0}};
+  const std::string path = writeBmp("mono.bmp", layout);
   // An older, longer protocol must not leave its tail behind.
   writeAll(dir.file("Bmpproto.txt"), std::string(20000, 'x'));
   std::string protocol;

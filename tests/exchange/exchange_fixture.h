@@ -25,7 +25,7 @@ namespace qlb::test {
 
 // A BMP file as stored: the header fields, the colour table and the data bytes of each
 // stored row (the padding to 4 bytes is added).
-struct BmpSpec {
+struct BmpLayout {
   int bits = 8;
   int32_t width = 1, height = 1;
   std::vector<std::array<uint8_t, 4>> table;  // blue, green, red, reserved
@@ -85,9 +85,9 @@ class ExchangeTest : public ::testing::Test {
     resetAll();
   }
 
-  std::string writeBmp(const std::string& name, const BmpSpec& spec) {
+  std::string writeBmp(const std::string& name, const BmpLayout& layout) {
     const std::string path = dir.file(name);
-    writeAll(path, spec.bytes());
+    writeAll(path, layout.bytes());
     return path;
   }
 
