@@ -11,6 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "fix/image_io.h"
+#include "registers/registers.h"
+
 // CPU seconds (user and system) of the child processes waited for so far.
 inline double childCpuSeconds() {
   rusage u{};
@@ -55,4 +58,28 @@ inline void useOpenMagickPolicy(const std::string& dir) {
                                         "  <policy domain=\"resource\" name=\"height\" value=\"64KP\"/>\n"
                                         "</policymap>\n";
   setenv("MAGICK_CONFIGURE_PATH", dir.c_str(), 1);
+}
+
+// Times run alone on an image that load puts into the accumulator before each iteration,
+// outside the timer.
+template <class Load, class Run>
+void timeOperation(benchmark::State& state, Load load, Run run) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    load();
+    state.ResumeTiming();
+    run();
+  }
+}
+
+// Times the command as a user meets it: load, run, and write the accumulator as the Fix
+// file out (which flushes to disk).
+template <class Load, class Run>
+void timeCommand(benchmark::State& state, Load load, Run run, const std::string& out) {
+  for (auto _ : state) {
+    load();
+    run();
+    qlb::FIXMatWrite(qlb::RMHdr[0], qlb::RM00, out);
+    if (qlb::FIXErrCode != 0) state.SkipWithError("write failed");
+  }
 }

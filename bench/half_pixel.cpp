@@ -83,23 +83,12 @@ void halfPixel(benchmark::State& state) {
 
 void Operation(benchmark::State& state) {
   source();
-  for (auto _ : state) {
-    state.PauseTiming();
-    loadAccumulator();
-    state.ResumeTiming();
-    halfPixel(state);
-  }
+  timeOperation(state, loadAccumulator, [&] { halfPixel(state); });
 }
 
 void Command(benchmark::State& state) {
   source();
-  const std::string out = workDir() + "/result.fix";
-  for (auto _ : state) {
-    loadAccumulator();
-    halfPixel(state);
-    FIXMatWrite(RMHdr[0], RM00, out);
-    if (FIXErrCode != 0) state.SkipWithError("write failed");
-  }
+  timeCommand(state, loadAccumulator, [&] { halfPixel(state); }, benchWorkDir() + "/result.fix");
 }
 
 void Gdalwarp(benchmark::State& state) {

@@ -87,23 +87,12 @@ void transform(benchmark::State& state) {
 
 void Operation(benchmark::State& state) {
   source();
-  for (auto _ : state) {
-    state.PauseTiming();
-    loadAccumulator();
-    state.ResumeTiming();
-    transform(state);
-  }
+  timeOperation(state, loadAccumulator, [&] { transform(state); });
 }
 
 void Command(benchmark::State& state) {
   source();
-  const std::string out = benchWorkDir() + "/result.fix";
-  for (auto _ : state) {
-    loadAccumulator();
-    transform(state);
-    FIXMatWrite(RMHdr[0], RM00, out);
-    if (FIXErrCode != 0) state.SkipWithError("write failed");
-  }
+  timeCommand(state, loadAccumulator, [&] { transform(state); }, benchWorkDir() + "/result.fix");
 }
 
 void GdalCalc(benchmark::State& state) {
