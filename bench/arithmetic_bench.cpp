@@ -114,23 +114,12 @@ void operate(benchmark::State& state) {
 
 void Operation(benchmark::State& state) {
   files();
-  for (auto _ : state) {
-    state.PauseTiming();
-    load(state.range(0));
-    state.ResumeTiming();
-    operate(state);
-  }
+  timeOperation(state, [&] { load(state.range(0)); }, [&] { operate(state); });
 }
 
 void Command(benchmark::State& state) {
   files();
-  const std::string out = benchWorkDir() + "/result.fix";
-  for (auto _ : state) {
-    load(state.range(0));
-    operate(state);
-    FIXMatWrite(RMHdr[0], RM00, out);
-    if (FIXErrCode != 0) state.SkipWithError("write failed");
-  }
+  timeCommand(state, [&] { load(state.range(0)); }, [&] { operate(state); }, benchWorkDir() + "/result.fix");
 }
 
 void Gdal(benchmark::State& state) {
