@@ -1,10 +1,13 @@
 #include "filters/commands.h"
 
+#include "filters/anti_aliasing.h"
 #include "filters/fir_cascade.h"
 #include "filters/fir_filter.h"
 #include "filters/gradient_filter.h"
 #include "filters/kernel.h"
+#include "filters/line_filters.h"
 #include "filters/rank_order.h"
+#include "filters/thread_erosion.h"
 #include "registers/command_table.h"
 
 namespace qlb::filters {
@@ -17,6 +20,12 @@ void registerCommands() {
   bindCommand("FIR-Filter, kaskadiert", &DIPFirCascade);
   bindCommand("Gradientenfilter", &DIPGradientFilter);
   bindCommand("Rangordnungsfilter", &SUBFilRankOrder);
+  bindCommand("Fadenerosion", &SUBFilThreadErosion);
+  bindCommand("Fadenfilter", &SUBFilThread);
+  bindCommand("Staubfilter", &SUBFilDust);
+  bindCommand("Nachbarnzähler", &SUBFilNeighbourCount);
+  bindCommand("AntialiasingI", &SUBFilAntiAliasing1);
+  bindCommand("AntialiasingII", &SUBFilAntiAliasing2);
 }
 
 }  // namespace qlb::filters
