@@ -9,6 +9,7 @@
 #include "numerics/ui/bezier_window.h"
 #include "radiometry/ui/statistics_window.h"
 #include "registerwindows/ui/dump_window.h"
+#include "registerwindows/ui/header_param_dialogs.h"
 #include "registerwindows/ui/image_main_params_dialog.h"
 #include "registerwindows/ui/register_control_window.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   qlb::registerDumpWindow();
   qlb::registerRegisterControlWindow();
   qlb::registerImageMainParamsDialog();
+  qlb::registerHeaderParamDialogs();
   int rc = 0;
   {
     qlb::MainWindow window;
