@@ -4,6 +4,7 @@
 #include "help/help_menu.h"
 #include "help/htx_compiler.h"
 #include "mainwindow/menu_arithmetics.h"
+#include "mainwindow/menu_color.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
@@ -53,6 +54,7 @@ void registerMainWindowMenuHandlers() {
   registerFilterMenuHandlers();
   registerRadiometryMenuHandlers();
   registerArithmeticsMenuHandlers();
+  registerColorMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

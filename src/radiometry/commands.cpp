@@ -1,6 +1,7 @@
 #include "radiometry/commands.h"
 
 #include "radiometry/arithmetic.h"
+#include "radiometry/colour.h"
 #include "radiometry/point_ops.h"
 #include "registers/command_table.h"
 
@@ -22,6 +23,22 @@ void registerCommands() {
     bindCommand(name, &SUBAriOperate);
   bindCommand("AGAD", &SUBAriAgad);
   bindCommand("AriGAdd2", &SUBAriWeightedAdd);
+  bindCommand("Farbe trennen", &SUBChrColorSeparate);
+  bindCommand("Farbe RGB-verbinden", &SUBChrRgbSynthesis);
+  bindCommand("Farbe CMYK-verbinden", &SUBChrCmykSynthesis);
+  bindCommand("Farbe XY-verbinden", &SUBChrXySynthesis);
+  bindCommand("MONO in RGB transfor", &SUBChrMono2Rgb);
+  bindCommand("MONO in CMYK transfo", &SUBChrMono2Cmyk);
+  bindCommand("MONO in XY transformieren", &SUBChrMono2Xy);
+  bindCommand("RGB in MONO transfor", &SUBChrRgb2Mono);
+  bindCommand("RGB in CMYK transformieren", &SUBChrRgb2Cmyk);
+  bindCommand("RGB in XY transformieren", &SUBChrRgb2Xy);
+  bindCommand("CMYK in MONO transfo", &SUBChrCmyk2Mono);
+  bindCommand("CMYK in RGB transformieren", &SUBChrCmyk2Rgb);
+  bindCommand("XY in MONO transformieren", &SUBChrXy2Mono);
+  bindCommand("XY in RGB transformieren", &SUBChrXy2Rgb);
+  bindCommand("MONO in RGB (Farbkreis)", &SUBChrMono2RgbCircle);
+  bindCommand("XY in RGB (Brewer)", &SUBChrXy2RgbBrewer);
 }
 
 }  // namespace qlb::radiometry

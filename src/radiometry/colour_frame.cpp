@@ -1,0 +1,28 @@
+#include "radiometry/colour_frame.h"
+
+#include "core/platform.h"
+#include "filters/filter_common.h"
+
+namespace qlb::colour {
+
+void requireFinite(const float* out, size_t n, std::initializer_list<const float*> sources) {
+  if (!anyNonFinite(out, n)) return;
+  for (const float* s : sources)
+    if (anyNonFinite(s, n)) return;
+  raiseFailure(rt::Overflow, "Overflow");
+}
+
+void requireBands(const FIXMatrix& S, int32_t bands) {
+  if (!S.hasDims() || S.lbound(3) > 1 || S.ubound(3) < bands)
+    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+}
+
+void progressStart(const FIXMatrix& S) {
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(1)) / 20.0f);
+  p.setProgressValue(0);
+}
+
+void progressEnd() { platform().setProgressValue(0); }
+
+}  // namespace qlb::colour

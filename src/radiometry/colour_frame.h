@@ -1,0 +1,57 @@
+#pragma once
+// What the colour operations share: their walk over the image and their failure trap.
+//
+// They compute column by column and poll after every column whose index is a multiple of
+// 20, so an abort keeps whole columns. The walk takes the columns between two polls as one
+// block and goes through it row by row, which touches the same pixels in far fewer passes
+// over memory than single columns would.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/progress.h"
+#include "fix/matrix.h"
+
+namespace qlb::colour {
+
+// Calls span(y, x0, n) for the n columns x0 .. x0 + n - 1 of every row y of S's bounds, block
+// by block; polls after each block that ends on a multiple of 20. False after an abort.
+template <class Span>
+bool columnBlocks(const FIXMatrix& S, const std::string& text, Span&& span) {
+  const int32_t lc = S.lbound(1), uc = S.ubound(1), lr = S.lbound(2), ur = S.ubound(2);
+  for (int32_t x0 = lc; x0 <= uc;) {
+    // The first multiple of 20 at or after x0 (integer division truncates towards 0).
+    int32_t x1 = x0 >= 0 ? (x0 + 19) / 20 * 20 : x0 / 20 * 20;
+    if (x1 > uc) x1 = uc;
+    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    for (int32_t y = lr; y <= ur; ++y) span(y, x0, n);
+    if (DIPProgress(x1, text) != 0) return false;
+    x0 = x1 + 1;
+  }
+  return true;
+}
+
+// The trap of the colour operations: a failure sets code 86 (lack of memory included) and
+// keeps its number and description; no box, the caller reports. TestFlag -1: no trap.
+template <class Body>
+void colourTrap(Body&& body) {
+  qlbTrap(std::forward<Body>(body), [] { FIXErrCode = err::Trapped; });
+}
+
+// A result row beyond the 32-bit float range fails as the legacy runtime's store did; values
+// that were already infinite or not a number in a source row pass as they are.
+void requireFinite(const float* out, size_t n, std::initializer_list<const float*> sources);
+
+// Raises "Subscript out of range" unless S has at least the given bands.
+void requireBands(const FIXMatrix& S, int32_t bands);
+
+// Sets the progress bar's maximum to the last column / 20 and its value to 0.
+void progressStart(const FIXMatrix& S);
+// Sets the progress bar's value to 0.
+void progressEnd();
+
+}  // namespace qlb::colour

@@ -1,0 +1,334 @@
+// The colour-model transformations, the colour circle and the Brewer scheme.
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/constants.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "radiometry/colour.h"
+#include "radiometry/colour_frame.h"
+#include "radiometry/colour_rules.h"
+#include "registers/registers.h"
+#include "registers/target_matrix.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr uint8_t kBandError = 72;
+constexpr double kPi = 3.14159265358979;
+
+bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
+
+// The accepted model of a source and what a refusal shows.
+struct SourceTest {
+  const char* model;  // compared with the first characters of RadMode, upper-cased
+  int32_t bands;      // ImgNofB
+  const char* box;    // nullptr: no box
+  const char* failed;  // status text up to "failed"
+  const char* tail;    // after "is not a <model> image"
+};
+
+// True when the source passes; otherwise the box, the status text naming the register and
+// code 72. A register number outside the registers passes here and fails in the frame.
+bool sourcePasses(int32_t sn, const SourceTest& t) {
+  if (!validRegister(sn)) return true;
+  const std::string model = t.model;
+  const FIXHeader& h = RMHdr[sn];
+  if (toUpperText(h.RadMode.str().substr(0, model.size())) == model && h.ImgNofB == t.bands) return true;
+  if (t.box) {
+    MessageRequest box;
+    box.text = t.box;
+    box.title = "Error message";
+    platform().messageBox(box);
+  }
+  char nn[16];
+  std::snprintf(nn, sizeof nn, "%02d", sn);
+  platform().setStatusText(std::string(t.failed) + " failed: Source image (RM" + nn + ":) is not a " + model +
+                           " image" + t.tail);
+  FIXErrCode = kBandError;
+  return false;
+}
+
+constexpr SourceTest kRgbSource{"RGB", 3, nullptr, "", ""};
+constexpr SourceTest kCmykSource{"CMYK", 4, nullptr, "", ""};
+constexpr SourceTest kXySource{"XY", 2, nullptr, "", ""};
+
+SourceTest refusal(const SourceTest& accepted, const char* box, const char* failed, const char* tail = "") {
+  return {accepted.model, accepted.bands, box, failed, tail};
+}
+
+// The pointers of one block row: source bands 1 .. inBands, target bands 1 .. outBands.
+struct Span {
+  const float* in[4];
+  float* out[4];
+  size_t n;
+};
+
+// The frame every member shares once its source passed: the target takes the source's header,
+// file name and bounds with the model's bands, then prepare() (which may read the target's
+// header) gives the kernel, which computes one block row. Returns true when it ran through.
+template <class Prepare>
+bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* model, int32_t outBands,
+               int32_t inBands, const std::string& text, const std::string& finalText, Prepare prepare) {
+  bool finished = false;
+  colour::colourTrap([&] {
+    if (!validRegister(sn) || !validRegister(tn)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    colour::requireBands(S, inBands);
+    TargetMatrix target(S, T);
+    FIXMatrix& out = target.get();
+    RMHdr[tn] = RMHdr[sn];
+    RMUsed[tn] = -1;
+    RMFile[tn] = RMFile[sn];
+    RMHdr[tn].RadMode = model;
+    RMHdr[tn].ImgNofB = outBands;
+    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, outBands);
+    auto kernel = prepare();
+    colour::progressStart(S);
+    ErrText = text;
+    finished = colour::columnBlocks(S, text, [&](int32_t y, int32_t x0, size_t n) {
+      Span s{};
+      s.n = n;
+      for (int32_t b = 0; b < inBands; ++b) s.in[b] = S.ptr(x0, y, b + 1);
+      for (int32_t b = 0; b < outBands; ++b) s.out[b] = out.ptr(x0, y, b + 1);
+      kernel(s);
+      for (int32_t b = 0; b < outBands; ++b)
+        colour::requireFinite(s.out[b], n,
+                              {s.in[0], s.in[inBands > 1 ? 1 : 0], s.in[inBands > 2 ? 2 : 0],
+                               s.in[inBands > 3 ? 3 : 0]});
+    });
+  });
+  if (!finished) return false;
+  colour::progressEnd();
+  platform().setStatusText(finalText);
+  return true;
+}
+
+// The full tones as factors: band k = v x (ck / 255).
+template <size_t N>
+void monoMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* model, const char* to,
+                const double (&tones)[N]) {
+  const std::string text = std::string("Color transformation MONO into ") + to;
+  runMember(S, sn, T, tn, model, static_cast<int32_t>(N), 1, text, text + ": Finished", [&] {
+    std::array<float, N> f;
+    for (size_t k = 0; k < N; ++k) {
+      const double factor = tones[k] / Grey255;
+      if (std::fabs(factor) > FLT_MAX && std::isfinite(factor)) raiseFailure(rt::Overflow, "Overflow");
+      f[k] = static_cast<float>(factor);
+    }
+    return [f](const Span& s) {
+      for (size_t k = 0; k < N; ++k) {
+        const float fk = f[k];
+        const float* in = s.in[0];
+        float* out = s.out[k];
+        for (size_t i = 0; i < s.n; ++i) out[i] = in[i] * fk;
+      }
+    };
+  });
+}
+
+float levelOf(Fixed4 f) { return static_cast<float>(f.toDouble()); }
+
+// ---- phase colourings ---------------------------------------------------------------------
+// Level range and output of the circle and the Brewer scheme, in the header's fixed point.
+struct PhaseLevels {
+  Fixed4 W;
+  double D;
+  explicit PhaseLevels(const FIXHeader& h) : W(h.RadWLev) {
+    D = (h.RadBLev - h.RadWLev).toDouble();
+    if (D == 0) D = 0.0001;
+  }
+  double normalised(float v) const { return (Fixed4::fromDouble(v).toDouble() - W.toDouble()) / D; }
+  float output(double c) const { return static_cast<float>((Fixed4::fromDouble(c * D) + W).toDouble()); }
+};
+
+// The angle in radians (0 up to below 2 pi) of a base angle t in thousandths of a degree and
+// a start phase in degrees. The remainder is taken non-negative, so that values far beyond
+// the levels still fall into a sector.
+double bandAngle(double t, double phase) {
+  const double a = std::nearbyint(t - 1000 * phase + 720000000.0);
+  if (!(a >= -2147483648.0 && a <= 2147483647.0)) raiseFailure(rt::Overflow, "Overflow");
+  int32_t r = static_cast<int32_t>(a) % 360000;
+  if (r < 0) r += 360000;
+  return r * kPi / 180000;
+}
+
+// The circle's profile: full on a third, falling on a sixth, off on a third, rising on a sixth.
+double circleChannel(double theta) {
+  if (theta >= 0 && theta <= 2 * kPi / 3) return 1;
+  if (theta >= 2 * kPi / 3 && theta <= kPi) return (std::cos(3 * theta) + 1) / 2;
+  if (theta >= kPi && theta <= 5 * kPi / 3) return 0;
+  return (std::cos(3 * theta) + 1) / 2;
+}
+
+}  // namespace
+
+void SUBChrMono2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c1, double& c2, double& c3) {
+  const double tones[] = {c1, c2, c3};
+  monoMember(S, sn, T, tn, "RGB", "RGB", tones);
+}
+
+void SUBChrMono2Cmyk(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c1, double& c2, double& c3,
+                     double& c4) {
+  const double tones[] = {c1, c2, c3, c4};
+  monoMember(S, sn, T, tn, "CMYK", "CMYK", tones);
+}
+
+void SUBChrMono2Xy(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c1, double& c2) {
+  const double tones[] = {c1, c2};
+  monoMember(S, sn, T, tn, "XY", "XY", tones);
+}
+
+void SUBChrRgb2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  const char* text = "Color transformation RGB into MONO";
+  if (!sourcePasses(sn, refusal(kRgbSource, "Color transformation RGB into MONO impossible: No RGB source image",
+                                text, ".")))
+    return;
+  runMember(S, sn, T, tn, "MONO", 1, 3, text, std::string(text) + ": Finished", [] {
+    return [](const Span& s) {
+      const float *r = s.in[0], *g = s.in[1], *b = s.in[2];
+      float* out = s.out[0];
+      for (size_t i = 0; i < s.n; ++i) out[i] = (r[i] + g[i] + b[i]) / 3.0f;
+    };
+  });
+}
+
+void SUBChrRgb2Xy(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  const char* text = "Color transformation RGB into XY";
+  if (!sourcePasses(sn, refusal(kRgbSource, "Color transformation RGB into XY impossible: Source image is not a RGB image",
+                                text)))
+    return;
+  runMember(S, sn, T, tn, "XY", 2, 3, text, std::string(text) + ": Finished", [] {
+    return [](const Span& s) {
+      std::copy(s.in[0], s.in[0] + s.n, s.out[0]);
+      std::copy(s.in[2], s.in[2] + s.n, s.out[1]);
+    };
+  });
+}
+
+void SUBChrXy2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  const char* text = "Color transformation XY into MONO";
+  if (!sourcePasses(sn, refusal(kXySource, "Color transformation XY into MONO impossible: Source image is not a XY image",
+                                text)))
+    return;
+  runMember(S, sn, T, tn, "MONO", 1, 2, text, std::string(text) + ": Finished", [] {
+    return [](const Span& s) {
+      const float *x = s.in[0], *y = s.in[1];
+      float* out = s.out[0];
+      for (size_t i = 0; i < s.n; ++i) out[i] = (x[i] + y[i]) / 2.0f;
+    };
+  });
+}
+
+void SUBChrXy2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  const char* text = "Color transformation XY into RGB";
+  if (!sourcePasses(sn, refusal(kXySource, "Color transformation XY into RGB impossible: Source image is not a XY image",
+                                text)))
+    return;
+  runMember(S, sn, T, tn, "RGB", 3, 2, text, std::string(text) + ": Finished", [] {
+    return [](const Span& s) {
+      const float *x = s.in[0], *y = s.in[1];
+      for (size_t i = 0; i < s.n; ++i) {
+        s.out[0][i] = x[i];
+        s.out[1][i] = (x[i] + y[i]) / 2.0f;
+        s.out[2][i] = y[i];
+      }
+    };
+  });
+}
+
+void SUBChrRgb2Cmyk(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& blackStart,
+                    int32_t& underColourRemoval) {
+  const char* text = "Color transformation RGB into CMYK";
+  if (!sourcePasses(sn, refusal(kRgbSource,
+                                "Color transformation RGB into CMYK imposibble: Source image is not a RGB image", text)))
+    return;
+  runMember(S, sn, T, tn, "CMYK", 4, 3, text, std::string(text) + ": Finished", [&] {
+    const colour::Rgb2CmykRule rule(blackStart, underColourRemoval, levelOf(RMHdr[tn].RadWLev),
+                                    levelOf(RMHdr[tn].RadBLev));
+    return [rule](const Span& s) {
+      const float *r = s.in[0], *g = s.in[1], *b = s.in[2];
+      float *c = s.out[0], *m = s.out[1], *y = s.out[2], *k = s.out[3];
+      for (size_t i = 0; i < s.n; ++i) rule.apply(r[i], g[i], b[i], c[i], m[i], y[i], k[i]);
+    };
+  });
+}
+
+void SUBChrCmyk2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  const char* text = "Color transformation CMYK into RGB";
+  if (!sourcePasses(sn, refusal(kCmykSource, nullptr, text))) return;
+  runMember(S, sn, T, tn, "RGB", 3, 4, text, "Color transformation CMYK in RGB: Finished", [&] {
+    const colour::Cmyk2RgbRule rule(levelOf(RMHdr[tn].RadWLev), levelOf(RMHdr[tn].RadBLev));
+    return [rule](const Span& s) {
+      const float *c = s.in[0], *m = s.in[1], *y = s.in[2], *k = s.in[3];
+      float *r = s.out[0], *g = s.out[1], *b = s.out[2];
+      for (size_t i = 0; i < s.n; ++i) rule.apply(c[i], m[i], y[i], k[i], r[i], g[i], b[i]);
+    };
+  });
+}
+
+void SUBChrCmyk2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  if (!sourcePasses(sn, refusal(kCmykSource,
+                                "Color transformation CMYK into RGB impossible: Source image is not a CMYK image",
+                                "Color transformation CMYK into RGB")))
+    return;
+  constexpr int32_t kScratch = 31;
+  SUBChrCmyk2Rgb(S, sn, RM31, kScratch);
+  // An aborted or failed first stage leaves RM31 incomplete: the second stage would turn it
+  // into a wrong result, so the code of the first stage stands.
+  if (FIXErrCode == 0) SUBChrRgb2Mono(RM31, kScratch, T, tn);
+  const uint8_t code = FIXErrCode;
+  RM31.redim(1, 1, 1, 1, 1, 1);
+  RMUsed[kScratch] = 0;
+  RMFile[kScratch].clear();
+  FIXErrCode = code;
+  if (code != 0) return;
+  colour::progressEnd();
+  platform().setStatusText("Color transformation CMYK into MONO: finished");
+}
+
+void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
+                          double& p3) {
+  const std::string text = "Color transformation MONO into RGB (color circle)";
+  const double phase[3] = {p1, p2, p3};
+  runMember(S, sn, T, tn, "RGB", 3, 1, text, text + ": Finished.", [&] {
+    const PhaseLevels lv(RMHdr[tn]);
+    return [lv, &phase](const Span& s) {
+      for (size_t i = 0; i < s.n; ++i) {
+        const double t = 240000 - 360000 * lv.normalised(s.in[0][i]);
+        for (int k = 0; k < 3; ++k) s.out[k][i] = lv.output(circleChannel(bandAngle(t, phase[k])));
+      }
+    };
+  });
+}
+
+void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
+                        double& p3) {
+  const std::string text = "Color transformation XY into RGB (Brewer)";
+  if (!sourcePasses(sn, refusal(kXySource,
+                                "Color transformation XY into RGB (Brewer) impossible: Source image is not a XY image",
+                                text.c_str())))
+    return;
+  const double phase[3] = {p1, p2, p3};
+  runMember(S, sn, T, tn, "RGB", 3, 2, text, text + ": Finished.", [&] {
+    const PhaseLevels lv(RMHdr[tn]);
+    return [lv, &phase](const Span& s) {
+      for (size_t i = 0; i < s.n; ++i) {
+        const double e = 2 * lv.normalised(s.in[0][i]) - 1;
+        const double a = 1 - std::fabs(e);
+        const double t = 180000 - 360000 * lv.normalised(s.in[1][i]);
+        for (int k = 0; k < 3; ++k) {
+          const double b = (std::cos(bandAngle(t, phase[k])) + 1) / 2;
+          s.out[k][i] = lv.output(e >= 0 ? b * a + (1 - a) : b * a);
+        }
+      }
+    };
+  });
+}
+
+}  // namespace qlb
