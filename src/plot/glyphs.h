@@ -16,4 +16,14 @@ extern std::array<PLTGlyph, kGlyphCodes> PLTPixelGlyphs;
 // Every glyph blank.
 void resetPixelGlyphs();
 
+// Fills the table: every row of every glyph eleven characters, blank glyphs all blanks.
+void PLTInitPixelGlyphs();
+
+// Whether glyph row r (0 .. 10) of a glyph has column c (1 .. 11) set: a shorter row counts
+// as padded with blanks, characters beyond the eleventh do not count.
+inline bool PLTGlyphSet(const PLTGlyph& g, int r, int c) {
+  const std::string& row = g[static_cast<size_t>(r)];
+  return c >= 1 && c <= 11 && static_cast<size_t>(c) <= row.size() && row[static_cast<size_t>(c - 1)] == '#';
+}
+
 }  // namespace qlb

@@ -2,6 +2,7 @@
 
 #include "plot/busy_flags.h"
 #include "plot/doctext.h"
+#include "plot/fill.h"
 #include "plot/globals.h"
 #include "plot/glyphs.h"
 #include "plot/journal.h"
@@ -28,6 +29,7 @@ void PLTInit() {
   double grey[kPlotBands];
   for (double& g : grey) g = 255;
   PLTSet("TEXTVALUE", grey);
+  PLTInitPixelGlyphs();
   PLTDocText = PLTDocBuild();
 }
 
@@ -36,6 +38,7 @@ void resetPlotLibrary() {
   resetPlotJournal();
   resetPlotBusyFlags();
   resetPixelGlyphs();
+  resetPlotFill();
   PLTInit();
   PLTCursor = {0, 0};
   PLTLastControl = {0, 0};

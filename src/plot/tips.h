@@ -31,6 +31,8 @@ class PLTPixelWriter {
   PLTPixelWriter(const PLTPixelWriter&) = delete;
   PLTPixelWriter& operator=(const PLTPixelWriter&) = delete;
   void put(double x, double y);
+  // PLTTipFillPixel for the pixels x1 .. x2 of row y.
+  void fillRun(int32_t x1, int32_t x2, int32_t y);
 
  private:
   struct Impl;

@@ -38,6 +38,7 @@ class PlotTest : public ::testing::Test {
     resetAll();
     PLTJournalSize = 1000;
     resetPlotLibrary();
+    resetPixelGlyphs();  // tests draw with glyphs of their own
     makeImage(0, 12, 8, 2);
     reopenJournal();
     PLTInitDone = -1;
