@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -38,6 +39,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   geometry::registerCommands();
   exchange::registerCommands();
   numerics::registerCommands();
+  plot::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

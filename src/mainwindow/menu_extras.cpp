@@ -1,5 +1,6 @@
 #include "mainwindow/menu_extras.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
+#include "registers/engine.h"
 #include "registers/registers.h"
 #include "registerwindows/register_control.h"
 
@@ -25,6 +27,13 @@ std::map<int32_t, ExtrasItemHandler>& itemHandlers() {
 // The pair "Change registers" remembers between clicks.
 int32_t swapRegisterA = 0;
 int32_t swapRegisterB = 0;
+
+// The values the graticule dialog remembers.
+struct GraticuleMemory {
+  double distanceX = 0, distanceY = 0, grey = 0;
+  int32_t width = 0;
+};
+GraticuleMemory graticule;
 
 // Asks two register numbers in the integer dialog; false when it was cancelled.
 bool askRegisterPair(const char* caption, const char* label1, const char* label2, int32_t& a,
@@ -101,12 +110,33 @@ void extrasChangeRegisters() {
   }
 }
 
+void extrasGraticule() {
+  double dx = graticule.distanceX, dy = graticule.distanceY, grey = graticule.grey;
+  double width = graticule.width;
+  if (dx == 0) {
+    dx = 10;
+    if (dy == 0) dy = 10;
+  }
+  if (grey == 0) grey = 255;
+  if (width == 0) width = 1;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Graticule plot", "", "Distance X", 0, 1000000, dx, "Distance Y", 0, 1000000, dy, "Line grey value",
+                -255, 255, grey, "Line width", 1, 5, width, abortFlag);
+  if (abortFlag == -1) return;
+  graticule = {dx, dy, grey, static_cast<int32_t>(std::nearbyint(width))};
+  CmdParD1 = grey;
+  sendMenuCommand("Netzlinien zeichnen", "UNI", graticule.width, 0, dx, dy);
+}
+
 void registerRegisterExtrasItems() {
   registerExtrasItem(10, extrasRegisterControlTable);
   registerExtrasItem(18, extrasCopyRegister);
   registerExtrasItem(20, extrasChangeRegisters);
 }
 
-void resetExtrasMenuMemory() { swapRegisterA = swapRegisterB = 0; }
+void resetExtrasMenuMemory() {
+  swapRegisterA = swapRegisterB = 0;
+  graticule = {};
+}
 
 }  // namespace qlb

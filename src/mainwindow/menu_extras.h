@@ -42,8 +42,14 @@ void extrasCopyRegister();
 // while they are equal, and swaps directly.
 void extrasChangeRegisters();
 
-// The pair "Change registers" remembers starts at 0, 0 again (the main window is created
-// anew).
+// "&Draw rectangular graticule" (81): asks distance X, distance Y, line grey value and line
+// width, offering the values of the last use (a 0 is offered as its default: distance X 10,
+// and then distance Y 10 when that is 0 too, grey 255, width 1), and sends
+// "Netzlinien zeichnen" with the width rounded half to even and the grey value in CmdParD1.
+void extrasGraticule();
+
+// The values "Change registers" and the graticule remember start again (the main window is
+// created anew).
 void resetExtrasMenuMemory();
 
 }  // namespace qlb

@@ -50,6 +50,7 @@ void registerMainWindowMenuHandlers() {
   };
   for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
   registerRegisterExtrasItems();
+  registerExtrasItem(81, extrasGraticule);
   registerExtrasItem(190, SUBHelpCompileHTXFile);
   registerFilterMenuHandlers();
   registerRadiometryMenuHandlers();

@@ -7,6 +7,7 @@
 #include "plot/glyphs.h"
 #include "plot/journal.h"
 #include "plot/parameters.h"
+#include "plot/path.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -42,6 +43,7 @@ void resetPlotLibrary() {
   PLTInit();
   PLTCursor = {0, 0};
   PLTLastControl = {0, 0};
+  resetPlotPath();
   PLTInitDone = 0;
   PLTPenDisc.assign(1, PLTPenOffset{0, 0});
   PLTPenRim.assign(1, PLTPenOffset{0, 0});

@@ -66,15 +66,17 @@ PLTPt PLTConvertFigure(int32_t reg, const PLTPt& p, bool round0) {
 }
 
 double PLTUnitStep(int32_t reg) {
+  // By size: an image whose north-east corner lies south (or west) of its south-west one
+  // has a negative pixel size, and a negative step would draw nothing at all.
   double u = 1;
   if (COORDMODE == 1) {
     double px = 0, py = 0;
     FIXCoordPixelSize(RMHdr[reg], px, py);
-    u = py < px ? py : px;
+    u = std::fmin(std::fabs(px), std::fabs(py));
   } else if (COORDMODE == 2) {
     FIXCoordParamsOut params;
     FIXCoordParams(RMHdr[reg], params);
-    u = params.mmPerPixelY < params.mmPerPixelX ? params.mmPerPixelY : params.mmPerPixelX;
+    u = std::fmin(std::fabs(params.mmPerPixelX), std::fabs(params.mmPerPixelY));
   }
   if (u == 0) u = 1e-7;
   return u;

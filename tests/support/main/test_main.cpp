@@ -2,6 +2,7 @@
 
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
+  qlb::plot::registerCommands();
   return RUN_ALL_TESTS();
 }

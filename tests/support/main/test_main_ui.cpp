@@ -5,6 +5,7 @@
 
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
 #include "fix/commands.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   qlb::geometry::registerCommands();
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
+  qlb::plot::registerCommands();
   // The windows that open by form name, as the program registers them.
   qlb::registerHelpWindow();
   qlb::registerOptionsWindow();
