@@ -36,18 +36,8 @@ MATMatrix& result(int32_t n) {
   return MATReg(n);
 }
 
-int16_t digitsOfOption(int32_t option) {
-  switch (option) {
-    case 2: return 80;
-    case 3: return 160;
-    case 4: return 320;
-    case 5: return 608;
-    default: return 0;
-  }
-}
-
 void invert() {
-  MATIdaDigits = digitsOfOption(OptMatAriTyp);
+  MATIdaDigits = MATIdaDigitsOfOption(OptMatAriTyp);
   const MATMatrix& a = operand(1);
   MATMatrix& r = result(3);
   MATInvert(a, r, &platform());
@@ -61,6 +51,16 @@ void invert() {
 }
 
 }  // namespace
+
+int16_t MATIdaDigitsOfOption(int32_t option) {
+  switch (option) {
+    case 2: return 80;
+    case 3: return 160;
+    case 4: return 320;
+    case 5: return 608;
+    default: return 0;
+  }
+}
 
 void resetMatCommandGlobals() {
   for (int32_t n = 1; n <= 4; ++n) {

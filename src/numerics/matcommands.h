@@ -24,6 +24,10 @@ MATMatrix& MATReg(int32_t n);
 // True once a command has put a matrix into register n.
 bool MATRegFilled(int32_t n);
 
+// IDA digits of the matrix arithmetics option: 2..5 give 80, 160, 320, 608; anything else
+// 0 (double precision).
+int16_t MATIdaDigitsOfOption(int32_t option);
+
 // Runs "MatAdd", "MatMul", "MatInvers", "MatDump", "MatRead", "MatWrite", "MatFromRM" or
 // "MatToRM" (exact names) and copies MATErrCode into FIXErrCode; any other name gives 24.
 // A register that was never filled, or an accumulator without an image, raises "Subscript
