@@ -384,11 +384,11 @@ RadiometryParamsDialog::RadiometryParamsDialog(QWidget* parent) : HeaderParamDia
     norms->addWidget(b);
   }
 
-  auto* types = new QGridLayout;
-  types->addWidget(new QLabel(QStringLiteral("Type"), this), 0, 0);
-  types->addWidget(type_, 0, 1);
-  types->addWidget(new QLabel(QStringLiteral("Subtype"), this), 1, 0);
-  types->addWidget(typ2_, 1, 1);
+  // The type and subtype boxes carry no labels of their own; their tooltips name them.
+  auto* types = new QVBoxLayout;
+  types->addWidget(type_);
+  types->addWidget(typ2_);
+  types->addStretch(1);
 
   auto* help = namedButton(this, "Hilfe", "Help", "Help");
   auto* reset = namedButton(this, "Rücksetzen", "Reset", "Cancel all changes");
