@@ -17,30 +17,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/textfilter.h"
 #include "core/ui/qt_platform.h"
-#include "registers/register_fixture.h"
+#include "registerwindows/header_dialog_fixture.h"
+#include "registerwindows/ui/box_watch.h"
 #include "support/qt_children.h"
 
 namespace qlb::test {
 namespace {
 
-class HeaderParamDialogsUi : public RegisterTest {
+class HeaderParamDialogsUi : public HeaderDialogTest {
  protected:
   void SetUp() override {
-    RegisterTest::SetUp();
-    resetNumTextFilter();
-    putImage(0, 4, 3, 1);
-    FIXHeader& h = RMHdr[0];
-    h.GeoSWPX = Fixed4::fromDouble(1000);
-    h.GeoSWPY = Fixed4::fromDouble(2000);
-    h.GeoNEPX = Fixed4::fromDouble(1006);
-    h.GeoNEPY = Fixed4::fromDouble(2004);
-    h.GeoNUni = "M";
-    h.GeoScaX = h.GeoScaY = Fixed4::fromDouble(25000);
-    h.ComTitl = "Sunflowers";
-    h.ComDesc = "National Gallery\r\nLondon";
-    RMAccHdrChanged = 0;
+    HeaderDialogTest::SetUp();
+    RMHdr[0].ComTitl = "Sunflowers";
+    RMHdr[0].ComDesc = "National Gallery\r\nLondon";
   }
   static QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, name)->text(); }
   // Replaces a line edit's text as typing does.
@@ -146,18 +136,8 @@ TEST_F(HeaderParamDialogsUi, EscAndTheCloseBoxActAsAbort) {
   }
 }
 
-// A platform that notes whether a dialog was still visible when a box came.
-struct BoxWatch : ScriptedPlatform {
-  std::function<void()> onBox;
-  MsgAnswer messageBox(const MessageRequest& r) override {
-    if (onBox) onBox();
-    return ScriptedPlatform::messageBox(r);
-  }
-};
-
 TEST_F(HeaderParamDialogsUi, ContinueClosesBeforeItAsks) {
   BoxWatch watch;
-  TempDir dir;
   RMFile[0] = dir.file("acc.fix");
   QFDIAGSC g;
   g.show();

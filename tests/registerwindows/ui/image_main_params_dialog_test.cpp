@@ -20,6 +20,7 @@
 #include "core/ui/qt_platform.h"
 #include "registers/engine.h"
 #include "registers/register_fixture.h"
+#include "registerwindows/ui/box_watch.h"
 #include "support/qt_children.h"
 
 namespace qlb::test {
@@ -115,15 +116,6 @@ TEST_F(ImageMainParamsUi, EscAndTheCloseBoxActAsAbort) {
     EXPECT_TRUE(d.model().closed);
   }
 }
-
-// A platform that notes whether the dialog was still visible when a box came.
-struct BoxWatch : ScriptedPlatform {
-  std::function<void()> onBox;
-  MsgAnswer messageBox(const MessageRequest& r) override {
-    if (onBox) onBox();
-    return ScriptedPlatform::messageBox(r);
-  }
-};
 
 TEST_F(ImageMainParamsUi, ContinueClosesBeforeItAsks) {
   BoxWatch watch;
