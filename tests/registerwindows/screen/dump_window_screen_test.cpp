@@ -22,17 +22,11 @@
 #include "registers/register_fixture.h"
 #include "registerwindows/dump_window.h"
 #include "registerwindows/ui/dump_window.h"
+#include "registerwindows/screen/x_keys.h"
 #include "support/qt_wait.h"
 
 namespace qlb::test {
 namespace {
-
-// Keys typed on the server's keyboard, as xdotool names them.
-void keys(const std::string& names) {
-  std::string out;
-  ASSERT_EQ(runTool("xdotool key --delay 60 " + names + " 2>&1", &out), 0) << out;
-  settle(200);
-}
 
 class DumpWindowScreen : public RegisterTest {
  protected:
