@@ -8,7 +8,7 @@ QUELBA_BUILD="${QUELBA_BUILD:-$QUELBA_ROOT/build}"
 
 QUELBA_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                  gdal-bin imagemagick libtiff-tools poppler-utils xvfb xauth xdotool libxtst-dev
-                 python3-numpy)
+                 python3-numpy python3-gdal)
 
 quelba_install_packages() {
   local missing=()

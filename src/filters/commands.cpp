@@ -7,6 +7,7 @@
 #include "filters/kernel.h"
 #include "filters/line_filters.h"
 #include "filters/rank_order.h"
+#include "filters/restoration.h"
 #include "filters/thread_erosion.h"
 #include "registers/command_table.h"
 
@@ -26,6 +27,9 @@ void registerCommands() {
   bindCommand("Nachbarnzähler", &SUBFilNeighbourCount);
   bindCommand("AntialiasingI", &SUBFilAntiAliasing1);
   bindCommand("AntialiasingII", &SUBFilAntiAliasing2);
+  bindCommand("Innenrandergänzung", &SUBResInnerMargin);
+  bindCommand("Fehlpixelrestauration", &SUBResGapRestore);
+  bindCommand("Fehlpixelinterpolation", &SUBResGapInterpolate);
 }
 
 }  // namespace qlb::filters

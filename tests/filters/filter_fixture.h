@@ -86,6 +86,24 @@ class FilterTest : public ::testing::Test {
     return wrong;
   }
 
+  // Writes band 1 of register n (W x H) into dir as "in.raw", north row first, and "in.vrt",
+  // through which GDAL reads it as Float32 with pixel size 1; noData adds that empty value.
+  static void writeFloatRasterForGdal(const TempDir& dir, int32_t n, int32_t W, int32_t H,
+                                      const std::string& noData = "") {
+    std::string raw;
+    for (int32_t y = H; y >= 1; --y) raw.append(reinterpret_cast<const char*>(RMMatrix(n).ptr(1, y, 1)), 4 * W);
+    writeAll(dir.file("in.raw"), raw);
+    writeAll(dir.file("in.vrt"),
+             "<VRTDataset rasterXSize=\"" + std::to_string(W) + "\" rasterYSize=\"" + std::to_string(H) +
+                 "\"><GeoTransform>0, 1, 0, " + std::to_string(H) +
+                 ", 0, -1</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\" "
+                 "subClass=\"VRTRawRasterBand\">" +
+                 (noData.empty() ? "" : "<NoDataValue>" + noData + "</NoDataValue>") +
+                 "<SourceFilename relativeToVRT=\"1\">in.raw</SourceFilename>"
+                 "<ImageOffset>0</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" +
+                 std::to_string(4 * W) + "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>");
+  }
+
   // True when the status field showed text at some point.
   bool statusSeen(const std::string& text) const {
     for (const std::string& s : ui.statusHistory)

@@ -104,17 +104,7 @@ TEST_F(FilterOracle, MagnitudesAgreeWithGdaldemPercentSlope) {
     return (8 * (3 * x + 2 * y) + static_cast<int>(40 * std::sin(0.4 * x) * std::cos(0.3 * y)) + noise(rng)) /
            8.0;
   });
-  std::string raw;
-  for (int32_t y = H; y >= 1; --y) raw.append(reinterpret_cast<const char*>(RM00.ptr(1, y, 1)), 4 * W);
-  writeAll(dir.file("in.raw"), raw);
-  writeAll(dir.file("in.vrt"),
-           "<VRTDataset rasterXSize=\"" + std::to_string(W) + "\" rasterYSize=\"" + std::to_string(H) +
-               "\"><GeoTransform>0, 1, 0, " + std::to_string(H) +
-               ", 0, -1</GeoTransform><VRTRasterBand dataType=\"Float32\" band=\"1\" "
-               "subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"1\">in.raw</SourceFilename>"
-               "<ImageOffset>0</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" +
-               std::to_string(4 * W) +
-               "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand></VRTDataset>");
+  writeFloatRasterForGdal(dir, 0, W, H);
   const FIXMatrix source = RM00;
   const FIXHeader header = RMHdr[0];
 

@@ -1,0 +1,333 @@
+#include "filters/restoration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "filters/margin_pixel.h"
+#include "fix/progress.h"
+#include "registers/margin.h"
+#include "registers/registers.h"
+#include "registers/target_matrix.h"
+
+namespace qlb {
+
+namespace {
+
+// ---- inner margin completion ------------------------------------------------------------
+
+int32_t halfToEven(int32_t n) { return static_cast<int32_t>(std::nearbyint(n / 2.0)); }
+
+// A mirrored position from 64-bit arithmetic; one beyond the 32-bit range lies outside
+// every matrix, so the nearest 32-bit value does as well.
+int32_t index32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The four searches of one band. Reads go through the checked accessor: a header larger
+// than the matrix raises "Subscript out of range" at the first read beyond it.
+class MarginBand {
+ public:
+  MarginBand(FIXMatrix& m, int32_t w, int32_t h, int32_t b, int32_t mode) : M(m), W(w), H(h), b(b), mode(mode) {}
+
+  // Column x, rows 1 .. top upward; fills below the first row with data.
+  void south(int32_t x, int64_t top) {
+    for (int64_t y = 1; y <= top; ++y)
+      if (has(x, y)) {
+        for (int64_t e = y - 1; e >= 1; --e) pixel(x, y, x, 2 * y - e, x, e);
+        return;
+      }
+  }
+  // Column x, rows H .. bottom downward; fills above the last row with data.
+  void north(int32_t x, int64_t bottom) {
+    for (int64_t y = H; y >= bottom; --y)
+      if (has(x, y)) {
+        for (int64_t e = y + 1; e <= H; ++e) pixel(x, y, x, 2 * y - e, x, e);
+        return;
+      }
+  }
+  // Row y, columns 1 .. right; fills west of the first column with data.
+  void west(int32_t y, int64_t right) {
+    for (int64_t x = 1; x <= right; ++x)
+      if (has(x, y)) {
+        for (int64_t e = x - 1; e >= 1; --e) pixel(x, y, 2 * x - e, y, e, y);
+        return;
+      }
+  }
+  // Row y, columns W .. left; fills east of the last column with data.
+  void east(int32_t y, int64_t left) {
+    for (int64_t x = W; x >= left; --x)
+      if (has(x, y)) {
+        for (int64_t e = x + 1; e <= W; ++e) pixel(x, y, 2 * x - e, y, e, y);
+        return;
+      }
+  }
+
+ private:
+  bool has(int64_t x, int64_t y) { return M.at(index32(x), index32(y), b) != kEmptyPixel; }
+  void pixel(int64_t hx, int64_t hy, int64_t cx, int64_t cy, int64_t tx, int64_t ty) {
+    SUBResMarginPixel(M, index32(hx), index32(hy), index32(cx), index32(cy), index32(tx), index32(ty), b, mode,
+                      0.0);
+  }
+
+  FIXMatrix& M;
+  const int64_t W, H;
+  const int32_t b, mode;
+};
+
+// ---- the source's frame during a gap run -------------------------------------------------
+
+bool sameShape(const FIXMatrix& a, const FIXMatrix& b) {
+  for (int d = 1; d <= 3; ++d)
+    if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
+  return a.hasDims() && b.hasDims();
+}
+
+// Keeps the source's copy in RM31 while its frame counts as empty, and puts the source and
+// the undo flag back as they were when the run ends, whether it finishes, is aborted or
+// fails: the source is the user's undo copy when the engine calls.
+class EmptiedFrame {
+ public:
+  EmptiedFrame(FIXMatrix& S, int32_t sn) : S_(S), sn_(sn), undo_(RMUndoValid) {}
+  ~EmptiedFrame() {
+    if (saved_ && &S_ != &RM31 && sameShape(S_, RM31)) {
+      std::memcpy(S_.data(), RM31.data(), S_.count() * sizeof(float));
+      RMHdr[sn_] = RMHdr[31];
+    }
+    RMUndoValid = undo_;
+  }
+  EmptiedFrame(const EmptiedFrame&) = delete;
+  EmptiedFrame& operator=(const EmptiedFrame&) = delete;
+
+  // Copies the source into RM31, then fills the source's frame with -9999. False when the
+  // copy failed (its error code is set); the source is then left as it is.
+  bool empty() {
+    DIPRegCopy(S_, sn_, RM31, 31);
+    if (FIXErrCode != 0 || (&S_ != &RM31 && !sameShape(S_, RM31))) return false;
+    saved_ = true;
+    int32_t mode = 1;
+    double value = kEmptyPixel;
+    SUBResOuterMargin(S_, sn_, mode, value);
+    return true;
+  }
+
+ private:
+  FIXMatrix& S_;
+  const int32_t sn_;
+  const int16_t undo_;
+  bool saved_ = false;
+};
+
+void checkRegister(int32_t n) {
+  if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+}
+
+// Sets the progress bar's maximum to the upper row bound / 20; the row loops read bands
+// 1 .. B of the source, which a matrix whose bands start above 1 does not have.
+void setRowProgressMaximum(const FIXMatrix& S) {
+  if (S.ubound(3) >= 1 && S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
+}
+
+// ---- gap restoration ----------------------------------------------------------------------
+
+constexpr int32_t kBinomial[5] = {1, 4, 6, 4, 1};
+
+// Rows LR + 8 .. UR - 8 and columns LC + 8 .. UC - 8 of every band; false after an abort.
+bool restoreRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t strength) {
+  const int32_t x0 = S.lbound(1) + 8, x1 = S.ubound(1) - 8;
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(S.rowStride());
+  for (int32_t b = 1; b <= B; ++b) {
+    const std::string text = "Gap (-9999) restauration, band " + FIXRomanNumber(b);
+    for (int32_t y = S.lbound(2) + 8; y <= S.ubound(2) - 8; ++y) {
+      if (x0 <= x1) {
+        const float* s = S.ptr(x0, y, b);
+        float* t = T.ptr(x0, y, b);
+        for (int32_t i = 0; i <= x1 - x0; ++i) {
+          if (s[i] != kEmptyPixel) {
+            t[i] = s[i];
+            continue;
+          }
+          int32_t G = 0;
+          float sum = 0.0f;
+          for (int32_t dx = -2; dx <= 2; ++dx)
+            for (int32_t dy = -2; dy <= 2; ++dy) {
+              if (dx == 0 && dy == 0) continue;
+              const float v = s[i + dx + dy * stride];
+              if (v == kEmptyPixel) continue;
+              const int32_t w = kBinomial[dx + 2] * kBinomial[dy + 2];
+              G += w;
+              sum = sum + static_cast<float>(w) * v;
+            }
+          if (G >= strength) {
+            const float r = sum / static_cast<float>(G);
+            if (!std::isfinite(r)) raiseFailure(rt::Overflow, "Overflow");
+            t[i] = r;
+          } else {
+            t[i] = kEmptyPixel;
+          }
+        }
+      }
+      if (DIPProgress(y, text) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// ---- gap interpolation -----------------------------------------------------------------------
+
+// One position of the ring scan: its offset from the empty pixel in the matrix, its weight
+// 1 / d^2 and its sector 0 .. 7.
+struct RingVisit {
+  ptrdiff_t offset;
+  float weight;
+  uint8_t sector;
+};
+
+// The positions of rings 1 .. R in scan order (ring 0 is the empty pixel itself, eight times).
+std::vector<RingVisit> ringVisits(int32_t R, ptrdiff_t stride) {
+  std::vector<RingVisit> visits;
+  for (int32_t i = 1; i <= R; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      const int32_t d[8][2] = {{j, i}, {i, j}, {j, -i}, {i, -j}, {-j, i}, {-i, j}, {-j, -i}, {-i, -j}};
+      for (uint8_t s = 0; s < 8; ++s) {
+        const int32_t dx = d[s][0], dy = d[s][1];
+        const auto dist = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        const auto w = static_cast<float>(1.0 / (static_cast<double>(dist) * static_cast<double>(dist)));
+        visits.push_back({dx + dy * stride, w, s});
+      }
+    }
+  return visits;
+}
+
+struct FoundPoint {
+  float weight, value;
+};
+
+// The interpolated value of the empty pixel at p, or -9999 when no two opposite sectors
+// hold data. The weights are floats of at least 2^-10 and at most 1224 of them are summed,
+// so their double sum is exact in any order; the weighted sum keeps the scan order.
+float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vector<FoundPoint>& found) {
+  double G = 0;
+  uint32_t sectors = 0;
+  size_t n = 0;
+  for (const RingVisit& v : visits) {
+    const float value = p[v.offset];
+    if (value == kEmptyPixel) continue;
+    G += v.weight;
+    sectors |= 1u << v.sector;
+    found[n++] = {v.weight, value};
+  }
+  // Sector pairs 1-7, 2-8, 3-5, 4-6 (bits 0-6, 1-7, 2-4, 3-5).
+  const bool opposite = ((sectors & 0x41u) == 0x41u) || ((sectors & 0x82u) == 0x82u) ||
+                        ((sectors & 0x14u) == 0x14u) || ((sectors & 0x28u) == 0x28u);
+  if (!opposite) return kEmptyPixel;
+  double sum = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const auto w = static_cast<float>(static_cast<double>(found[k].weight) / G);
+    sum += static_cast<double>(w) * static_cast<double>(found[k].value);
+  }
+  return vbCSng(sum);
+}
+
+// Rows and columns of the image proper (16 in from the matrix bounds); false after an abort.
+bool interpolateRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t R) {
+  const int32_t x0 = S.lbound(1) + kFrame, x1 = S.ubound(1) - kFrame;
+  const std::vector<RingVisit> visits = ringVisits(R, static_cast<ptrdiff_t>(S.rowStride()));
+  std::vector<FoundPoint> found(visits.size());
+  const std::string size = std::to_string(2 * R + 1);
+  const std::string pollText = "Gap (-9999) interpoilation " + size;
+  Platform& p = platform();
+  for (int32_t b = 1; b <= B; ++b) {
+    const std::string rowText = "Gap (-9999) interpolation " + size + ": band " + FIXRomanNumber(b) + ", line ";
+    for (int32_t y = S.lbound(2) + kFrame; y <= S.ubound(2) - kFrame; ++y) {
+      if (x0 <= x1) {
+        const float* s = S.ptr(x0, y, b);
+        float* t = T.ptr(x0, y, b);
+        for (int32_t i = 0; i <= x1 - x0; ++i) t[i] = s[i] != kEmptyPixel ? s[i] : interpolate(s + i, visits, found);
+      }
+      p.setStatusText(rowText + std::to_string(y));
+      if (DIPProgress(y, pollText) != 0) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SUBResInnerMargin(FIXMatrix& M, int32_t n, int32_t mode) {
+  Platform& p = platform();
+  const std::string text = "Inside margin completition: ";
+  const bool done = !qlbTrap([&] {
+    checkRegister(n);
+    const FIXHeader& h = RMHdr[n];
+    const int32_t W = h.ImgXXXX, H = h.ImgYYYY, B = h.ImgNofB;
+    const int32_t hw = halfToEven(W), hh = halfToEven(H);
+    p.setStatusText(text + "South margin ... ");
+    for (int32_t b = 1; b <= B; ++b) {
+      MarginBand band(M, W, H, b, mode);
+      for (int32_t x = hw; x >= 1; --x) band.south(x, std::min<int64_t>(hh, x));
+      for (int32_t x = hw; x <= W; ++x) band.south(x, std::min<int64_t>(hh, int64_t{W} - x + 1));
+      p.setStatusText(text + "North margin ... ");
+      for (int32_t x = hw; x >= 1; --x) band.north(x, std::max<int64_t>(hh, int64_t{H} - x + 1));
+      for (int32_t x = hw; x <= W; ++x) band.north(x, std::max<int64_t>(hh, int64_t{H} - W + x));
+      p.setStatusText(text + "West margin ... ");
+      for (int32_t y = hh; y >= 1; --y) band.west(y, std::min<int64_t>(hw, y));
+      for (int32_t y = hh; y <= H; ++y) band.west(y, std::min<int64_t>(hw, int64_t{H} - y + 1));
+      p.setStatusText(text + "East margin ... ");
+      for (int32_t y = hh; y >= 1; --y) band.east(y, std::max<int64_t>(hw, int64_t{W} - y + 1));
+      for (int32_t y = hh; y <= H; ++y) band.east(y, std::max<int64_t>(hw, int64_t{W} + y - H));
+    }
+  });
+  if (done) p.setStatusText(text + "Finished.");
+}
+
+void SUBResGapRestore(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& strength) {
+  bool finished = false;
+  qlbTrap([&] {
+    checkRegister(sn);
+    checkRegister(tn);
+    RMHdr[tn] = RMHdr[sn];
+    RMUsed[tn] = -1;
+    strength = std::clamp(strength, 8, 220);
+    TargetMatrix target(S, T);
+    EmptiedFrame frame(S, sn);
+    if (!frame.empty()) return;
+    FIXMatrix& out = target.get();
+    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, S.ubound(3));
+    setRowProgressMaximum(S);
+    finished = restoreRows(S, out, S.ubound(3), strength);
+  });
+  if (finished) platform().setStatusText("Gap (-9999) restauration: Finished.");
+}
+
+void SUBResGapInterpolate(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& radius) {
+  bool finished = false;
+  qlbTrap([&] {
+    radius = std::clamp(radius, 1, 16);
+    checkRegister(sn);
+    checkRegister(tn);
+    RMHdr[tn] = RMHdr[sn];
+    RMUsed[tn] = -1;
+    TargetMatrix target(S, T);
+    FIXMatrix& out = target.get();
+    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, S.ubound(3));
+    setRowProgressMaximum(S);
+    EmptiedFrame frame(S, sn);
+    if (!frame.empty()) return;
+    finished = interpolateRows(S, out, S.ubound(3), radius);
+  });
+  if (finished) platform().setStatusText("Gap (-9999) interpolation: Finished.");
+}
+
+}  // namespace qlb

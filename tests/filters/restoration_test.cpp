@@ -1,0 +1,453 @@
+// Completion of empty pixels: the margin-pixel rule, inner margin completion, gap
+// restoration and gap interpolation, directly and through the engine.
+
+#include <cmath>
+#include <string>
+
+#include "filter_fixture.h"
+#include "filters/margin_pixel.h"
+#include "filters/restoration.h"
+
+namespace qlb::test {
+namespace {
+
+constexpr float E = kEmptyPixel;
+
+class Restoration : public FilterTest {};
+
+// ---- margin-pixel rule -------------------------------------------------------------------
+
+TEST_F(Restoration, MarginPixelRuleTruthTable) {
+  // h = 10 at (1, 1), C = 4 at (1, 2), target (1, 0); constant 7.
+  struct Case {
+    int32_t mode;
+    float both, hOnly, cOnly, none;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 7},   {1, 7, 7, 7, 7},   {2, 10, 10, E, 7},
+      {3, 4, E, 4, 7},   {4, 16, 10, 4, 7}, {7, 7, 7, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const float want[4] = {c.both, c.hOnly, c.cOnly, c.none};
+    for (int k = 0; k < 4; ++k) {
+      FIXMatrix m(0, 2, 0, 2, 1, 1);
+      m(1, 1, 1) = (k == 0 || k == 1) ? 10.0f : E;
+      m(1, 2, 1) = (k == 0 || k == 2) ? 4.0f : E;
+      SUBResMarginPixel(m, 1, 1, 1, 2, 1, 0, 1, c.mode, 7.0);
+      EXPECT_EQ(m(1, 0, 1), want[k]) << k;
+    }
+  }
+  // Partners and targets outside the matrix: read as empty, never written.
+  FIXMatrix m(0, 2, 0, 2, 1, 1);
+  m(1, 1, 1) = 10;
+  SUBResMarginPixel(m, 1, 1, 1, 5, 1, 0, 1, 4, 0);
+  EXPECT_EQ(m(1, 0, 1), 10.0f);
+  SUBResMarginPixel(m, 1, 1, 1, 2, 1, -1, 1, 1, 3);
+  SUBResMarginPixel(m, 1, 1, 1, 2, 1, 0, 2, 1, 3);
+  EXPECT_EQ(m(1, 0, 1), 10.0f);
+}
+
+// ---- inner margin completion ---------------------------------------------------------------
+
+// The plane 3x + 5y + 7 with empty triangles at all four sides, each within the reach of
+// its side's search: depth min(distance to the corners, cap) - 1, the cap 3 on the south
+// and north sides and 2 on the west and east, so that no mirror partner lies in another
+// side's triangle.
+float plane(int32_t x, int32_t y) { return static_cast<float>(3 * x + 5 * y + 7); }
+bool inBorderTriangle(int32_t x, int32_t y, int32_t W, int32_t H) {
+  const auto depth = [](int32_t a, int32_t n, int32_t cap) { return std::min({a, n - a + 1, cap}) - 1; };
+  return y <= depth(x, W, 3) || y > H - depth(x, W, 3) || x <= depth(y, H, 2) || x > W - depth(y, H, 2);
+}
+
+TEST_F(Restoration, ExtrapolationRestoresAPlaneExactly) {
+  const int32_t W = 12, H = 10;
+  image(0, W, H, 1, [&](int32_t x, int32_t y, int32_t) { return inBorderTriangle(x, y, W, H) ? E : plane(x, y); });
+  int emptied = 0;
+  for (int32_t y = 1; y <= H; ++y)
+    for (int32_t x = 1; x <= W; ++x) emptied += RM00(x, y, 1) == E;
+  ASSERT_EQ(emptied, 2 * (1 + 2 * 8 + 1) + 2 * 8);
+  SUBResInnerMargin(RM00, 0, 4);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int32_t y = 1; y <= H; ++y)
+    for (int32_t x = 1; x <= W; ++x) EXPECT_EQ(RM00(x, y, 1), plane(x, y)) << x << ", " << y;
+  EXPECT_TRUE(statusSeen("Inside margin completition: Finished."));
+}
+
+TEST_F(Restoration, ColumnModesFromTheLowestDataRow) {
+  // Column 6 of a 12 x 12 image: rows 1 .. 4 empty, data from row 5 up; the rest complete.
+  struct Case {
+    int32_t mode;
+    float row6, row7;  // row 5 holds 100
+    float want[4];     // rows 1 .. 4 afterwards
+  };
+  const Case cases[] = {
+      {2, 110, 120, {100, 100, 100, 100}},
+      {3, 110, E, {140, 130, E, 110}},  // rows 9, 8, 7, 6
+      {4, 110, 120, {60, 70, 80, 90}},
+      {4, E, 120, {60, 70, 80, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    image(0, 12, 12, 1, [&](int32_t x, int32_t y, int32_t) -> float {
+      if (x != 6) return 1;
+      if (y <= 4) return E;
+      if (y == 6) return c.row6;
+      if (y == 7) return c.row7;
+      return 100 + 10 * (y - 5);
+    });
+    SUBResInnerMargin(RM00, 0, c.mode);
+    for (int32_t y = 1; y <= 4; ++y) EXPECT_EQ(RM00(6, y, 1), c.want[y - 1]) << y;
+  }
+}
+
+TEST_F(Restoration, EmptyBandAndCompleteImageStayAsTheyAre) {
+  // Band 1 entirely empty, band 2 complete, band 3 with an empty south margin: only band 3
+  // changes; status texts per band as they come.
+  image(0, 8, 8, 3, [](int32_t x, int32_t y, int32_t b) -> float {
+    if (b == 1) return E;
+    if (b == 3 && y == 1) return E;
+    return static_cast<float>(x * 10 + y);
+  });
+  const FIXMatrix before = RM00;
+  SUBResInnerMargin(RM00, 0, 2);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int32_t y = -15; y <= 24; ++y)
+    for (int32_t x = -15; x <= 24; ++x) {
+      EXPECT_EQ(RM00(x, y, 1), before(x, y, 1));
+      EXPECT_EQ(RM00(x, y, 2), before(x, y, 2));
+    }
+  // Row 1 of band 3 from row 2 where the south triangle reaches (columns 2 .. 7); the
+  // corners lie outside every search: columns 1 and 8 and row 1 are searched in their
+  // first pixel only.
+  for (int32_t x = 2; x <= 7; ++x) EXPECT_EQ(RM00(x, 1, 3), x * 10 + 2) << x;
+  EXPECT_EQ(RM00(1, 1, 3), E);
+  EXPECT_EQ(RM00(8, 1, 3), E);
+  const std::vector<std::string> want = {
+      "Inside margin completition: South margin ... ", "Inside margin completition: North margin ... ",
+      "Inside margin completition: West margin ... ",  "Inside margin completition: East margin ... ",
+      "Inside margin completition: North margin ... ", "Inside margin completition: West margin ... ",
+      "Inside margin completition: East margin ... ",  "Inside margin completition: North margin ... ",
+      "Inside margin completition: West margin ... ",  "Inside margin completition: East margin ... ",
+      "Inside margin completition: Finished."};
+  EXPECT_EQ(ui.statusHistory, want);
+}
+
+TEST_F(Restoration, WidthOneSearchesTheFrameColumn) {
+  // hw = 0: the second half of the south pass starts in frame column 0, which is filled
+  // below its data; column 1 itself is searched in row 1 only.
+  image(0, 1, 10, 1, [](int32_t x, int32_t y, int32_t) -> float { return y <= 1 ? E : x == 0 ? 7.0f : 5.0f; });
+  SUBResInnerMargin(RM00, 0, 2);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RM00(0, 1, 1), 7.0f);
+  EXPECT_EQ(RM00(1, 1, 1), E);
+  EXPECT_EQ(RM00(-1, 1, 1), E);
+}
+
+TEST_F(Restoration, HeaderLargerThanTheMatrixIsATrappedFailure) {
+  image(0, 6, 6, 1, [](int32_t, int32_t y, int32_t) { return y == 1 ? E : 1.0f; });
+  RMHdr[0].ImgYYYY = 40;  // the north search starts in row 40
+  SUBResInnerMargin(RM00, 0, 2);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(FIXSysErrNumber.value_or(0), 9);
+  EXPECT_FALSE(statusSeen("Inside margin completition: Finished."));
+  EXPECT_EQ(RM00(3, 1, 1), 1.0f);  // the south pass ran before
+  EXPECT_TRUE(ui.boxes.empty());
+
+  resetErrorGlobals();
+  RMHdr[0].ImgYYYY = 6;
+  RMHdr[0].ImgNofB = 2;
+  SUBResInnerMargin(RM00, 0, 2);
+  EXPECT_EQ(FIXErrCode, 86);
+
+  resetErrorGlobals();
+  TestFlag = -1;
+  EXPECT_THROW(SUBResInnerMargin(RM00, 0, 2), QlbFailure);
+  TestFlag = 0;
+}
+
+TEST_F(Restoration, InnerMarginCommandWorksInPlace) {
+  image(0, 10, 10, 1, [](int32_t x, int32_t y, int32_t) { return y <= 2 ? E : static_cast<float>(y); });
+  send("Innenrandergänzung", 4);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int32_t x = 3; x <= 8; ++x) {
+    EXPECT_EQ(RM00(x, 2, 1), 2.0f) << x;
+    EXPECT_EQ(RM00(x, 1, 1), 1.0f) << x;
+  }
+}
+
+// ---- gap restoration -------------------------------------------------------------------------
+
+TEST_F(Restoration, GapRestorationWeights) {
+  // (5, 5) is the empty pixel of a 9 x 9 image; neighbours as each case has them.
+  struct Case {
+    const char* what;
+    int32_t strength;
+    float (*value)(int32_t x, int32_t y);
+    float want;
+  };
+  const auto surrounded = [](int32_t, int32_t) { return 50.0f; };
+  const auto direct = [](int32_t x, int32_t y) { return x == 6 && y == 5 ? 10.0f : E; };
+  const Case cases[] = {
+      {"surrounded", 8, surrounded, 50},       {"surrounded", 32, surrounded, 50},
+      {"surrounded", 128, surrounded, 50},     {"surrounded", 220, surrounded, 50},
+      {"one direct neighbour", 8, direct, 10}, {"one direct neighbour", 24, direct, 10},
+      {"one direct neighbour", 32, direct, E},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.strength));
+    image(4, 9, 9, 1, [&](int32_t x, int32_t y, int32_t) { return x == 5 && y == 5 ? E : c.value(x, y); });
+    int32_t strength = c.strength;
+    SUBResGapRestore(RM04, 4, RM00, 0, strength);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(RM00(5, 5, 1), c.want);
+  }
+}
+
+TEST_F(Restoration, HoleOfThreeByThreeFromSourceValuesOnly) {
+  // Values x + 100y; the hole is columns 4 .. 6, rows 4 .. 6. Neighbour weights: centre 60,
+  // side middles 102, corners 135. Were restored values fed back, the west middle (4, 5)
+  // would get 24 + 4 from the corners of row 4 before it and reach 130.
+  struct Case {
+    int32_t strength;
+    bool centre, side, corner;
+  };
+  const Case cases[] = {{8, true, true, true},
+                        {16, true, true, true},
+                        {32, true, true, true},
+                        {128, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strength);
+    image(4, 9, 9, 1, [](int32_t x, int32_t y, int32_t) {
+      return x >= 4 && x <= 6 && y >= 4 && y <= 6 ? E : static_cast<float>(x + 100 * y);
+    });
+    int32_t strength = c.strength;
+    SUBResGapRestore(RM04, 4, RM00, 0, strength);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(RM00(5, 5, 1), c.centre ? 505.0f : E);  // symmetric: the exact centre value
+    EXPECT_EQ(RM00(4, 5, 1) != E, c.side);
+    EXPECT_EQ(RM00(5, 6, 1) != E, c.side);
+    EXPECT_EQ(RM00(4, 4, 1) != E, c.corner);
+    EXPECT_EQ(RM00(6, 6, 1) != E, c.corner);
+  }
+}
+
+TEST_F(Restoration, GapRestorationFrameAndClamps) {
+  // A complete 6 x 6 image of 7: frame column 0 has the neighbour weight 80 from the image.
+  struct Case {
+    int32_t strength, clamped;
+    float column0;
+  };
+  const Case cases[] = {{32, 32, 7}, {128, 128, E}, {0, 8, 7}, {-5, 8, 7}, {500, 220, E}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strength);
+    constant(4, 6, 6, 1, 7.0f);
+    int32_t strength = c.strength;
+    SUBResGapRestore(RM04, 4, RM00, 0, strength);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(strength, c.clamped);
+    EXPECT_EQ(mismatches(0, 1, 1, 6, 1, 6, 7.0f), 0);
+    EXPECT_EQ(RM00(0, 3, 1), c.column0);
+    EXPECT_EQ(RM00(-7, 3, 1), E);   // in range, no data near
+    EXPECT_EQ(RM00(-8, 3, 1), 0.0f);  // outside the range: as re-dimensioned
+    EXPECT_EQ(RM00(3, 15, 1), 0.0f);
+    EXPECT_EQ(RMHdr[0].ImgXXXX, 6);
+  }
+  EXPECT_TRUE(statusSeen("Gap (-9999) restauration, band I: Address 0"));
+  EXPECT_TRUE(statusSeen("Gap (-9999) restauration: Finished."));
+}
+
+// ---- the source during and after a run -----------------------------------------------------
+
+struct GapOperation {
+  const char* command;
+  void (*call)(FIXMatrix&, int32_t, FIXMatrix&, int32_t, int32_t&);
+  int32_t parameter;
+};
+const GapOperation kGapOperations[] = {{"Fehlpixelrestauration", SUBResGapRestore, 32},
+                                       {"Fehlpixelinterpolation", SUBResGapInterpolate, 4}};
+
+float holes(int32_t x, int32_t y, int32_t b) {
+  return (x * 7 + y * 3) % 11 == 0 ? E : static_cast<float>(x + y * b);
+}
+
+TEST_F(Restoration, SourceAndUndoSurviveRunAndAbort) {
+  for (const GapOperation& op : kGapOperations) {
+    SCOPED_TRACE(op.command);
+    for (int abortAt : {0, 1, 2}) {
+      SCOPED_TRACE(abortAt);
+      resetErrorGlobals();
+      image(0, 30, 50, 2, holes);
+      const FIXMatrix original = RM00;
+      ui.abortOnPoll = abortAt;
+      ui.pollCount = 0;
+      send(op.command, op.parameter);
+      EXPECT_EQ(FIXErrCode, abortAt == 0 ? 0 : 90);
+      EXPECT_TRUE(RM04 == original);  // frame included
+      EXPECT_EQ(RMUndoValid, -1);
+      CommandRequest undo{"Rückgängig", "MOV", 0, 0, 0, 0, 0, 0, "", ""};
+      squeeze(undo);
+      EXPECT_TRUE(RM00 == original);
+    }
+  }
+  ui.abortOnPoll = 0;
+}
+
+TEST_F(Restoration, DirectCallsKeepTheUndoFlag) {
+  for (const GapOperation& op : kGapOperations) {
+    SCOPED_TRACE(op.command);
+    for (int16_t undo : {0, -1}) {
+      image(28, 20, 20, 1, holes);
+      const FIXMatrix original = RM28;
+      RMUndoValid = undo;
+      int32_t parameter = op.parameter;
+      op.call(RM28, 28, RM27, 27, parameter);
+      ASSERT_EQ(FIXErrCode, 0);
+      EXPECT_EQ(RMUndoValid, undo);
+      EXPECT_TRUE(RM28 == original);
+      EXPECT_TRUE(RM31 == original);
+    }
+  }
+}
+
+TEST_F(Restoration, FailuresLeaveTheSource) {
+  // A weighted sum beyond the float range: trapped (code 86, "Overflow"), or passed
+  // through in test mode; either way the source's frame comes back.
+  for (int16_t testFlag : {0, -1}) {
+    SCOPED_TRACE(testFlag);
+    image(4, 20, 20, 1, holes);
+    RM04(10, 9, 1) = 3e38f;
+    RM04(10, 11, 1) = 3e38f;
+    RM04(10, 10, 1) = E;
+    const FIXMatrix original = RM04;
+    RMUndoValid = -1;
+    int32_t strength = 8;
+    TestFlag = testFlag;
+    if (testFlag == 0) {
+      SUBResGapRestore(RM04, 4, RM00, 0, strength);
+      EXPECT_EQ(FIXErrCode, 86);
+      EXPECT_EQ(FIXSysErrNumber.value_or(0), 6);
+      EXPECT_FALSE(statusSeen("Gap (-9999) restauration: Finished."));
+    } else {
+      EXPECT_THROW(SUBResGapRestore(RM04, 4, RM00, 0, strength), QlbFailure);
+    }
+    TestFlag = 0;
+    EXPECT_TRUE(RM04 == original);
+    EXPECT_EQ(RMUndoValid, -1);
+    resetErrorGlobals();
+  }
+  // A target register outside 0 .. 31, and an empty source, are refused before anything.
+  for (const GapOperation& op : kGapOperations) {
+    SCOPED_TRACE(op.command);
+    image(4, 20, 20, 1, holes);
+    const FIXMatrix original = RM04;
+    RMUndoValid = -1;
+    int32_t parameter = op.parameter;
+    op.call(RM04, 4, RM00, 40, parameter);
+    EXPECT_EQ(FIXErrCode, 86);
+    EXPECT_TRUE(RM04 == original);
+    resetErrorGlobals();
+    RMUsed[4] = 0;
+    op.call(RM04, 4, RM00, 0, parameter);
+    EXPECT_EQ(FIXErrCode, 57);
+    EXPECT_TRUE(RM04 == original);
+    EXPECT_EQ(RMUndoValid, -1);
+    resetErrorGlobals();
+  }
+}
+
+// ---- gap interpolation ------------------------------------------------------------------------
+
+// Register 4: a 9 x 9 image, empty but for the given points; interpolates with radius R and
+// gives the result at the centre (5, 5).
+float interpolatedCentre(std::initializer_list<std::pair<std::pair<int32_t, int32_t>, float>> points,
+                         int32_t R) {
+  FIXMatrix& m = RMMatrix(4);
+  m.redimImage(9, 9, 1);
+  m.fill(E);
+  for (const auto& [at, v] : points) m(at.first, at.second, 1) = v;
+  int32_t x = 9, y = 9;
+  uint8_t bands = 1;
+  FIXHdrInit(RMHdr[4], x, y, bands, 0, "SINGLE");
+  RMUsed[4] = -1;
+  SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+  EXPECT_EQ(FIXErrCode, 0);
+  return RM00(5, 5, 1);
+}
+
+TEST_F(Restoration, InterpolationByDistanceAndSectors) {
+  // Axis points count twice: 10 at distance 1 and 40 at distance 2 weigh 2 x 1 and
+  // 2 x 1/4, (20 + 20) / 2.5 = 16.
+  EXPECT_EQ(interpolatedCentre({{{4, 5}, 10}, {{6, 5}, 20}}, 2), 15.0f);
+  EXPECT_EQ(interpolatedCentre({{{4, 5}, 10}, {{7, 5}, 40}}, 2), 16.0f);
+  // Diagonal opposites (sectors 1 and 7 through (1, 1) and (-1, -1)).
+  EXPECT_EQ(interpolatedCentre({{{6, 6}, 10}, {{4, 4}, 30}}, 1), 20.0f);
+  // Two points on one side only, or at right angles: no opposite pair.
+  EXPECT_EQ(interpolatedCentre({{{4, 5}, 10}, {{3, 6}, 20}}, 2), E);
+  EXPECT_EQ(interpolatedCentre({{{4, 5}, 10}, {{5, 6}, 20}}, 2), E);
+  // Knight's-move opposites: (2, 1) lies in sector 2, (-2, -1) in sector 8.
+  EXPECT_EQ(interpolatedCentre({{{7, 6}, 10}, {{3, 4}, 20}}, 2), 15.0f);
+}
+
+TEST_F(Restoration, InterpolationReachAndOneSidedData) {
+  struct Case {
+    int32_t R;
+    bool right;  // data three columns east too
+    float want;
+  };
+  // Whole columns 3 columns west (10) and east (20) of the centre column 11 of a 21 x 21
+  // image, or data only west of it (columns 11 - R .. 10).
+  const Case cases[] = {{2, true, E}, {4, true, 15}, {4, false, E}, {16, false, E}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.R);
+    image(4, 21, 21, 1, [&](int32_t x, int32_t, int32_t) -> float {
+      if (!c.right) return x >= 11 - c.R && x <= 10 ? 10.0f : E;
+      return x == 8 ? 10.0f : x == 14 ? 20.0f : E;
+    });
+    int32_t R = c.R;
+    SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+    ASSERT_EQ(FIXErrCode, 0);
+    if (c.want == E)
+      EXPECT_EQ(RM00(11, 11, 1), E);
+    else
+      EXPECT_NEAR(RM00(11, 11, 1), c.want, 1e-4);
+  }
+}
+
+TEST_F(Restoration, InterpolationEdgeColumnNeedsItsOwnColumn) {
+  // Column 1 empty, every other pixel 5: the frame counts as empty, so no pair is complete.
+  image(4, 12, 12, 1, [](int32_t x, int32_t, int32_t) { return x == 1 ? E : 5.0f; });
+  int32_t R = 2;
+  SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+  EXPECT_EQ(RM00(1, 6, 1), E);
+  // Data two rows below in column 1 completes the pair 1 and 7.
+  RM04(1, 4, 1) = 5.0f;
+  SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+  EXPECT_NEAR(RM00(1, 6, 1), 5.0f, 1e-5);
+  EXPECT_EQ(RM00(1, 9, 1), E);
+  // The target's frame keeps 0; data pixels are copied.
+  EXPECT_EQ(RM00(0, 6, 1), 0.0f);
+  EXPECT_EQ(RM00(7, 13, 1), 0.0f);
+  EXPECT_EQ(RM00(7, 7, 1), 5.0f);
+}
+
+TEST_F(Restoration, InterpolationRadiusClampAndTexts) {
+  struct Case {
+    int32_t radius, clamped;
+  };
+  for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{40, 16}, Case{8, 8}}) {
+    constant(4, 4, 4, 1, 1.0f);
+    int32_t R = c.radius;
+    SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+    EXPECT_EQ(R, c.clamped);
+  }
+  image(4, 5, 25, 2, holes);
+  int32_t R = 2;
+  SUBResGapInterpolate(RM04, 4, RM00, 0, R);
+  EXPECT_TRUE(statusSeen("Gap (-9999) interpolation 5: band II, line 25"));
+  EXPECT_TRUE(statusSeen("Gap (-9999) interpoilation 5: Address 20"));
+  EXPECT_EQ(ui.statusHistory.back(), "Gap (-9999) interpolation: Finished.");
+}
+
+}  // namespace
+}  // namespace qlb::test
