@@ -3,7 +3,7 @@
 // and draw the square outline that bounds the area; neither writes a file (ImageMagick's
 // result goes to null:). ImageMagick is also timed without the fill, so that the fill's own
 // share on its side is the difference. Ours: one grey band of 32-bit floats, the journal
-// closed; ImageMagick: its default canvas, one thread.
+// closed (a second run with it open); ImageMagick: its default canvas, one thread.
 //
 //   cmake -S . -B build-bench -G Ninja -DQUELBA_BENCH=ON
 //   cmake --build build-bench -j3 --target bench_plot_fill_bench
@@ -70,6 +70,23 @@ void OurFill(benchmark::State& state) {
   }
 }
 BENCHMARK(OurFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// As a user meets it: the journal open on the accumulator (its default capacity) keeps the
+// old values of the filled pixels for undo.
+void OurFillJournaled(benchmark::State& state) {
+  setUp();
+  for (auto _ : state) {
+    state.PauseTiming();
+    makeImage();
+    PLTJournalClose();
+    PLTJournalOpen(RM00);
+    state.ResumeTiming();
+    fill();
+    benchmark::DoNotOptimize(RM00(kSize / 2, kSize / 2, 1));
+  }
+  state.counters["journal_entries"] = PLTJournalPos;
+}
+BENCHMARK(OurFillJournaled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void OurImageOutlineFill(benchmark::State& state) {
   setUp();
