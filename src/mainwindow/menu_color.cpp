@@ -1,5 +1,7 @@
 #include "mainwindow/menu_color.h"
 
+#include <utility>
+
 #include "core/constants.h"
 #include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
@@ -60,8 +62,8 @@ bool askBlackGeneration() {
   int32_t unused1 = 0, unused2 = 0;
   int16_t abortFlag = 0;
   QLBDialogInt4("RGB in CMYK transformation", "", "Black start point (%)", 50, 100, memory.blackStart,
-                "Under color reduction (UCR) in %", 0, 100, memory.underColour, "", 0, 0, unused1, "", 0, 0,
-                unused2, abortFlag);
+                "Under color reduction (UCR) in %", 0, 100, memory.underColour, "", 0, 0, unused1, "", 0, 0, unused2,
+                abortFlag);
   return abortFlag != -1;
 }
 
@@ -73,11 +75,18 @@ void send(const char* command, const char* kind = "UNI", double D1 = 0, double D
 
 void mnuFarbe_Click(int32_t index) {
   initialise();
+  // The items without parameters.
+  static const std::pair<int32_t, const char*> plain[] = {
+      {113, "Farbe RGB-verbinden"},        {114, "Farbe CMYK-verbinden"},      {115, "Farbe XY-verbinden"},
+      {132, "RGB in MONO transfor"},       {135, "RGB in XY transformieren"},  {142, "CMYK in MONO transfo"},
+      {143, "CMYK in RGB transformieren"}, {152, "XY in MONO transformieren"}, {153, "XY in RGB transformieren"},
+  };
+  for (const auto& [i, command] : plain)
+    if (i == index) return send(command);
   switch (index) {
-    case 101: send("Farbe trennen", "NIL"); break;
-    case 113: send("Farbe RGB-verbinden"); break;
-    case 114: send("Farbe CMYK-verbinden"); break;
-    case 115: send("Farbe XY-verbinden"); break;
+    case 101:
+      send("Farbe trennen", "NIL");
+      break;
     case 123: {
       static const char* const labels[4] = {"Red channel", "Green channel", "Blue channel", ""};
       if (!askFullTones("MONO in RGB transformation", labels, memory.rgb, 3)) return;
@@ -106,20 +115,14 @@ void mnuFarbe_Click(int32_t index) {
                                   : "XY in RGB transformation (Brewer coloring)"))
         return;
       CmdParD1 = memory.phase[2];
-      send(index == 128 ? "MONO in RGB (Farbkreis)" : "XY in RGB (Brewer)", "UNI", memory.phase[0],
-           memory.phase[1]);
+      send(index == 128 ? "MONO in RGB (Farbkreis)" : "XY in RGB (Brewer)", "UNI", memory.phase[0], memory.phase[1]);
       break;
-    case 132: send("RGB in MONO transfor"); break;
     case 134:
       if (!askBlackGeneration()) return;
       sendMenuCommand("RGB in CMYK transformieren", "UNI", memory.blackStart, memory.underColour);
       break;
-    case 135: send("RGB in XY transformieren"); break;
-    case 142: send("CMYK in MONO transfo"); break;
-    case 143: send("CMYK in RGB transformieren"); break;
-    case 152: send("XY in MONO transformieren"); break;
-    case 153: send("XY in RGB transformieren"); break;
-    default: break;
+    default:
+      break;
   }
 }
 

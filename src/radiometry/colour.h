@@ -56,11 +56,9 @@ void SUBChrXy2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn);
 
 // Band 1 from the white to the black level once around a colour circle; p1 .. p3 are the
 // start phases of red, green and blue in degrees.
-void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
-                          double& p3);
+void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3);
 // A bivariate scheme: Y (band 2) chooses the hue, X (band 1) the lightness from the white
 // level through the full hue to the black level. Not clamped.
-void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
-                        double& p3);
+void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3);
 
 }  // namespace qlb

@@ -27,9 +27,9 @@ bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 
 // The accepted model of a source and what a refusal shows.
 struct SourceTest {
-  const char* model;  // compared with the first characters of RadMode, upper-cased
-  int32_t bands;      // ImgNofB
-  const char* box;    // nullptr: no box
+  const char* model;   // compared with the first characters of RadMode, upper-cased
+  int32_t bands;       // ImgNofB
+  const char* box;     // nullptr: no box
   const char* failed;  // status text up to "failed"
   const char* tail;    // after "is not a <model> image"
 };
@@ -73,9 +73,10 @@ struct Span {
 // The frame every member shares once its source passed: the target takes the source's header,
 // file name and bounds with the model's bands, then prepare() (which may read the target's
 // header) gives the kernel, which computes one block row. Returns true when it ran through.
+// Members whose results are bounded by the levels need no range check (bounded).
 template <class Prepare>
-bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* model, int32_t outBands,
-               int32_t inBands, const std::string& text, const std::string& finalText, Prepare prepare) {
+bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* model, int32_t outBands, int32_t inBands,
+               const std::string& text, const std::string& finalText, Prepare prepare, bool bounded = false) {
   bool finished = false;
   colour::colourTrap([&] {
     if (!validRegister(sn) || !validRegister(tn)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
@@ -97,10 +98,10 @@ bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* m
       for (int32_t b = 0; b < inBands; ++b) s.in[b] = S.ptr(x0, y, b + 1);
       for (int32_t b = 0; b < outBands; ++b) s.out[b] = out.ptr(x0, y, b + 1);
       kernel(s);
+      if (bounded) return;
       for (int32_t b = 0; b < outBands; ++b)
-        colour::requireFinite(s.out[b], n,
-                              {s.in[0], s.in[inBands > 1 ? 1 : 0], s.in[inBands > 2 ? 2 : 0],
-                               s.in[inBands > 3 ? 3 : 0]});
+        colour::requireFinite(
+            s.out[b], n, {s.in[0], s.in[inBands > 1 ? 1 : 0], s.in[inBands > 2 ? 2 : 0], s.in[inBands > 3 ? 3 : 0]});
     });
   });
   if (!finished) return false;
@@ -186,8 +187,8 @@ void SUBChrMono2Xy(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c
 
 void SUBChrRgb2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const char* text = "Color transformation RGB into MONO";
-  if (!sourcePasses(sn, refusal(kRgbSource, "Color transformation RGB into MONO impossible: No RGB source image",
-                                text, ".")))
+  if (!sourcePasses(
+          sn, refusal(kRgbSource, "Color transformation RGB into MONO impossible: No RGB source image", text, ".")))
     return;
   runMember(S, sn, T, tn, "MONO", 1, 3, text, std::string(text) + ": Finished", [] {
     return [](const Span& s) {
@@ -200,21 +201,24 @@ void SUBChrRgb2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
 
 void SUBChrRgb2Xy(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const char* text = "Color transformation RGB into XY";
-  if (!sourcePasses(sn, refusal(kRgbSource, "Color transformation RGB into XY impossible: Source image is not a RGB image",
-                                text)))
+  if (!sourcePasses(sn, refusal(kRgbSource,
+                                "Color transformation RGB into XY impossible: Source image is not a RGB image", text)))
     return;
-  runMember(S, sn, T, tn, "XY", 2, 3, text, std::string(text) + ": Finished", [] {
-    return [](const Span& s) {
-      std::copy(s.in[0], s.in[0] + s.n, s.out[0]);
-      std::copy(s.in[2], s.in[2] + s.n, s.out[1]);
-    };
-  });
+  runMember(
+      S, sn, T, tn, "XY", 2, 3, text, std::string(text) + ": Finished",
+      [] {
+        return [](const Span& s) {
+          std::copy(s.in[0], s.in[0] + s.n, s.out[0]);
+          std::copy(s.in[2], s.in[2] + s.n, s.out[1]);
+        };
+      },
+      true);
 }
 
 void SUBChrXy2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const char* text = "Color transformation XY into MONO";
-  if (!sourcePasses(sn, refusal(kXySource, "Color transformation XY into MONO impossible: Source image is not a XY image",
-                                text)))
+  if (!sourcePasses(
+          sn, refusal(kXySource, "Color transformation XY into MONO impossible: Source image is not a XY image", text)))
     return;
   runMember(S, sn, T, tn, "MONO", 1, 2, text, std::string(text) + ": Finished", [] {
     return [](const Span& s) {
@@ -227,8 +231,8 @@ void SUBChrXy2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
 
 void SUBChrXy2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const char* text = "Color transformation XY into RGB";
-  if (!sourcePasses(sn, refusal(kXySource, "Color transformation XY into RGB impossible: Source image is not a XY image",
-                                text)))
+  if (!sourcePasses(
+          sn, refusal(kXySource, "Color transformation XY into RGB impossible: Source image is not a XY image", text)))
     return;
   runMember(S, sn, T, tn, "RGB", 3, 2, text, std::string(text) + ": Finished", [] {
     return [](const Span& s) {
@@ -245,18 +249,22 @@ void SUBChrXy2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
 void SUBChrRgb2Cmyk(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& blackStart,
                     int32_t& underColourRemoval) {
   const char* text = "Color transformation RGB into CMYK";
-  if (!sourcePasses(sn, refusal(kRgbSource,
-                                "Color transformation RGB into CMYK imposibble: Source image is not a RGB image", text)))
+  if (!sourcePasses(
+          sn,
+          refusal(kRgbSource, "Color transformation RGB into CMYK imposibble: Source image is not a RGB image", text)))
     return;
-  runMember(S, sn, T, tn, "CMYK", 4, 3, text, std::string(text) + ": Finished", [&] {
-    const colour::Rgb2CmykRule rule(blackStart, underColourRemoval, levelOf(RMHdr[tn].RadWLev),
-                                    levelOf(RMHdr[tn].RadBLev));
-    return [rule](const Span& s) {
-      const float *r = s.in[0], *g = s.in[1], *b = s.in[2];
-      float *c = s.out[0], *m = s.out[1], *y = s.out[2], *k = s.out[3];
-      for (size_t i = 0; i < s.n; ++i) rule.apply(r[i], g[i], b[i], c[i], m[i], y[i], k[i]);
-    };
-  });
+  runMember(
+      S, sn, T, tn, "CMYK", 4, 3, text, std::string(text) + ": Finished",
+      [&] {
+        const colour::Rgb2CmykRule rule(blackStart, underColourRemoval, levelOf(RMHdr[tn].RadWLev),
+                                        levelOf(RMHdr[tn].RadBLev));
+        return [rule](const Span& s) {
+          const float *r = s.in[0], *g = s.in[1], *b = s.in[2];
+          float *c = s.out[0], *m = s.out[1], *y = s.out[2], *k = s.out[3];
+          for (size_t i = 0; i < s.n; ++i) rule.apply(r[i], g[i], b[i], c[i], m[i], y[i], k[i]);
+        };
+      },
+      true);
 }
 
 void SUBChrCmyk2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
@@ -273,9 +281,9 @@ void SUBChrCmyk2Rgb(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
 }
 
 void SUBChrCmyk2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
-  if (!sourcePasses(sn, refusal(kCmykSource,
-                                "Color transformation CMYK into RGB impossible: Source image is not a CMYK image",
-                                "Color transformation CMYK into RGB")))
+  if (!sourcePasses(
+          sn, refusal(kCmykSource, "Color transformation CMYK into RGB impossible: Source image is not a CMYK image",
+                      "Color transformation CMYK into RGB")))
     return;
   constexpr int32_t kScratch = 31;
   SUBChrCmyk2Rgb(S, sn, RM31, kScratch);
@@ -292,43 +300,47 @@ void SUBChrCmyk2Mono(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   platform().setStatusText("Color transformation CMYK into MONO: finished");
 }
 
-void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
-                          double& p3) {
+void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3) {
   const std::string text = "Color transformation MONO into RGB (color circle)";
   const double phase[3] = {p1, p2, p3};
-  runMember(S, sn, T, tn, "RGB", 3, 1, text, text + ": Finished.", [&] {
-    const PhaseLevels lv(RMHdr[tn]);
-    return [lv, &phase](const Span& s) {
-      for (size_t i = 0; i < s.n; ++i) {
-        const double t = 240000 - 360000 * lv.normalised(s.in[0][i]);
-        for (int k = 0; k < 3; ++k) s.out[k][i] = lv.output(circleChannel(bandAngle(t, phase[k])));
-      }
-    };
-  });
+  runMember(
+      S, sn, T, tn, "RGB", 3, 1, text, text + ": Finished.",
+      [&] {
+        const PhaseLevels lv(RMHdr[tn]);
+        return [lv, &phase](const Span& s) {
+          for (size_t i = 0; i < s.n; ++i) {
+            const double t = 240000 - 360000 * lv.normalised(s.in[0][i]);
+            for (int k = 0; k < 3; ++k) s.out[k][i] = lv.output(circleChannel(bandAngle(t, phase[k])));
+          }
+        };
+      },
+      true);
 }
 
-void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2,
-                        double& p3) {
+void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3) {
   const std::string text = "Color transformation XY into RGB (Brewer)";
-  if (!sourcePasses(sn, refusal(kXySource,
-                                "Color transformation XY into RGB (Brewer) impossible: Source image is not a XY image",
-                                text.c_str())))
+  if (!sourcePasses(
+          sn, refusal(kXySource, "Color transformation XY into RGB (Brewer) impossible: Source image is not a XY image",
+                      text.c_str())))
     return;
   const double phase[3] = {p1, p2, p3};
-  runMember(S, sn, T, tn, "RGB", 3, 2, text, text + ": Finished.", [&] {
-    const PhaseLevels lv(RMHdr[tn]);
-    return [lv, &phase](const Span& s) {
-      for (size_t i = 0; i < s.n; ++i) {
-        const double e = 2 * lv.normalised(s.in[0][i]) - 1;
-        const double a = 1 - std::fabs(e);
-        const double t = 180000 - 360000 * lv.normalised(s.in[1][i]);
-        for (int k = 0; k < 3; ++k) {
-          const double b = (std::cos(bandAngle(t, phase[k])) + 1) / 2;
-          s.out[k][i] = lv.output(e >= 0 ? b * a + (1 - a) : b * a);
-        }
-      }
-    };
-  });
+  runMember(
+      S, sn, T, tn, "RGB", 3, 2, text, text + ": Finished.",
+      [&] {
+        const PhaseLevels lv(RMHdr[tn]);
+        return [lv, &phase](const Span& s) {
+          for (size_t i = 0; i < s.n; ++i) {
+            const double e = 2 * lv.normalised(s.in[0][i]) - 1;
+            const double a = 1 - std::fabs(e);
+            const double t = 180000 - 360000 * lv.normalised(s.in[1][i]);
+            for (int k = 0; k < 3; ++k) {
+              const double b = (std::cos(bandAngle(t, phase[k])) + 1) / 2;
+              s.out[k][i] = lv.output(e >= 0 ? b * a + (1 - a) : b * a);
+            }
+          }
+        };
+      },
+      true);
 }
 
 }  // namespace qlb

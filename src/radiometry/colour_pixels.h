@@ -50,7 +50,7 @@ float SUBChrPixelRgb2Mono(float red, float green, float blue);
 std::array<float, 2> SUBChrPixelRgb2Xy(float red, float green, float blue);
 // Black generation with under-colour removal, as the RGB into CMYK transformation does; the
 // clamped black start and under-colour removal are written back.
-PixelBands SUBChrPixelRgb2Cmyk(float red, float green, float blue, int32_t& blackStart,
-                               int32_t& underColourRemoval, float white, float black);
+PixelBands SUBChrPixelRgb2Cmyk(float red, float green, float blue, int32_t& blackStart, int32_t& underColourRemoval,
+                               float white, float black);
 
 }  // namespace qlb
