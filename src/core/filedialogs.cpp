@@ -12,7 +12,8 @@ bool lastReadOnly = false;
 
 enum class Kind { Open, OpenAnyName, Save, SaveMulti };
 
-std::vector<std::string> runDialog(Kind kind, const std::string& title, const std::string& filter) {
+std::vector<std::string> runDialog(Kind kind, const std::string& title, const std::string& filter,
+                                   const std::string& folder = "") {
   FIXErrCode = 0;
   lastReadOnly = false;
   const bool open = kind == Kind::Open || kind == Kind::OpenAnyName;
@@ -22,7 +23,7 @@ std::vector<std::string> runDialog(Kind kind, const std::string& title, const st
     r.title = title;
     r.defaultExt = SUBDatFilterExtension(filter);
     r.filter = filter + (kind == Kind::Open ? "|Alle Dateien|*.*|" : "|All files|*.*|");
-    r.initialDir = "";
+    r.initialDir = folder;
     r.fileName = "";
     switch (kind) {
       case Kind::Open:
@@ -76,6 +77,10 @@ std::string SUBDatFilterExtension(const std::string& filter) {
 
 std::string SUBDatOpenDialog(const std::string& title, const std::string& filter) {
   return single(runDialog(Kind::Open, title, filter));
+}
+
+std::string SUBDatOpenDialogIn(const std::string& folder, const std::string& title, const std::string& filter) {
+  return single(runDialog(Kind::Open, title, filter, folder));
 }
 
 std::string SUBDatOpenDialogAnyName(const std::string& title, const std::string& filter) {

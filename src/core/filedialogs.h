@@ -11,6 +11,8 @@ namespace qlb {
 
 // Existing file to read; shows the read-only box, ticked at every start.
 std::string SUBDatOpenDialog(const std::string& title, const std::string& filter);
+// The same, starting in the given folder.
+std::string SUBDatOpenDialogIn(const std::string& folder, const std::string& title, const std::string& filter);
 // A file name that need not exist yet.
 std::string SUBDatOpenDialogAnyName(const std::string& title, const std::string& filter);
 // A file to write; the dialog asks before an existing file is replaced.

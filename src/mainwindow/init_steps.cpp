@@ -15,6 +15,7 @@
 #include "mainwindow/options.h"
 #include "mainwindow/register_panel.h"
 #include "mainwindow/settings.h"
+#include "numerics/cct.h"
 #include "painting/tool_state.h"
 #include "plot/init.h"
 #include "projection/units.h"
@@ -61,6 +62,7 @@ void registerStandardResets() {
   registerReset(InitStep::RegisterMatrices, "registers", resetRegisters);
   registerReset(InitStep::RegisterTables, "accumulator name", restoreAccumulatorName);
   registerReset(InitStep::RegisterTables, "register popup lock", resetRegisterPopupLock);
+  registerReset(InitStep::RegisterTables, "cubic coefficient table state", resetCctGlobals);
   registerReset(InitStep::Display, "display", initDisplayTable);
   registerReset(InitStep::Settings, "settings", SUBSettingsRead);
   registerReset(InitStep::Settings, "options in range", HPOptRangeCheck);

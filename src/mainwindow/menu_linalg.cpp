@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
+#include "numerics/cct.h"
 
 namespace qlb {
 
@@ -75,6 +76,20 @@ void fileToAccumulator() {
   finished("Matrix transfer MAT file into accumulator: Finished.");
 }
 
+void generateTable() {
+  const std::string p = "\r\n\r\n";
+  MessageRequest box;
+  box.title = "CCT generation";
+  box.text = "CCT generation computes a new CCT table QCTab100.fix." + p +
+             "It takes some minutes and isn't abortable by interupt." + p +
+             "(Information: The more fast way is a QCTab100.fix copy from the Quelba installation CD.)" + p +
+             "Continue?" + p;
+  box.buttons = MsgButtons::YesNo;
+  box.icon = MsgIcon::Question;
+  if (platform().messageBox(box) != MsgAnswer::Yes) return;
+  SUBCctGenerate(-1);
+}
+
 }  // namespace
 
 void mnuLineareAlgebra_Click(int Index) {
@@ -86,6 +101,9 @@ void mnuLineareAlgebra_Click(int Index) {
     case 40: return dump();
     case 50: return accumulatorToFile();
     case 60: return fileToAccumulator();
+    case 70: return generateTable();
+    case 80: return SUBCctLoad();
+    case 90: return SUBCctUnload();
     default:
       // The items without a sequence here do what their menu entry says.
       if (const MenuItem* item = findMenuItem("mnuLineareAlgebra", Index)) menuItemDefaultClick(*item);

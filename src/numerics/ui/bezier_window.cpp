@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/ui/qt_platform.h"
+#include "numerics/ui/cct_window.h"
 
 namespace qlb {
 
@@ -37,17 +38,37 @@ void BezierPicture::mouseReleaseEvent(QMouseEvent* event) {
   if (released) released(event->position().x(), event->position().y());
 }
 
-// ---- window -------------------------------------------------------------------------------
+// ---- helpers of the numerics windows ------------------------------------------------------
 
-namespace {
-
-QScrollBar* scrollBar(QWidget* parent, Qt::Orientation o, const QString& name) {
+QScrollBar* numericsScrollBar(QWidget* parent, Qt::Orientation o, const QString& name) {
   auto* s = new QScrollBar(o, parent);
   s->setObjectName(name);
   // Change comes when the value is set; dragging the thumb gives Scroll.
   s->setTracking(false);
   return s;
 }
+
+QPushButton* numericsButton(QWidget* parent, const char* name, const char* caption, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  return b;
+}
+
+void numericsShowScrollBar(QScrollBar* q, const BezScrollBar& s) {
+  const QSignalBlocker block(q);
+  q->setRange(s.min, s.max);
+  q->setPageStep(s.largeChange);
+  q->setValue(s.value);
+  q->setEnabled(s.enabled);
+  q->setVisible(s.visible);
+}
+
+// ---- window -------------------------------------------------------------------------------
+
+namespace {
+
 
 QLineEdit* box(QWidget* parent, const QString& name, const char* tip) {
   auto* t = new QLineEdit(parent);
@@ -58,13 +79,6 @@ QLineEdit* box(QWidget* parent, const QString& name, const char* tip) {
   return t;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -84,7 +98,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   xColumn->addWidget(labelX_);
   auto* xGrid = new QGridLayout;
   for (int i = 0; i < 4; ++i) {
-    hScroll1_[i] = scrollBar(this, Qt::Horizontal, QString("HScroll1_%1").arg(i));
+    hScroll1_[i] = numericsScrollBar(this, Qt::Horizontal, QString("HScroll1_%1").arg(i));
     hScroll1_[i]->setMinimumWidth(100);
     text1_[i] = box(this, QString("Text1_%1").arg(i), tips1[i]);
     xGrid->addWidget(hScroll1_[i], i, 0);
@@ -107,7 +121,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   auto* yBars = new QHBoxLayout;
   auto* yTexts = new QHBoxLayout;
   for (int i = 0; i < 4; ++i) {
-    hScroll2_[i] = scrollBar(this, Qt::Vertical, QString("HScroll2_%1").arg(i));
+    hScroll2_[i] = numericsScrollBar(this, Qt::Vertical, QString("HScroll2_%1").arg(i));
     hScroll2_[i]->setMinimumHeight(72);
     text2_[i] = box(this, QString("Text2_%1").arg(i), tips2[i]);
     yBars->addWidget(hScroll2_[i]);
@@ -132,7 +146,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   lText_->setObjectName("LText");
   lText_->setToolTip("ellipse radius correction factor");
   lText_->setFixedSize(110, 44);
-  wScroll_ = scrollBar(this, Qt::Horizontal, "WScroll");
+  wScroll_ = numericsScrollBar(this, Qt::Horizontal, "WScroll");
   wLabel_ = new QLabel("Weight:", this);
   wLabel_->setObjectName("WLabel");
   wLabel_->setToolTip("Weight 1 = regular B\xC3\xA9zier curve");
@@ -174,15 +188,15 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
   pic_->pressed = [this](double mx, double my) { model_.picMouseDown(mx, my); };
   pic_->released = [this](double mx, double my) { model_.picMouseUp(mx, my); };
 
-  kubisch_ = button(this, "Kubisch", "Cubic B\xC3\xA9zier curve", "Cubic B\xC3\xA9zier curve (with 4 control points)");
-  quadratisch_ = button(this, "Quadratisch", "Quadratic B\xC3\xA9zier curve",
+  kubisch_ = numericsButton(this, "Kubisch", "Cubic B\xC3\xA9zier curve", "Cubic B\xC3\xA9zier curve (with 4 control points)");
+  quadratisch_ = numericsButton(this, "Quadratisch", "Quadratic B\xC3\xA9zier curve",
                         "Quadratic B\xC3\xA9zier curve (with 3 control points)");
-  ellipsenbogen_ = button(this, "Ellipsenbogen", "Elliptic arc", "Select ellipse in SVG centrepoint parametrization");
-  auto* algorithmus = button(this, "Algorithmus", "B&\xC3\xA9zier formula", "How to compute a B\xC3\xA9zier curve ");
-  auto* hilfe = button(this, "Hilfe", "&Help", "Help");
-  auto* berechnen = button(this, "Berechnen", "&Compute", "Redraw curve");
-  auto* ruecksetzen = button(this, "R\xC3\xBC" "cksetzen", "&Reset", "Set default values");
-  auto* closeButton = button(this, "Close", "&Close", "Test exit. Close the window");
+  ellipsenbogen_ = numericsButton(this, "Ellipsenbogen", "Elliptic arc", "Select ellipse in SVG centrepoint parametrization");
+  auto* algorithmus = numericsButton(this, "Algorithmus", "B&\xC3\xA9zier formula", "How to compute a B\xC3\xA9zier curve ");
+  auto* hilfe = numericsButton(this, "Hilfe", "&Help", "Help");
+  auto* berechnen = numericsButton(this, "Berechnen", "&Compute", "Redraw curve");
+  auto* ruecksetzen = numericsButton(this, "R\xC3\xBC" "cksetzen", "&Reset", "Set default values");
+  auto* closeButton = numericsButton(this, "Close", "&Close", "Test exit. Close the window");
   connect(kubisch_, &QPushButton::clicked, this, [this] { model_.kubischClick(); });
   connect(quadratisch_, &QPushButton::clicked, this, [this] { model_.quadratischClick(); });
   connect(ellipsenbogen_, &QPushButton::clicked, this, [this] { model_.ellipsenbogenClick(); });
@@ -212,14 +226,7 @@ QFDIABEZ::QFDIABEZ(QWidget* parent) : QDialog(parent) {
 
 void QFDIABEZ::refresh() {
   // The window's own writes into its controls raise no events of theirs.
-  const auto setBar = [](QScrollBar* q, const BezScrollBar& s) {
-    const QSignalBlocker block(q);
-    q->setRange(s.min, s.max);
-    q->setPageStep(s.largeChange);
-    q->setValue(s.value);
-    q->setEnabled(s.enabled);
-    q->setVisible(s.visible);
-  };
+  const auto setBar = numericsShowScrollBar;
   for (int i = 0; i < 4; ++i) {
     setBar(hScroll1_[i], model_.HScroll1[i]);
     setBar(hScroll2_[i], model_.HScroll2[i]);
@@ -270,6 +277,7 @@ void QFDIABEZ::paintPicture() {
 
 void registerNumericsWindows() {
   QtPlatform::registerSingleWindow<QFDIABEZ>(BezierWindowModel::kFormName);
+  QtPlatform::registerSingleWindow<QFDIACCT>(CubicTestModel::kFormName);
 }
 
 }  // namespace qlb

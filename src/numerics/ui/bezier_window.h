@@ -66,8 +66,15 @@ class QFDIABEZ : public QDialog {
   QPushButton* ellipsenbogen_ = nullptr;
 };
 
+// Helpers the numerics windows share: a scroll bar that reports Change only for set values
+// (dragging gives Scroll), a button that is never the default one, and a scroll bar shown
+// as the model describes it without raising its own events.
+QScrollBar* numericsScrollBar(QWidget* parent, Qt::Orientation o, const QString& name);
+QPushButton* numericsButton(QWidget* parent, const char* name, const char* caption, const char* tip);
+void numericsShowScrollBar(QScrollBar* q, const BezScrollBar& s);
+
 // Makes the numerics windows known to the platform by form name ("QFDIABEZ": one instance,
-// shown again when it is open).
+// shown again when it is open; "QFDIACCT" likewise).
 void registerNumericsWindows();
 
 }  // namespace qlb

@@ -1,0 +1,324 @@
+#include "numerics/cct.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/filedialogs.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "core/workfolder.h"
+#include "fix/header.h"
+#include "fix/image_io.h"
+#include "numerics/matinvert.h"
+#include "numerics/matlib.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+int32_t CCTStatus = 0;
+int16_t CCTReady = 0;
+std::string CCTText;
+
+void resetCctGlobals() {
+  CCTStatus = 0;
+  CCTReady = 0;
+  CCTText.clear();
+}
+
+namespace {
+
+constexpr double kCoefficientLimit = 1e18;
+constexpr int32_t kSolves = kCctSize * kCctSize * kCctSize;
+constexpr const char* kTitle = "Quelba Cube Coefficent Table";
+constexpr const char* kDescription = "Cube Coefficent Table for DEM-Generation by Quelba";
+constexpr const char* kWorkImage = "CCT work image";
+constexpr const char* kCR = "\r\n";
+
+FIXMatrix& table() { return RMMatrix(kCctRegister); }
+FIXHeader& tableHeader() { return RMHdr[kCctRegister]; }
+
+bool hasIdentification(const FIXHeader& h) { return h.ComNote.str().compare(0, 16, kCctIdentification) == 0; }
+bool hasTableSize(const FIXHeader& h) {
+  return h.ImgXXXX == kCctSize && h.ImgYYYY == kCctRows && h.ImgNofB == 3;
+}
+
+void status(const std::string& text) { platform().setStatusText(text); }
+
+double clampCoefficient(double v) { return std::clamp(v, -kCoefficientLimit, kCoefficientLimit); }
+
+// Releases the register's pixels: a 1 x 1 x 1 matrix.
+void shrinkTable() {
+  table().redim(1, 1, 1, 1, 1, 1);
+  RMUsed[kCctRegister] = 0;
+}
+
+// The question after a missing or foreign table file; Yes generates a new table.
+void askRecalculate() {
+  MessageRequest box;
+  box.title = "Recalculate CCT table?";
+  box.text = std::string("File QCTab100.fix not found.") + kCR + kCR + "(Note: See Quelba installation CD.)" + kCR +
+             kCR + "Recalculate it?" + kCR + kCR;
+  box.buttons = MsgButtons::YesNoCancel;
+  box.icon = MsgIcon::Question;
+  if (platform().messageBox(box) == MsgAnswer::Yes) SUBCctGenerate(-1);
+}
+
+// Shows the table while the caller keeps its progress bar range.
+void showTableKeepingBar() {
+  const float max = platform().progress().Max;
+  platform().showRegister(kCctRegister);
+  platform().setProgressRange(platform().progress().Min, max);
+}
+
+}  // namespace
+
+void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, double& A,
+                      double& B, double& C, double& D) {
+  qlbTrap([&] {
+    MATMatrix H, M, inverse, product;
+    MATZeroSet(4, 1, H);
+    MATZeroSet(4, 4, M);
+    const float h[4] = {h1, h2, h3, h4};
+    const float x[4] = {x1, x2, x3, x4};
+    for (int32_t i = 1; i <= 4; ++i) {
+      const double xi = x[i - 1];
+      H(i, 1) = h[i - 1];
+      M(i, 1) = 1;
+      M(i, 2) = xi;
+      M(i, 3) = xi * xi;
+      M(i, 4) = xi * xi * xi;
+    }
+    MATInvert(M, inverse);
+    MATMul(inverse, H, product);
+    // A failed inversion or product leaves a 1 x 1 result: reading row 2 raises.
+    A = clampCoefficient(product(1, 1));
+    B = clampCoefficient(product(2, 1));
+    C = clampCoefficient(product(3, 1));
+    D = clampCoefficient(product(4, 1));
+  });
+}
+
+void SUBCctLookup(float h1, float h2, float /*h3*/, float /*h4*/, float x1, float x2, float x3, float x4, float& A,
+                  float& B, float& C, float& D) {
+  qlbTrap([&] {
+    const float g1 = static_cast<float>(static_cast<double>(x2) - x1);
+    const float g2 = static_cast<float>(static_cast<double>(x3) - x2);
+    const float g3 = static_cast<float>(static_cast<double>(x4) - x3);
+    // Each gap on its own: rounding g3 * 100 + g2 as one value would carry a fraction of g3
+    // into g2 and read the cell of other gaps.
+    const int32_t k = vbCLng(g1);
+    const int64_t r = static_cast<int64_t>(vbCLng(g3)) * kCctSize + vbCLng(g2);
+    if (r < table().lbound(2) || r > table().ubound(2)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    const int32_t row = static_cast<int32_t>(r);
+    const float t1 = table().at(k, row, 1);
+    const float t2 = table().at(k, row, 2);
+    const float t3 = table().at(k, row, 3);
+    const double delta = static_cast<float>(static_cast<double>(h2) - h1);
+    const float b0 = static_cast<float>(delta * t1);
+    const float c0 = static_cast<float>(delta * t2);
+    const float d = static_cast<float>(delta * t3);
+    const double xa = x1;
+    const float c = static_cast<float>(c0 - 3.0 * d * xa);
+    const float b = static_cast<float>(b0 - 3.0 * d * xa * xa - 2.0 * c * xa);
+    float a = static_cast<float>(-static_cast<double>(d) * xa * xa * xa - static_cast<double>(c) * xa * xa -
+                                 static_cast<double>(b) * xa);
+    a = static_cast<float>(static_cast<double>(a) + h1);
+    A = a;
+    B = b;
+    C = c;
+    D = d;
+  });
+}
+
+void SUBCctCheckTable() {
+  CCTStatus = 1;
+  if (CCTReady == 0) {
+    CCTStatus = -19;
+  } else if (RMUsed[kCctRegister] == 0) {
+    CCTStatus = -18;
+  } else if (table().ubound(1) != kCctSize + kFrame || table().ubound(2) != kCctRows + kFrame ||
+             table().ubound(3) != 3) {
+    CCTStatus = -17;
+  } else if (!hasIdentification(tableHeader())) {
+    CCTStatus = -16;
+  }
+}
+
+void SUBCctCheckPoints(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
+  CCTStatus = 1;
+  if (h1 == h2 && h2 == h3 && h3 == h4) {
+    CCTStatus = 2;
+    return;
+  }
+  const float d21 = h2 - h1, d32 = h3 - h2, d43 = h4 - h3;
+  const float g1 = x2 - x1, g2 = x3 - x2, g3 = x4 - x3;
+  const float n = static_cast<float>(kCctSize);
+  if (d21 != d32) CCTStatus = -11;
+  else if (d43 != d32) CCTStatus = -10;
+  else if (g1 == 0) CCTStatus = -9;
+  else if (g2 == 0) CCTStatus = -8;
+  else if (g3 == 0) CCTStatus = -7;
+  else if (g1 > n) CCTStatus = -6;
+  else if (g2 > n) CCTStatus = -5;
+  else if (g3 > n) CCTStatus = -4;
+  else if (g1 < 1) CCTStatus = -3;
+  else if (g2 < 1) CCTStatus = -2;
+  else if (g3 < 1) CCTStatus = -1;
+}
+
+void SUBCctCodeText() {
+  const char* text = ": Unknown CCT code.";
+  switch (CCTStatus) {
+    case 2: text = ": h1 = h2 = h3 = h4. Trivial solution."; break;
+    case 1: text = ": CCT ready."; break;
+    case 0: text = ": Empty."; break;
+    case -1: text = ": (x4-x3) < 0."; break;
+    case -2: text = ": (x3-x2) < 0."; break;
+    case -3: text = ": (x2-x1) < 0."; break;
+    case -4: text = ": (x4-x3) > 100."; break;
+    case -5: text = ": (x3-x2) > 100."; break;
+    case -6: text = ": (x2-x1) > 100."; break;
+    case -7: text = ": (x4-x3) = 0. No solution."; break;
+    case -8: text = ": (x3-x2) = 0. No solution."; break;
+    case -9: text = ": (x2-x1) = 0. No solution."; break;
+    case -10: text = ": (h4-h3) <> (h3-h2)."; break;
+    case -11: text = ": (h3-h2) <> (h2-h1)."; break;
+    case -16: text = ": Illegal file comment."; break;
+    case -17: text = ": Invalid image dimensions."; break;
+    case -18: text = ": Table unloaded."; break;
+    case -19: text = ": Table not loaded."; break;
+    default: break;
+  }
+  CCTText = "CCT-Code " + std::to_string(CCTStatus) + text;
+  if (CCTStatus < 0) CCTText += " CCT not ready";
+}
+
+void SUBCctGenerate(int16_t keep) {
+  Platform& ui = platform();
+  // Register 23 no longer holds the old table once the generation starts; until the new one
+  // is complete, a table check must not pass a partly filled one.
+  struct Incomplete {
+    bool done = false;
+    ~Incomplete() {
+      if (!done) CCTReady = 0;
+    }
+  } incomplete;
+  qlbTrap([&] {
+    RMUsed[kCctRegister] = -1;
+    RMFile[kCctRegister] = kWorkImage;
+    FIXHeader& hdr = tableHeader();
+    int32_t x = kCctSize, y = kCctRows;
+    uint8_t bands = 3;
+    FIXHdrInit(hdr, x, y, bands, 0, "SIN");
+    FIXMatClear(hdr, table(), std::span<const float>(BandZero + 1, kMaxBands), FixUi::StatusAndProgress);
+    if (FIXErrCode != 0) {
+      status("Generate CCT table: Aborted.");
+      return;
+    }
+    hdr.RadMode = "RGB";
+    hdr.RadBLev = Fixed4::fromDouble(0.01);
+    hdr.RadWLev = Fixed4::fromDouble(-0.01);
+    hdr.ComTitl = kTitle;
+    hdr.ComNote = kCctIdentification;
+    hdr.ComDesc = kDescription;
+
+    const float barMax = static_cast<float>(kSolves / 100);
+    ui.setProgressRange(0, barMax);
+    FIXMatrix& t = table();
+    for (int32_t i = 1; i <= kCctSize; ++i) {
+      for (int32_t j = 1; j <= kCctSize; ++j) {
+        for (int32_t k = 1; k <= kCctSize; ++k) {
+          double A = 0, B = 0, C = 0, D = 0;
+          SUBCctSolveCubic(0, 1, 2, 3, 0, static_cast<float>(i), static_cast<float>(i + j),
+                           static_cast<float>(i + j + k), A, B, C, D);
+          // The solver traps its own failures; one that fails here fails the table.
+          if (FIXErrCode != 0) return;
+          const int32_t row = k * kCctSize + j;
+          t.at(i, row, 1) = vbCSng(B);
+          t.at(i, row, 2) = vbCSng(C);
+          t.at(i, row, 3) = vbCSng(D);
+        }
+        const int32_t count = (i - 1) * 10000 + (j - 1) * 100 + 100;
+        ui.setProgressRange(0, barMax);
+        ui.setProgressValue(static_cast<float>(count / 100));
+        status("Generate CCT table: Solution " + std::to_string(count) + "/1000000 ...");
+        ui.processEvents();
+        if (FIXAbortFlag == -1) {
+          FIXAbortFlag = 0;
+          FIXErrCode = err::Abort;
+          status("Generate CCT table: aborted.");
+          DIPAborted = -1;
+          return;
+        }
+      }
+      if (i % 10 == 0) showTableKeepingBar();
+    }
+    ui.showRegister(kCctRegister);
+    incomplete.done = true;
+
+    // The file system's failures of the write count as a failed write, not as a failed table.
+    qlbTrap([&] { FIXMatWrite(hdr, t, workFile(kCctFileName), FixUi::StatusAndProgress); });
+    if (FIXErrCode != 0) {
+      status("Write CCT table into file QCTab100.fix. Error code " + std::to_string(FIXErrCode));
+      CCTReady = 0;
+      return;
+    }
+    const std::string done = std::string("CCT table computed, in RM23: and file ") + kCctFileName + " written.";
+    status(done);
+    CCTReady = -1;
+    if (keep == 0 && TestFlag == 0) {
+      shrinkTable();
+      status(done);
+    }
+  });
+}
+
+void SUBCctLoad() {
+  FIXErrCode = 0;
+  qlbTrap([&] {
+    const FIXMatrix& t = table();
+    if (CCTReady == -1 && t.ubound(1) > kCctSize && hasIdentification(tableHeader()) && t.ubound(2) > kCctRows) {
+      status("Load CCT table: CCT table already loaded in RM23:");
+      return;
+    }
+    // The table file lies in the work folder, where the generator writes it.
+    const std::string path = SUBDatOpenDialogIn(workFolder(), "Position des CCT-Bildes QCTab100.fix", "*.fix|*.*");
+    // The chosen file's header is judged before anything of register 23 changes, and its
+    // size before the pixels are allocated.
+    FIXHeader probe = tableHeader();
+    if (FIXErrCode == 0) FIXHdrRead(probe, path);
+    if (FIXErrCode != 0 || !hasIdentification(probe)) return askRecalculate();
+    if (!hasTableSize(probe)) {
+      status("Load CCT table: " + path + ": Invalid image dimensions.");
+      return askRecalculate();
+    }
+    FIXHeader hdr;
+    FIXMatrix pixels;
+    FIXMatRead(hdr, pixels, path, FixUi::StatusAndProgress);
+    // The file may have changed since its header was read.
+    if (FIXErrCode == 0 && !(hasTableSize(hdr) && hasIdentification(hdr))) FIXErrCode = err::NotFixImage;
+    if (FIXErrCode != 0) {
+      status("CCT table load from file QCTab100.fix into RM23: Error code " + std::to_string(FIXErrCode));
+      CCTReady = 0;
+      return;
+    }
+    tableHeader() = hdr;
+    table() = std::move(pixels);
+    RMUsed[kCctRegister] = -1;
+    platform().showRegister(kCctRegister);
+    status("CCT table loaded from file QCTab100.fix into RM23.");
+    CCTReady = -1;
+  });
+}
+
+void SUBCctUnload() {
+  CCTReady = 0;
+  shrinkTable();
+  tableHeader().ComNote = "";
+  status("Unload CCT table: RM23: unloaded.");
+}
+
+}  // namespace qlb

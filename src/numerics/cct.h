@@ -1,0 +1,56 @@
+#pragma once
+// The cubic h(x) = A + B x + C x^2 + D x^3 through four points, exactly or from the cubic
+// coefficient table (CCT): the solutions of every four-point problem with heights 0, 1, 2, 3
+// and whole-number x gaps g1, g2, g3 of 1 to 100, kept in register 23 and in the table file.
+// Cell (g1, g3 * 100 + g2) holds B, C, D in bands 1, 2, 3; rows 1 .. 100 stay 0.
+
+#include <cstdint>
+#include <string>
+
+namespace qlb {
+
+// ---- shared state ---------------------------------------------------------------------------
+extern int32_t CCTStatus;  // code of the last check (see SUBCctCodeText)
+extern int16_t CCTReady;   // -1 once a table was generated or loaded, 0 otherwise
+extern std::string CCTText;
+
+// Start-up values: code 0, no table, no text.
+void resetCctGlobals();
+
+inline constexpr int32_t kCctSize = 100;
+inline constexpr int32_t kCctRows = kCctSize * (kCctSize + 1);
+inline constexpr int32_t kCctRegister = 23;
+inline constexpr const char* kCctIdentification = "0100$QLB$CCT$TAB";
+inline constexpr const char* kCctFileName = "QCTab100.fix";
+
+// Exact coefficients by inverting the 4 x 4 matrix of powers in the precision MATIdaDigits
+// holds now; each clamped to -1e18 .. 1e18. A failure (the inversion or product left no
+// result) is trapped as code 86; the outputs are then not valid.
+void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, double& A,
+                      double& B, double& C, double& D);
+
+// Coefficients from the table for equidistant heights (h3 and h4 are not read). Each gap is
+// rounded to a whole number on its own, so the cell read is the one of the rounded gaps.
+// Valid only after SUBCctCheckTable and SUBCctCheckPoints both gave 1; a cell outside the
+// table is trapped as code 86.
+void SUBCctLookup(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, float& A,
+                  float& B, float& C, float& D);
+
+// CCTStatus: 1 usable; -19 no table ready, -18 register 23 not in use, -17 not
+// 100 x 10100 x 3, -16 wrong identification (the first failing in this order).
+void SUBCctCheckTable();
+// CCTStatus: 2 all heights equal, 1 usable, else -11 .. -1 (the first failing condition).
+void SUBCctCheckPoints(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
+// CCTText from CCTStatus.
+void SUBCctCodeText();
+
+// Fills register 23 with the table, writes it as the table file into the work folder and
+// releases the register afterwards unless keep is non-zero (or TestFlag is set).
+void SUBCctGenerate(int16_t keep);
+// Loads a table file chosen by the user into register 23; a missing or foreign file leads to
+// the question whether to generate one.
+void SUBCctLoad();
+// Releases register 23 and marks the table as not ready.
+void SUBCctUnload();
+
+}  // namespace qlb
