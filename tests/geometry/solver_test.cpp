@@ -162,6 +162,16 @@ TEST_F(GeoSolver, DumpNamesAndTitles) {
   }
 }
 
+// The dumps are never read back: a work folder that cannot take them costs the solve nothing.
+TEST_F(GeoSolver, UnwritableDumpsDoNotStopTheSolve) {
+  setWorkFolder(dir.file("missing/folder"));
+  const test::SolvedMapping s = test::solveKnown(test::knownMappings()[3]);
+  EXPECT_EQ(MATErrCode, 0);
+  EXPECT_EQ(ui.auxText(), "DELTA 0.0000");
+  EXPECT_EQ(s.inverse.rows(), 8);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
 TEST_F(GeoSolver, ResidualCheck) {
   struct Case {
     const char* what;
