@@ -167,10 +167,9 @@ TEST_F(ColourBands, FailedBandCheckShowsTheCodeAndLeavesTheAccumulator) {
     RMUsed[empty] = 0;
     ui.boxes.clear();
     ui.boxAnswers.push_back(MsgAnswer::Ok);
-    ui.allowUnexpectedBoxes = true;  // the engine's own report of the code
     run("Farbe RGB-verbinden", "UNI");
     EXPECT_EQ(FIXErrCode, 57);
-    ASSERT_GE(ui.boxes.size(), 1u);
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the engine reports the code in the status field only
     EXPECT_EQ(ui.boxes[0].text, "Bild nicht vorhanden (Error code 57). Abort.");
     EXPECT_EQ(ui.boxes[0].title, "RGB color synthesis");
     EXPECT_TRUE(saw("RGB color synthesis: Bild nicht vorhanden (Error code 57). Abort."));

@@ -210,7 +210,6 @@ TEST_F(ColourModels, WrongSourcesAreRefusedWithTheAccumulatorUnchanged) {
        "Color transformation XY into RGB (Brewer) impossible: Source image is not a XY image",
        "Color transformation XY into RGB (Brewer) failed: Source image (RM04:) is not a XY image"},
   };
-  ui.allowUnexpectedBoxes = true;  // the engine's own report of the code
   for (const Wrong& w : cases) {
     SCOPED_TRACE(std::string(w.command) + " on " + w.mode);
     pixels(0, w.in);
@@ -219,14 +218,14 @@ TEST_F(ColourModels, WrongSourcesAreRefusedWithTheAccumulatorUnchanged) {
     const FIXHeader header = RMHdr[0];
     ui.boxes.clear();
     ui.statusHistory.clear();
+    if (*w.box) ui.boxAnswers.push_back(MsgAnswer::Ok);
     run(w.command, "UNI");
     EXPECT_EQ(FIXErrCode, 72);
+    ASSERT_EQ(ui.boxes.size(), *w.box ? 1u : 0u);
     if (*w.box) {
-      ASSERT_GE(ui.boxes.size(), 1u);
       EXPECT_EQ(ui.boxes[0].text, w.box);
       EXPECT_EQ(ui.boxes[0].title, "Error message");
-    } else {
-      for (const MessageRequest& b : ui.boxes) EXPECT_EQ(b.title.find("Error message"), std::string::npos) << b.text;
+      EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
     }
     EXPECT_TRUE(statusSeen(w.status));
     EXPECT_TRUE(RM00 == acc);
@@ -274,11 +273,11 @@ TEST_F(ColourModels, AbortKeepsTheColumnsDone) {
 
 TEST_F(ColourModels, ResultBeyondTheFloatRangeIsARunTimeFailure) {
   pixels(0, {{200}});
-  ui.allowUnexpectedBoxes = true;  // the engine's report
   CmdParD1 = 255;
   run("MONO in RGB transfor", "UNI", 0, 0, 1e39, 255);
   EXPECT_EQ(FIXErrCode, 86);
   EXPECT_EQ(FIXSysErrNumber, 6);
+  EXPECT_TRUE(ui.boxes.empty());  // the engine reports in the status field
 }
 
 }  // namespace
