@@ -114,7 +114,9 @@ inline void HeaderDialogTest::runContinueTable(const std::function<void()>& open
       EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
     }
     EXPECT_EQ(RMAccHdrChanged, c.changedAfter == 2 ? unchangedFlag : c.changedAfter);
-    if (c.changedAfter == 2) EXPECT_EQ(RMAccHdrChanged, flagBefore);
+    if (c.changedAfter == 2) {
+      EXPECT_EQ(RMAccHdrChanged, flagBefore);
+    }
     if (file == "file") {
       const std::string after = readAll(path);
       ASSERT_EQ(after.size(), before.size());
@@ -125,7 +127,9 @@ inline void HeaderDialogTest::runContinueTable(const std::function<void()>& open
       ASSERT_EQ(FIXErrCode, 0);
       EXPECT_EQ(showsChange(onDisk), c.written);
     }
-    if (file == "missing") EXPECT_NE(ui.statusText(), "");
+    if (file == "missing") {
+      EXPECT_NE(ui.statusText(), "");
+    }
   }
 }
 
