@@ -60,7 +60,7 @@ QFDIACCT::QFDIACCT(QWidget* parent) : QDialog(parent) {
   xGrid->addWidget(label(this, "Label2", "xi = position (i = 1, 2, 3, 4)"), 0, 0, 1, 2);
   for (int i = 0; i < 4; ++i) {
     hScroll1_[i] = numericsScrollBar(this, Qt::Horizontal, QString("HScroll1_%1").arg(i));
-    hScroll1_[i]->setMinimumWidth(220);
+    hScroll1_[i]->setMinimumWidth(110);
     const std::string tip = "x" + std::to_string(i + 1) + " value";
     text1_[i] = box(this, QString("Text1_%1").arg(i), tip.c_str(), 48);
     xGrid->addWidget(hScroll1_[i], i + 1, 0);
@@ -103,8 +103,8 @@ QFDIACCT::QFDIACCT(QWidget* parent) : QDialog(parent) {
   label12_ = label(this, "Label12", "Per CCT");
   cGrid->addWidget(label12_, 0, 2);
   for (int i = 0; i < 4; ++i) {
-    text5_[i] = box(this, QString("Text5_%1").arg(i), tips5[i], 150);
-    text6_[i] = box(this, QString("Text6_%1").arg(i), tips6[i], 150);
+    text5_[i] = box(this, QString("Text5_%1").arg(i), tips5[i], 118);
+    text6_[i] = box(this, QString("Text6_%1").arg(i), tips6[i], 118);
     text6_[i]->setReadOnly(false);
     cGrid->addWidget(text5_[i], i + 1, 0);
     cGrid->addWidget(label(this, letters[i][0], letters[i][1], letters[i][1], true), i + 1, 1, Qt::AlignHCenter);
@@ -118,7 +118,7 @@ QFDIACCT::QFDIACCT(QWidget* parent) : QDialog(parent) {
   auto* pGrid = new QGridLayout;
   pGrid->addWidget(label(this, "Label4", "x position for searched \xC2\xBBheigth\xC2\xAB h:"), 0, 0, 1, 2);
   hScroll3_ = numericsScrollBar(this, Qt::Horizontal, "HScroll3");
-  hScroll3_->setMinimumWidth(180);
+  hScroll3_->setMinimumWidth(100);
   text3_ = box(this, "Text3", "Interpolation position x", 48);
   text4_ = box(this, "Text4", "Interpolation solution h (on position x)", 110);
   pGrid->addWidget(hScroll3_, 1, 0);
@@ -127,7 +127,7 @@ QFDIACCT::QFDIACCT(QWidget* parent) : QDialog(parent) {
   pGrid->addWidget(text4_, 2, 1);
   label11_ = label(this, "Label11", "", "Actual CCT code (message or error code)");
   label11_->setWordWrap(true);
-  label11_->setMinimumWidth(220);
+  label11_->setMinimumWidth(150);
   pGrid->addWidget(label11_, 3, 0, 1, 2);
   pGrid->setRowStretch(4, 1);
   connect(hScroll3_, &QScrollBar::valueChanged, this, [this](int v) { model_.hScroll3Change(v); });

@@ -16,29 +16,16 @@
 #include <cstdlib>
 
 #include "core/ui/qt_platform.h"
+#include "window_helpers.h"
 
 namespace qlb {
 namespace {
 
-template <class W>
-W* child(QWidget* w, const QString& name) {
-  auto* c = w->findChild<W*>(name);
-  EXPECT_NE(c, nullptr) << name.toStdString();
-  return c;
-}
+using test::child;
+using test::click;
+using test::snapshot;
 
-void click(QWidget* w, const QString& name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
-
-void snapshot(QWidget* w, const char* name) {
-  if (const char* dir = std::getenv("QUELBA_SCREENSHOTS")) w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
-std::vector<QPointer<QFDIABEZ>> openWindows() {
-  std::vector<QPointer<QFDIABEZ>> out;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QFDIABEZ*>(t); w && w->isVisible()) out.emplace_back(w);
-  return out;
-}
+std::vector<QPointer<QFDIABEZ>> openWindows() { return test::openWindows<QFDIABEZ>(); }
 
 // The four pixels of a dot at diagram point (x, y) all have the colour.
 void expectDot(const QFDIABEZ& w, double x, double y, QColor colour) {
