@@ -240,6 +240,17 @@ TEST_F(ColourBands, ProgressNamesTheColumnAndAnAbortKeepsTheColumnsDone) {
   EXPECT_TRUE(RM12 == rm12);
 }
 
+TEST_F(ColourBands, BandRegisterWhoseMatrixIsSmallerThanItsHeaderSaysIsNotReadBeyondIt) {
+  bandRegisters(3);
+  RM11.redimImage(3, 4, 1);  // the header still says 6 x 4
+  constant(0, 2, 2, 1, 5);
+  const FIXMatrix acc = RM00;
+  SUBChrRgbSynthesis(RM00, 0);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(FIXSysErrNumber, 9);
+  EXPECT_TRUE(RM00 == acc);
+}
+
 TEST_F(ColourBands, SynthesisIntoOneOfItsBandRegistersReadsTheBandsFirst) {
   bandRegisters(3);
   SUBChrRgbSynthesis(RM10, 10);
