@@ -44,8 +44,9 @@ void Timer1_Timer() {
 
 void Timer2_Timer() {
   TimerTicks += 1;
+  // Only the dab's flag: the generation guard is held by the running generation alone,
+  // which still needs its work images when a tick arrives in its filter poll.
   PLTBrushDabBusy = 0;
-  PLTBrushGenBusy = 0;
 }
 
 }  // namespace qlb

@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "plot/busy_flags.h"
 #include "plot/globals.h"
 #include "plot/journal.h"
 #include "plot/shapes.h"
@@ -20,19 +21,6 @@ namespace {
 constexpr int32_t kDiscImage = 26;
 constexpr int32_t kRimImage = 27;
 constexpr float kShapeValue = 100;
-
-// A cleared one-band work image of size x size for a pen or brush shape.
-void makeShapeImage(int32_t n, int32_t size, const char* name) {
-  RMUsed[n] = -1;
-  int32_t x = size, y = size;
-  uint8_t bands = 1;
-  FIXHdrInit(RMHdr[n], x, y, bands, 0, "FIXPOINT");
-  RMHdr[n].RadBLev = Fixed4::fromInt(100);
-  RMHdr[n].RadWLev = Fixed4::fromInt(0);
-  FIXMatClear(RMHdr[n], RMMatrix(n), std::span<const float>(BandZero + 1, kMaxBands),
-              FixUi::StatusAndProgress);
-  RMFile[n] = name;
-}
 
 // Every pixel of columns and rows 1 .. size whose band 1 is not 0, as its offset from
 // (centre, centre), column by column.
@@ -49,7 +37,26 @@ void setPixel(int32_t n, int32_t c, int32_t r) { RMMatrix(n)(c, r, 1) = kShapeVa
 
 }  // namespace
 
-void PLTPenGen() {
+void PLTMakeShapeImage(int32_t n, int32_t size, const char* name) {
+  RMUsed[n] = -1;
+  int32_t x = size, y = size;
+  uint8_t bands = 1;
+  FIXHdrInit(RMHdr[n], x, y, bands, 0, "FIXPOINT");
+  RMHdr[n].RadBLev = Fixed4::fromInt(100);
+  RMHdr[n].RadWLev = Fixed4::fromInt(0);
+  FIXMatClear(RMHdr[n], RMMatrix(n), std::span<const float>(BandZero + 1, kMaxBands),
+              FixUi::StatusAndProgress);
+  RMFile[n] = name;
+}
+
+bool PLTPenGen() {
+  const PLTBusyScope guard(PLTBrushGenBusy);
+  if (!guard.held()) return false;
+  PLTPenGenHeld();
+  return true;
+}
+
+void PLTPenGenHeld() {
   const int32_t P = PENSIZE;
   if (P <= 0) {
     PLTPenDisc.clear();
@@ -57,8 +64,8 @@ void PLTPenGen() {
     platform().setStatusText("Plot driver: Pen size 0 = pen off");
     return;
   }
-  makeShapeImage(kDiscImage, 2 * P, "<Arbeitsbildspeicher Zeichenspitze>");
-  makeShapeImage(kRimImage, 2 * P, "<Pen generation work image>");
+  PLTMakeShapeImage(kDiscImage, 2 * P, "<Arbeitsbildspeicher Zeichenspitze>");
+  PLTMakeShapeImage(kRimImage, 2 * P, "<Pen generation work image>");
   PLTPenRegen = 0;
   // A one-pixel pen while the shape is drawn with the library's own routines.
   PLTPenDisc.assign(1, PLTPenOffset{0, 0});

@@ -145,10 +145,8 @@ void PLTTipFatPixel(FIXMatrix& M, double x, double y, std::span<const float> Z) 
 }
 
 void PLTTipPen(FIXMatrix& M, double x, double y, std::span<const float> Z, bool continueLine) {
-  if (PLTPenRegen == -1) {
-    PLTPenGen();
-    PLTPenRegen = 0;
-  }
+  // A generation refused because another one is running leaves the flag raised.
+  if (PLTPenRegen == -1 && PLTPenGen()) PLTPenRegen = 0;
   const std::vector<PLTPenOffset>& table = continueLine ? PLTPenRim : PLTPenDisc;
   Dab dab(M, Z);
   const double lastColumn = dab.C() - 1, lastRow = dab.R() - 1;

@@ -92,7 +92,7 @@ TEST_F(Timers, StatusTickDrawsTheRegisterButtonsAndThePanel) {
   RMShown = 0;
 }
 
-TEST_F(Timers, TickTimerCountsAndClearsTheBrushFlags) {
+TEST_F(Timers, TickTimerCountsAndClearsTheBrushDabFlagOnly) {
   const double before = TimerTicks;
   PLTBrushDabBusy = -1;
   PLTBrushGenBusy = -1;
@@ -100,7 +100,8 @@ TEST_F(Timers, TickTimerCountsAndClearsTheBrushFlags) {
   Timer2_Timer();
   EXPECT_EQ(TimerTicks, before + 2);
   EXPECT_EQ(PLTBrushDabBusy, 0);
-  EXPECT_EQ(PLTBrushGenBusy, 0);
+  EXPECT_EQ(PLTBrushGenBusy, -1);
+  PLTBrushGenBusy = 0;
 }
 
 TEST_F(Timers, StatusTimerIntervalFollowsTheTestGeneration) {
