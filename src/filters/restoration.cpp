@@ -221,20 +221,31 @@ float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vec
   double G = 0;
   uint32_t sectors = 0;
   size_t n = 0;
+  // Without branches: whether a position holds data changes too irregularly near holes
+  // for a guess to pay.
   for (const RingVisit& v : visits) {
     const float value = p[v.offset];
-    if (value == kEmptyPixel) continue;
-    G += v.weight;
-    sectors |= 1u << v.sector;
-    found[n++] = {v.weight, value};
+    const bool data = value != kEmptyPixel;
+    G += data ? static_cast<double>(v.weight) : 0.0;
+    sectors |= static_cast<uint32_t>(data) << v.sector;
+    found[n] = {v.weight, value};
+    n += data;
   }
   // Sector pairs 1-7, 2-8, 3-5, 4-6 (bits 0-6, 1-7, 2-4, 3-5).
   const bool opposite = ((sectors & 0x41u) == 0x41u) || ((sectors & 0x82u) == 0x82u) ||
                         ((sectors & 0x14u) == 0x14u) || ((sectors & 0x28u) == 0x28u);
   if (!opposite) return kEmptyPixel;
   double sum = 0;
+  const double inverse = 1.0 / G;
   for (size_t k = 0; k < n; ++k) {
-    const auto w = static_cast<float>(static_cast<double>(found[k].weight) / G);
+    // w x (1 / G) lies within a few units of the last place of w / G; it rounds to the
+    // same float unless it lies that close to a midpoint between two floats (the lower 29
+    // of its 52 fraction bits near 2^28), where the division itself decides.
+    double q = static_cast<double>(found[k].weight) * inverse;
+    uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    if (static_cast<uint32_t>((bits & 0x1FFFFFFFu) - 0x0FFFFFF0u) <= 0x20u) q = static_cast<double>(found[k].weight) / G;
+    const auto w = static_cast<float>(q);
     sum += static_cast<double>(w) * static_cast<double>(found[k].value);
   }
   return vbCSng(sum);
@@ -244,7 +255,7 @@ float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vec
 bool interpolateRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t R) {
   const int32_t x0 = S.lbound(1) + kFrame, x1 = S.ubound(1) - kFrame;
   const std::vector<RingVisit> visits = ringVisits(R, static_cast<ptrdiff_t>(S.rowStride()));
-  std::vector<FoundPoint> found(visits.size());
+  std::vector<FoundPoint> found(visits.size() + 1);  // one spare for the last write
   const std::string size = std::to_string(2 * R + 1);
   const std::string pollText = "Gap (-9999) interpoilation " + size;
   Platform& p = platform();

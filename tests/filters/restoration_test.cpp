@@ -2,7 +2,10 @@
 // restoration and gap interpolation, directly and through the engine.
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filter_fixture.h"
 #include "filters/margin_pixel.h"
@@ -447,6 +450,73 @@ TEST_F(Restoration, InterpolationRadiusClampAndTexts) {
   EXPECT_TRUE(statusSeen("Gap (-9999) interpolation 5: band II, line 25"));
   EXPECT_TRUE(statusSeen("Gap (-9999) interpoilation 5: Address 20"));
   EXPECT_EQ(ui.statusHistory.back(), "Gap (-9999) interpolation: Finished.");
+}
+
+}  // namespace
+}  // namespace qlb::test
+
+namespace qlb::test {
+namespace {
+
+// The interpolation as written out: the point list in scan order, the weights 1 / d^2 of
+// rounded distances, their double sum, each weight divided by it and rounded, the weighted
+// sum in list order. Positions outside the image count as empty.
+float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, int32_t y, int32_t R) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  int count[8] = {};
+  for (int32_t i = 0; i <= R; ++i)
+    for (int32_t j = 0; j <= i; ++j) {
+      const int32_t d[8][2] = {{j, i}, {i, j}, {j, -i}, {i, -j}, {-j, i}, {-i, j}, {-j, -i}, {-i, -j}};
+      for (int s = 0; s < 8; ++s) {
+        const int32_t px = x + d[s][0], py = y + d[s][1];
+        if (px < 1 || py < 1 || px > W || py > H || S(px, py, 1) == kEmptyPixel) continue;
+        points.push_back({d[s][0], d[s][1]});
+        ++count[s];
+      }
+    }
+  if (!((count[0] && count[6]) || (count[1] && count[7]) || (count[2] && count[4]) || (count[3] && count[5])))
+    return kEmptyPixel;
+  std::vector<float> w;
+  double G = 0;
+  for (const auto& [dx, dy] : points) {
+    const auto d = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    w.push_back(static_cast<float>(1.0 / (static_cast<double>(d) * d)));
+    G += w.back();
+  }
+  double sum = 0;
+  for (size_t k = 0; k < points.size(); ++k) {
+    const auto wk = static_cast<float>(w[k] / G);
+    sum += static_cast<double>(wk) * S(x + points[k].first, y + points[k].second, 1);
+  }
+  return static_cast<float>(sum);
+}
+
+TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
+  // Irregular values over a wide range and 40 % empty pixels: every pixel bit for bit.
+  const int32_t W = 47, H = 39;
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  image(4, W, H, 1, [&](int32_t, int32_t, int32_t) {
+    const uint32_t r = next();
+    return (r >> 8) % 10 < 4 ? E : static_cast<float>(((r >> 4) % 100000) / 7.0 - 3000.0);
+  });
+  const FIXMatrix source = RM04;
+  for (int32_t R : {1, 3, 16}) {
+    SCOPED_TRACE(R);
+    int32_t radius = R;
+    SUBResGapInterpolate(RM04, 4, RM00, 0, radius);
+    ASSERT_EQ(FIXErrCode, 0);
+    int wrong = 0, filled = 0;
+    for (int32_t y = 1; y <= H; ++y)
+      for (int32_t x = 1; x <= W; ++x) {
+        const float want = source(x, y, 1) != E ? source(x, y, 1) : literalInterpolation(source, W, H, x, y, R);
+        filled += source(x, y, 1) == E && want != E;
+        if (std::memcmp(&want, &RM00(x, y, 1), sizeof want) != 0 && ++wrong <= 3)
+          ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(filled, 100);
+  }
 }
 
 }  // namespace
