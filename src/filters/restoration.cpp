@@ -214,6 +214,16 @@ struct FoundPoint {
   float weight, value;
 };
 
+// The weights are divided by their sum G as w x (1 / G), which lies within a few units of
+// the last place of w / G and so rounds to the same float unless it lies that close to a
+// midpoint between two floats (the lower 29 of its 52 fraction bits near 2^28); there the
+// division itself decides.
+inline bool nearFloatMidpoint(double q) {
+  uint64_t bits;
+  std::memcpy(&bits, &q, sizeof bits);
+  return static_cast<uint32_t>((bits & 0x1FFFFFFFu) - 0x0FFFFFF0u) <= 0x20u;
+}
+
 // The interpolated value of the empty pixel at p, or -9999 when no two opposite sectors
 // hold data. The weights are floats of at least 2^-10 and at most 1224 of them are summed,
 // so their double sum is exact in any order; the weighted sum keeps the scan order.
@@ -238,17 +248,106 @@ float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vec
   double sum = 0;
   const double inverse = 1.0 / G;
   for (size_t k = 0; k < n; ++k) {
-    // w x (1 / G) lies within a few units of the last place of w / G; it rounds to the
-    // same float unless it lies that close to a midpoint between two floats (the lower 29
-    // of its 52 fraction bits near 2^28), where the division itself decides.
     double q = static_cast<double>(found[k].weight) * inverse;
-    uint64_t bits;
-    std::memcpy(&bits, &q, sizeof bits);
-    if (static_cast<uint32_t>((bits & 0x1FFFFFFFu) - 0x0FFFFFF0u) <= 0x20u) q = static_cast<double>(found[k].weight) / G;
+    if (nearFloatMidpoint(q)) q = static_cast<double>(found[k].weight) / G;
     const auto w = static_cast<float>(q);
     sum += static_cast<double>(w) * static_cast<double>(found[k].value);
   }
   return vbCSng(sum);
+}
+
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+using V4d = double __attribute__((vector_size(32)));
+using V4l = int64_t __attribute__((vector_size(32)));
+using V4u = uint64_t __attribute__((vector_size(32)));
+
+// Four lanes of the first pass: data mask, sectors, weight sum.
+[[gnu::always_inline]] inline void gatherLanes(const float* at, const V4i& bit, const V4f& w, V4i& sectors,
+                                               V4d& G) {
+  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
+  V4f value;
+  std::memcpy(&value, at, sizeof value);
+  const V4i data = value != empty;
+  sectors |= data & bit;
+  G += __builtin_convertvector(reinterpret_cast<V4f>(reinterpret_cast<V4i>(w) & data), V4d);
+}
+
+// Four lanes of the second pass: the weight w / G rounded to a float times the value, added
+// where there are data; near marks the lanes whose quotient needs the division.
+[[gnu::always_inline]] inline void sumLanes(const float* at, const V4d& w, const V4d& inverse, V4d& sum,
+                                            V4l& near) {
+  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
+  const V4u lowBits = {0x1FFFFFFFu, 0x1FFFFFFFu, 0x1FFFFFFFu, 0x1FFFFFFFu};
+  const V4u midpoint = {0x0FFFFFF0u, 0x0FFFFFF0u, 0x0FFFFFF0u, 0x0FFFFFF0u};
+  const V4u margin = {0x20u, 0x20u, 0x20u, 0x20u};
+  V4f value;
+  std::memcpy(&value, at, sizeof value);
+  const V4l data = __builtin_convertvector(value != empty, V4l);
+  const V4d q = w * inverse;
+  near |= data & reinterpret_cast<V4l>(((reinterpret_cast<V4u>(q) & lowBits) - midpoint) <= margin);
+  const V4d rounded = __builtin_convertvector(__builtin_convertvector(q, V4f), V4d);
+  const V4d product = rounded * __builtin_convertvector(value, V4d);
+  sum += reinterpret_cast<V4d>(reinterpret_cast<V4l>(product) & data);
+}
+
+// The eight pixels p[0 .. 7] at once, each lane the same computation as interpolate() in
+// the same order: a lane whose position is empty adds +0.0 to its sums, which leaves them
+// as they are (a sum that starts at +0 never becomes -0). The weight sums are exact in any
+// order, so they run in two chains. A lane with a quotient near a float midpoint is done
+// again by interpolate(), which divides. out[l] receives pixel l's value: the
+// interpolation where it is empty, else its own value.
+[[gnu::target_clones("avx2", "default")]] void interpolate8(const float* p, const std::vector<RingVisit>& ring,
+                                                          float* out, std::vector<FoundPoint>& found) {
+  const RingVisit* visits = ring.data();
+  const size_t count = ring.size();
+  V4d ga0 = {}, ga1 = {}, gb0 = {}, gb1 = {};
+  V4i sa = {}, sb = {};
+  size_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const RingVisit& u = visits[k];
+    const RingVisit& v = visits[k + 1];
+    const V4i ubit = {1 << u.sector, 1 << u.sector, 1 << u.sector, 1 << u.sector};
+    const V4i vbit = {1 << v.sector, 1 << v.sector, 1 << v.sector, 1 << v.sector};
+    const V4f uw = {u.weight, u.weight, u.weight, u.weight};
+    const V4f vw = {v.weight, v.weight, v.weight, v.weight};
+    gatherLanes(p + u.offset, ubit, uw, sa, ga0);
+    gatherLanes(p + u.offset + 4, ubit, uw, sb, gb0);
+    gatherLanes(p + v.offset, vbit, vw, sa, ga1);
+    gatherLanes(p + v.offset + 4, vbit, vw, sb, gb1);
+  }
+  for (; k < count; ++k) {
+    const RingVisit& u = visits[k];
+    const V4i ubit = {1 << u.sector, 1 << u.sector, 1 << u.sector, 1 << u.sector};
+    const V4f uw = {u.weight, u.weight, u.weight, u.weight};
+    gatherLanes(p + u.offset, ubit, uw, sa, ga0);
+    gatherLanes(p + u.offset + 4, ubit, uw, sb, gb0);
+  }
+  const V4d one = {1.0, 1.0, 1.0, 1.0};
+  const V4d inverseA = one / (ga0 + ga1), inverseB = one / (gb0 + gb1);
+  V4d suma = {}, sumb = {};
+  V4l neara = {}, nearb = {};
+  for (k = 0; k < count; ++k) {
+    const RingVisit& v = visits[k];
+    const V4d w = {v.weight, v.weight, v.weight, v.weight};
+    sumLanes(p + v.offset, w, inverseA, suma, neara);
+    sumLanes(p + v.offset + 4, w, inverseB, sumb, nearb);
+  }
+  for (int l = 0; l < 8; ++l) {
+    const float own = p[l];
+    if (own != kEmptyPixel) {
+      out[l] = own;
+      continue;
+    }
+    if ((l < 4 ? neara[l] : nearb[l - 4]) != 0) {
+      out[l] = interpolate(p + l, ring, found);
+      continue;
+    }
+    const uint32_t s = static_cast<uint32_t>(l < 4 ? sa[l] : sb[l - 4]);
+    const bool opposite = ((s & 0x41u) == 0x41u) || ((s & 0x82u) == 0x82u) || ((s & 0x14u) == 0x14u) ||
+                          ((s & 0x28u) == 0x28u);
+    out[l] = opposite ? vbCSng(l < 4 ? suma[l] : sumb[l - 4]) : kEmptyPixel;
+  }
 }
 
 // Rows and columns of the image proper (16 in from the matrix bounds); false after an abort.
@@ -265,7 +364,23 @@ bool interpolateRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t R) {
       if (x0 <= x1) {
         const float* s = S.ptr(x0, y, b);
         float* t = T.ptr(x0, y, b);
-        for (int32_t i = 0; i <= x1 - x0; ++i) t[i] = s[i] != kEmptyPixel ? s[i] : interpolate(s + i, visits, found);
+        const int32_t n = x1 - x0 + 1;
+        for (int32_t i = 0; i < n;) {
+          if (s[i] != kEmptyPixel) {
+            t[i] = s[i];
+            ++i;
+          } else if (i + 8 <= n) {
+            // Eight at once while they lie in the image proper, whose windows stay
+            // within the matrix.
+            float lane[8];
+            interpolate8(s + i, visits, lane, found);
+            std::memcpy(t + i, lane, sizeof lane);
+            i += 8;
+          } else {
+            t[i] = interpolate(s + i, visits, found);
+            ++i;
+          }
+        }
       }
       p.setStatusText(rowText + std::to_string(y));
       if (DIPProgress(y, pollText) != 0) return false;
