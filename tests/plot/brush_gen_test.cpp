@@ -205,6 +205,28 @@ TEST_F(BrushGen, NestedGenerationsAreRefusedAndATickDoesNotOpenTheGuard) {
   EXPECT_GT(PLTPenDisc.size(), 4u);  // the pen of size 7
 }
 
+TEST_F(BrushGen, PenGenerationHoldsTheSameGuard) {
+  // The circle of a large pen lets events run: a brush generation from there is refused.
+  brush(3, 100, 100, 0);
+  PLTBrushRegen = -1;
+  PENSIZE = 9;
+  int polls = 0;
+  bool nested = true;
+  ui.onPoll = [&](int) {
+    ++polls;
+    Timer2_Timer();
+    nested = nested && !PLTBrushGen() && PLTBrushGenBusy == -1;
+    PLTTipBrush(RM00, 3, 3, test::grey7());
+  };
+  ASSERT_TRUE(PLTPenGen());
+  ui.onPoll = nullptr;
+  ASSERT_GT(polls, 0);
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(PLTBrushTable, std::vector<PLTBrushPoint>({{0, 0, 100}}));
+  EXPECT_EQ(PLTBrushRegen, -1);
+  EXPECT_EQ(PLTBrushGenBusy, 0);
+}
+
 TEST_F(BrushGen, AFailureInsideLowersTheGuard) {
   brush(10, 0, 100, 1);
   insideFilter = [] { throw std::runtime_error("no memory"); };

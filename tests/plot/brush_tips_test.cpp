@@ -244,6 +244,27 @@ TEST_F(BrushDabs, ModeZeroRoundsHalvesToEven) {
   EXPECT_EQ(RM00(12, 12, 1), test::patternValue(2, 2, 1));
 }
 
+TEST_F(BrushDabs, MillimetresGoThroughGeoForPaintingAndStraightToPixelsForCopying) {
+  // 40 x 30 pixels of 0.0002 units, 0.00002 mm per pixel. 0.000027 mm: through geo
+  // coordinates rounded to 0.0001 units it is column 1.5 -> 2; as a distance 1.35 -> 1.
+  makeImage(0, 40, 30, 2);
+  RMHdr[0].GeoSWPX = RMHdr[0].GeoSWPY = Fixed4::fromInt(0);
+  RMHdr[0].GeoNEPX = Fixed4::fromDouble(0.0078);
+  RMHdr[0].GeoNEPY = Fixed4::fromDouble(0.0058);
+  reopenJournal();
+  COORDMODE = 2;
+  table({{0, 0, 10000}});
+  const PLTPt p{0.000027, 0.000027}, source{0.0001, 0.0001};
+  PLTBrush(RM00, 0, p, test::grey7());
+  PLTFilterBrush(RM00, 0, p);
+  PLTCopyBrush(RM00, 0, p, source);
+  makeImage(8, 40, 30, 2);
+  RMHdr[8] = RMHdr[0];
+  PLTCloneBrush(RM08, 8, RM00, 0, source, p);
+  EXPECT_EQ(recorded(), (test::Pixels{{2, 2}, {2, 2}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(RM00(1, 1, 1), test::patternValue(5, 5, 1));
+}
+
 TEST_F(BrushDabs, BrushSizeZeroDrawsNothingWhateverThePen) {
   makeImage(8, 12, 8, 2);
   table({{0, 0, 10000}});
