@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/errors.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
 

@@ -7,6 +7,7 @@
 #include "geometry/control_points.h"
 #include "geometry/jitter.h"
 #include "geometry/kernels.h"
+#include "geometry/resample.h"
 #include "help/help_store.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
@@ -71,6 +72,7 @@ void registerStandardResets() {
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);
+  registerReset(InitStep::Geometry, "target margin", resetGeometryResample);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);

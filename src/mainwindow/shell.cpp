@@ -8,6 +8,7 @@
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
+#include "mainwindow/menu_geometry.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_radiometry.h"
@@ -56,6 +57,7 @@ void registerMainWindowMenuHandlers() {
   registerRadiometryMenuHandlers();
   registerArithmeticsMenuHandlers();
   registerColorMenuHandlers();
+  registerGeometryMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

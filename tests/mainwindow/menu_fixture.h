@@ -20,6 +20,7 @@
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_image.h"
+#include "mainwindow/menu_table.h"
 #include "registers/engine.h"
 #include "registers/recent_files.h"
 #include "registers/registers.h"
@@ -33,6 +34,12 @@ inline std::string describeCommand(const CommandRequest& r, double cell1, double
          std::to_string(r.L3) + "," + std::to_string(r.L4) + "|" + formatGeneral(r.D1) + "," +
          formatGeneral(r.D2) + "|" + r.T1 + "|" + r.T2 + "|" + formatGeneral(cell1) + "," +
          formatGeneral(cell2);
+}
+
+// One row of a four-value dialog as the platform saw it.
+inline std::string describeRow(const ValueDialogRequest& q, int i) {
+  return q.caption[i] + " " + formatGeneral(q.minimum[i]) + ".." + formatGeneral(q.maximum[i]) + " = " +
+         formatGeneral(q.value[i]);
 }
 
 // The CmdPar cells hold this before every test, so that a record shows whether the handler
@@ -99,15 +106,25 @@ class MenuTest : public ::testing::Test {
     EXPECT_TRUE(ui.boxes.empty());
   }
 
+  // Clicks the entry of a control as the user does.
+  static void clickItem(const char* control, int32_t index = -1) {
+    const MenuItem* item = findMenuItem(control, index);
+    ASSERT_NE(item, nullptr) << control;
+    menuItemClick(*item);
+  }
+  // The k-th four-value dialog: its caption, its text and its rows in use.
+  std::vector<std::string> dialogRows(size_t k) const {
+    const ValueDialogRequest& q = ui.valueDialogs.at(k);
+    std::vector<std::string> rows{q.title, q.text};
+    for (int i = 0; i < 4; ++i)
+      if (!q.caption[i].empty()) rows.push_back(describeRow(q, i));
+    return rows;
+  }
+
   ScriptedPlatform ui;
   std::vector<std::string> sent;           // described as describeCommand does
   std::vector<CommandRequest> requests;    // as sent
 };
 
-// One row of a four-value dialog as the platform saw it.
-inline std::string describeRow(const ValueDialogRequest& q, int i) {
-  return q.caption[i] + " " + formatGeneral(q.minimum[i]) + ".." + formatGeneral(q.maximum[i]) + " = " +
-         formatGeneral(q.value[i]);
-}
 
 }  // namespace qlb::test

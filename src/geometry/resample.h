@@ -1,0 +1,123 @@
+#pragma once
+// Image resampling by inverse mapping: a register is transformed into another by a solved
+// model (an original set from source geo to target geo coordinates and an inverse set back).
+//
+// The run has three stages that other resamplers reuse on their own: the detection of the
+// target's extent (the source's pixel grid mapped forward), the target header by the option
+// OptGeoTarMod (1 detected, 2 from the secondary operand RM08, 3 from a Fix file chosen in a
+// dialog), and the pixel loop, which maps each target row back into the source through a
+// callback and samples the source by next neighbour or by the 4 x 4 kernels.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "fix/header.h"
+#include "fix/matrix.h"
+#include "geometry/models.h"
+#include "numerics/matlib.h"
+
+namespace qlb {
+
+// The largest margin, in source pixels, by which a detected target extent may reach beyond
+// the source extent on each side. 1000 at start-up; the type setting widens it for its own
+// calls.
+extern int32_t GEOMaxTargetMargin;
+
+// Start-up state of the resampling globals.
+void resetGeometryResample();
+
+// A model as the resamplers name it: its coefficient count, the text of its status lines
+// and its point routine.
+struct GeoModelInfo {
+  GeoModel model;
+  int32_t coefficients;
+  const char* text;
+  GeoPointFn point;
+};
+// The model of a name (its first five letters in upper case, as SUBGeoModelOf reads them).
+const GeoModelInfo& SUBGeoModelInfo(std::string_view modelName);
+
+// The text of an interpolation mode 2..4 ("bilinear", "bicubic", "bicubic (splines)").
+const char* SUBGeoModeText(int32_t mode);
+
+// ---- target geometry detection ------------------------------------------------------------
+
+// One point from source geo to target geo coordinates.
+using GeoPointMapping = std::function<void(const GEOPoint& source, GEOPoint& target)>;
+
+// The detected target extent in target geo coordinates, and its ratios to the source extent.
+struct GeoTargetBox {
+  double minX = 1e19, minY = 1e19, maxX = -1e19, maxY = -1e19;
+};
+
+// Maps the source's pixel grid forward, every step-th row and column from -10 up to 10
+// beyond the last, and widens the box around the results; then cuts each side of the box to
+// GEOMaxTargetMargin source pixels beyond the source's corners (the margin products rounded
+// to four decimals, the sums in the header's fixed point).
+GeoTargetBox SUBGeoTargetDetect(const FIXHeader& source, int32_t step, const GeoPointMapping& forward);
+
+// The box's extent divided by the source's extent, per axis. A source whose corners
+// coincide on an axis raises a run-time failure ("Division by zero").
+void SUBGeoTargetRatios(const FIXHeader& source, const GeoTargetBox& box, double& rx, double& ry);
+
+// The size of a detected target: the source's size times the ratio, rounded (halves to
+// even) and at least 1. TooBig above 262144 on an axis (tested first), Twentyfold above 20
+// times the source on an axis; x and y are set only when Ok.
+enum class GeoTargetSize { Ok, TooBig, Twentyfold };
+GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, double rx, double ry, int32_t& x, int32_t& y);
+
+// The OK-only box of a refused size; noun is "image" or "geometry" (the texts begin
+// "Target <noun> exceeds").
+void SUBGeoTargetSizeMessage(GeoTargetSize result, const char* noun);
+
+// The detected target header: the source's header with the size, the box as corners,
+// GeoType "WEAK TAR", unit "E" and scales 1.
+void SUBGeoTargetAutomatic(const FIXHeader& source, const GeoTargetBox& box, int32_t x, int32_t y,
+                           FIXHeader& target);
+
+// Takes size, GeoType, GeoTyp2, corners, scales and both units from geometry into target.
+void SUBGeoTargetTakeGeometry(const FIXHeader& geometry, FIXHeader& target);
+
+// The box shown when the secondary operand holds no target geometry.
+void SUBGeoTargetNoSecondaryMessage();
+
+// Asks for a Fix file and reads its header; an unreadable header asks OK (choose again) or
+// Cancel. False when the user gave up: FIXErrCode holds the failed read's code (or the
+// dialog's cancel code).
+bool SUBGeoTargetGeometryFile(FIXHeader& header);
+
+// The target header of a register resampler by OptGeoTarMod, from the source's header (a
+// copy, as the run began) and the detected box and ratios. Mode 1 marks the target in use;
+// a refused size restores the target's header and sets code 74. False when the run ends
+// here (with FIXErrCode set, or 0 for an empty secondary operand). Another mode leaves the
+// target's header as it is.
+bool SUBGeoTargetRegisterHeader(const FIXHeader& source, int32_t targetReg, const GeoTargetBox& box,
+                                double rx, double ry);
+
+// ---- pixel loop ---------------------------------------------------------------------------
+
+// Maps count points of one target row from target geo to source geo coordinates, in place.
+using GeoRowMapping = std::function<void(double* x, double* y, int32_t count)>;
+
+// Clears the target from its header (-9999 inside, the margin value in the frame) and fills
+// every pixel of its matrix, frame included: the pixel's geo position is mapped back into
+// the source, then mode 1 copies the nearest source pixel wherever the position lies within
+// the source matrix (bounds included), the kernel modes interpolate where it lies more than
+// three pixels inside the matrix's bounds. progressText names the rows at the progress poll.
+// A failed clear writes "Target image initialization error, code <n>" and keeps its code;
+// an abort leaves code 90. A target with fewer bands than the source raises a run-time
+// failure. The caller traps.
+void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader, int32_t sourceReg,
+                          FIXMatrix& target, int32_t targetReg, int32_t& mode, const GeoRowMapping& inverse,
+                          const std::string& progressText);
+
+// Transforms register SrcReg into TgtReg by a model: CoefOrig finds the target's extent,
+// CoefInv maps every target pixel back. IntMode is clamped to 1..4 in place. Failures go to
+// FIXErrCode (run-time failures as 86 unless TestFlag is -1).
+void SUBGeoImageResample(FIXMatrix& SrcMat, int32_t SrcReg, FIXMatrix& TgtMat, int32_t TgtReg,
+                         const MATMatrix& CoefOrig, const MATMatrix& CoefInv, int32_t& IntMode,
+                         const std::string& ModelName);
+
+}  // namespace qlb

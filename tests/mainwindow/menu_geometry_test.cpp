@@ -1,0 +1,130 @@
+// The Geometry menu's scaling, empty-target and georeset items through the menu table's
+// click path with scripted dialogs: what each sends, what it remembers, and what a cancelled
+// dialog does.
+
+#include "mainwindow/menu_geometry.h"
+
+#include "mainwindow/globals.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/shell.h"
+#include "menu_fixture.h"
+
+namespace qlb::test {
+namespace {
+
+class GeometryMenu : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    saved = menuHandlers();
+    registerMainWindowMenuHandlers();
+    resetGeometryMenuMemory();
+    resetMainWindowGlobals();
+    OptGeoIntMod = 3;
+  }
+  void TearDown() override {
+    setMenuHandlers(saved);
+    resetGeometryMenuMemory();
+    resetMainWindowGlobals();
+    MenuTest::TearDown();
+  }
+  std::vector<std::pair<std::string, MenuHandler>> saved;
+};
+
+TEST_F(GeometryMenu, DialogItemsSendWhatWasEnteredAndRememberIt) {
+  struct Item {
+    const char* control;
+    std::vector<std::string> firstDialog;
+    std::initializer_list<double> answer;
+    const char* expected;
+  };
+  const Item items[] = {
+      {"mnuGeoVergrößern",
+       {"Enlargement: Bicubic interpolation", "", "Enlargement 0.1..20 = 2"},
+       {3.5},
+       "Vergrößerung|GEO|3,0,0,0|3.5,0|||5,5"},
+      {"mnuGeoVerkleinern",
+       {"Reduction: Bicubic interpolation", "", "Reduction 0.1..20 = 2"},
+       {4},
+       "Verkleinerung|GEO|3,0,0,0|0.25,0|||5,5"},
+      {"mnuGeoVergrößernXY",
+       {"Different enlargement X and Y: Bicubic interpolation", "", "Enlargement X 0.1..20 = 2",
+        "Enlargement Y 0.1..20 = 2"},
+       {1.5, 0.5},
+       "VergrößerungXY|GEO|3,0,0,0|1.5,0.5|||5,5"},
+      {"mnuGeoLeerbild",
+       {"Create an empty target image in the secondary operand", "", "Number of columns 2..262144 = 1000",
+        "Number of lines 2..262144 = 500", "Number of bands 1..32 = 1"},
+       {640, 480, 3},
+       "GeoDeleteSOP|NIL|640,480,3,1|0,0|||5,5"},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.control);
+    sent.clear();
+    ui.valueDialogs.clear();
+    ui.valueAnswers.push_back(accept(item.answer));
+    clickItem(item.control);
+    ASSERT_EQ(ui.valueDialogs.size(), 1u);
+    EXPECT_EQ(dialogRows(0), item.firstDialog);
+    EXPECT_EQ(sent, std::vector<std::string>{item.expected});
+    // The next use starts from the values entered; an aborted dialog sends nothing.
+    ui.valueAnswers.push_back(cancel());
+    clickItem(item.control);
+    ASSERT_EQ(ui.valueDialogs.size(), 2u);
+    int i = 0;
+    for (double v : item.answer) EXPECT_EQ(ui.valueDialogs[1].value[i++], v);
+    EXPECT_EQ(sent.size(), 1u);
+  }
+  // After a restart the defaults come back.
+  resetGeometryMenuMemory();
+  ui.valueAnswers.push_back(cancel());
+  clickItem("mnuGeoVergrößern");
+  EXPECT_EQ(ui.valueDialogs.back().value[0], 2);
+}
+
+TEST_F(GeometryMenu, CaptionNamesTheInterpolationMode) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {1, "Enlargement: Interpolation with next neighbour"},
+      {2, "Enlargement: Bilinear interpolation"},
+      {4, "Enlargement: Bicubic Hermite (spline) interpolation"},
+      {0, "Enlargement: "},
+      {9, "Enlargement: "},
+  };
+  for (auto [mode, caption] : cases) {
+    OptGeoIntMod = mode;
+    ui.valueAnswers.push_back(accept({2}));
+    clickItem("mnuGeoVergrößern");
+    EXPECT_EQ(ui.valueDialogs.back().title, caption);
+    EXPECT_EQ(requests.back().L1, mode);
+  }
+}
+
+TEST_F(GeometryMenu, EmptyTargetFileAsksTheFileFirst) {
+  ui.fileAnswers = {ScriptedPlatform::file("/tmp/target.fix")};
+  ui.valueAnswers.push_back(accept({1000, 500, 3}));
+  clickItem("mnuGeoLeerbilddatei");
+  EXPECT_EQ(sent, std::vector<std::string>{"GeoDeleteFile|NIL|1000,500,3,1|0,0|/tmp/target.fix||5,5"});
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_TRUE(ui.fileDialogs[0].save);
+  EXPECT_EQ(ui.fileDialogs[0].title, "Target image");
+  EXPECT_EQ(ui.fileDialogs[0].filter.rfind("Fiximages|*.fix", 0), 0u);
+  EXPECT_EQ(dialogRows(0), (std::vector<std::string>{"Create an empty target image file", "",
+                                                 "Number of columns 2..262144 = 1000",
+                                                 "Number of lines 2..262144 = 500", "Number of bands 1..32 = 1"}));
+  EXPECT_TRUE(ui.valueDialogs[0].integer);
+
+  // A cancelled file dialog asks nothing further and sends nothing.
+  ui.fileAnswers = {FileDialogResult{}};
+  clickItem("mnuGeoLeerbilddatei");
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ui.valueDialogs.size(), 1u);
+}
+
+TEST_F(GeometryMenu, ResetGeoCoordinatesSendsGeoreset) {
+  clickItem("mnuGeoReset");
+  EXPECT_EQ(sent, std::vector<std::string>{"Georeset|HD0|0,0,0,0|0,0|||5,5"});
+  EXPECT_TRUE(ui.valueDialogs.empty());
+}
+
+}  // namespace
+}  // namespace qlb::test
