@@ -214,6 +214,12 @@ struct FoundPoint {
   float weight, value;
 };
 
+// True when the sector bits (bit s for sector s + 1) hold one of the opposite pairs 1-7,
+// 2-8, 3-5 or 4-6.
+inline bool hasOppositePair(uint32_t s) {
+  return ((s & 0x41u) == 0x41u) || ((s & 0x82u) == 0x82u) || ((s & 0x14u) == 0x14u) || ((s & 0x28u) == 0x28u);
+}
+
 // The weights are divided by their sum G as w x (1 / G), which lies within a few units of
 // the last place of w / G and so rounds to the same float unless it lies that close to a
 // midpoint between two floats (the lower 29 of its 52 fraction bits near 2^28); there the
@@ -241,10 +247,7 @@ float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vec
     found[n] = {v.weight, value};
     n += data;
   }
-  // Sector pairs 1-7, 2-8, 3-5, 4-6 (bits 0-6, 1-7, 2-4, 3-5).
-  const bool opposite = ((sectors & 0x41u) == 0x41u) || ((sectors & 0x82u) == 0x82u) ||
-                        ((sectors & 0x14u) == 0x14u) || ((sectors & 0x28u) == 0x28u);
-  if (!opposite) return kEmptyPixel;
+  if (!hasOppositePair(sectors)) return kEmptyPixel;
   double sum = 0;
   const double inverse = 1.0 / G;
   for (size_t k = 0; k < n; ++k) {
@@ -343,9 +346,7 @@ using V4u = uint64_t __attribute__((vector_size(32)));
       out[l] = interpolate(p + l, ring, found);
       continue;
     }
-    const uint32_t s = static_cast<uint32_t>(l < 4 ? sa[l] : sb[l - 4]);
-    const bool opposite = ((s & 0x41u) == 0x41u) || ((s & 0x82u) == 0x82u) || ((s & 0x14u) == 0x14u) ||
-                          ((s & 0x28u) == 0x28u);
+    const bool opposite = hasOppositePair(static_cast<uint32_t>(l < 4 ? sa[l] : sb[l - 4]));
     out[l] = opposite ? vbCSng(l < 4 ? suma[l] : sumb[l - 4]) : kEmptyPixel;
   }
 }
