@@ -347,24 +347,6 @@ void refuseImport(uint8_t code) {
   FIXErrCode = code;
 }
 
-// Closes the row-access target at the end of the import, keeping the code that stands.
-struct RowFileGuard {
-  FIXHeader& hdr;
-  int16_t filNo = 0;
-  ~RowFileGuard() {
-    if (filNo == 0) return;
-    const uint8_t code = FIXErrCode;
-    FIXLinQuit(hdr, filNo);
-    FIXErrCode = code;
-  }
-  // The regular close writes the header once more.
-  void close() {
-    const uint8_t code = FIXErrCode;
-    FIXLinClose(hdr, filNo);
-    if (code != 0) FIXErrCode = code;
-  }
-};
-
 void importRows(FIXMatrix& mat, int32_t n, bool blocked, const std::string& path,
                 const std::string& target, const std::string& title, bool invert) {
   BMPState& s = BmpState;
@@ -375,42 +357,23 @@ void importRows(FIXMatrix& mat, int32_t n, bool blocked, const std::string& path
   StoredRows rows(path, s.DataOffset, stride, rowDataBytes(x, bits), y);
   const SampleTable table = sampleTable(s, invert);
 
-  std::optional<ExcRegisterTarget> reg;
-  RowFileGuard fix{hdr};
-  if (blocked) {
-    if (!excBlockedTargetOpen(hdr, target, fix.filNo, "Blocked Bmp import: Mount error.")) return;
-    LIRowBuf[1].redim(x, bands);
-  } else {
-    reg.emplace(mat, n, hdr, "<Bmp imported from " + path + ">");
-  }
-  struct RowBufferRelease {
-    ~RowBufferRelease() { LIRowBuf[1].redim(1, 1); }
-  } release;
+  ExcImportTarget into(mat, n, hdr, blocked);
+  if (!into.open(target, "<Bmp imported from " + path + ">", "Blocked Bmp import: Mount error.")) return;
 
   excProgressStart(y);
   float* dst[3] = {};
   for (int32_t k = 1; k <= y; ++k) {
     // Stored rows run from the south unless the file says it starts in the north.
     int32_t r = s.TopDown ? y + 1 - k : k;
-    for (int32_t b = 0; b < bands; ++b) dst[b] = blocked ? LIRowBuf[1].ptr(1, b + 1) : reg->row(r, b + 1);
+    for (int32_t b = 0; b < bands; ++b) dst[b] = into.row(r, b + 1);
     decodeRow(rows.row(k), x, bits, bands, table, dst);
-    if (blocked) {
-      FIXLinWrite(hdr, LIRowBuf[1], fix.filNo, r);
-      if (!excLibraryOk()) return;
-    } else {
-      reg->filled(r);
-    }
+    if (!into.store(r)) return;
     if (excAborted(k, title)) {
-      if (blocked) fix.close();
+      into.aborted();
       return;
     }
   }
-  if (blocked) {
-    fix.close();
-    if (!excLibraryOk()) return;
-  } else {
-    reg->complete();
-  }
+  if (!into.finish()) return;
   RMFile[n] = "<From " + path + " Bmp imported>";
   excFinished(title);
 }

@@ -2,6 +2,8 @@
 
 #include "exchange/bmp.h"
 #include "exchange/tif.h"
+#include "exchange/tif_import.h"
+#include "exchange/tif_write.h"
 #include "registers/command_table.h"
 
 namespace qlb::exchange {
@@ -14,6 +16,12 @@ void registerCommands() {
   bindCommand("Bitmap-Export", &EXCBmpExport);
   bindCommand("Riesenbild zu BMP", &EXCBmpExport);
   bindCommand("Bmp-Parser", &EXCBmpParser);
+  bindCommand("Tiff-Import", &EXCTifImport);
+  bindCommand("Tiff-SOP-Import", &EXCTifImport);
+  bindCommand("Tiff-TOP-Import", &EXCTifImport);
+  bindCommand("Tiff zu Riesenbild", &EXCTifImport);
+  bindCommand("Tiff-Export", &EXCTifExport);
+  bindCommand("Riesenbild zu Tiff", &EXCTifExport);
   bindCommand("Tiff-Parser", &EXCTifParser);
   bindCommand("Tiff-Parser/Facsimile", &EXCTifParser);
   bindCommand("Tiff-Facs-Löschen", &EXCTifFacsimileClear);

@@ -146,6 +146,57 @@ bool excBlockedTargetOpen(FIXHeader& hdr, const std::string& path, int16_t& filN
   return excLibraryOk(mountText);
 }
 
+bool ExcImportTarget::open(const std::string& fixPath, const std::string& provisionalName,
+                           const std::string& mountText) {
+  if (!blocked_) {
+    reg_.emplace(mat_, n_, hdr_, provisionalName);
+    return true;
+  }
+  if (!excBlockedTargetOpen(hdr_, fixPath, filNo_, mountText)) return false;
+  LIRowBuf[1].redim(hdr_.ImgXXXX, hdr_.ImgNofB);
+  return true;
+}
+
+float* ExcImportTarget::row(int32_t r, int32_t b) {
+  return blocked_ ? LIRowBuf[1].ptr(1, b) : reg_->row(r, b);
+}
+
+bool ExcImportTarget::store(int32_t r) {
+  if (!blocked_) {
+    reg_->filled(r);
+    return true;
+  }
+  FIXLinWrite(hdr_, LIRowBuf[1], filNo_, r);
+  return excLibraryOk();
+}
+
+bool ExcImportTarget::finish() {
+  if (!blocked_) {
+    reg_->complete();
+    return true;
+  }
+  closeFile();
+  return excLibraryOk();
+}
+
+void ExcImportTarget::closeFile() {
+  if (filNo_ == 0) return;
+  // The regular close writes the header once more.
+  const uint8_t code = FIXErrCode;
+  FIXLinClose(hdr_, filNo_);
+  if (code != 0) FIXErrCode = code;
+}
+
+ExcImportTarget::~ExcImportTarget() {
+  if (!blocked_) return;
+  if (filNo_ != 0) {
+    const uint8_t code = FIXErrCode;
+    FIXLinQuit(hdr_, filNo_);
+    FIXErrCode = code;
+  }
+  LIRowBuf[1].redim(1, 1);
+}
+
 bool ExcRowSource::open(FIXMatrix& mat, int32_t n, int16_t mode, const std::string& sourcePath,
                         FIXHeader& hdr, const std::string& mountText,
                         const std::string& headerText) {

@@ -6,6 +6,7 @@
 // module supplies only its decoding, encoding and texts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,39 @@ class ExcRegisterTarget {
 // opens it for row access. False with the code kept after the mount error (see excLibraryOk).
 bool excBlockedTargetOpen(FIXHeader& hdr, const std::string& path, int16_t& filNo,
                           const std::string& mountText);
+
+// The target of an import: register n, or in blocked mode a new huge-image Fix file written
+// row by row from the row buffer LIRowBuf(1), which it leaves at 1 by 1.
+class ExcImportTarget {
+ public:
+  ExcImportTarget(FIXMatrix& mat, int32_t n, FIXHeader& hdr, bool blocked)
+      : mat_(mat), n_(n), hdr_(hdr), blocked_(blocked) {}
+  ~ExcImportTarget();
+  ExcImportTarget(const ExcImportTarget&) = delete;
+  ExcImportTarget& operator=(const ExcImportTarget&) = delete;
+
+  // Register mode: header, in-use flag, provisional name and matrix (ExcRegisterTarget).
+  // Blocked mode: creates and opens fixPath; false with the code kept after the mount
+  // error (see excLibraryOk).
+  bool open(const std::string& fixPath, const std::string& provisionalName, const std::string& mountText);
+  // Columns 1..X of band b of row r.
+  float* row(int32_t r, int32_t b);
+  // Row r is filled in every band; false with the code kept after a library error.
+  bool store(int32_t r);
+  // After an abort: a blocked file is closed as at the end, keeping the rows written.
+  void aborted() { closeFile(); }
+  // All rows are there; false with the code kept after a library error.
+  bool finish();
+
+ private:
+  void closeFile();
+  FIXMatrix& mat_;
+  int32_t n_;
+  FIXHeader& hdr_;
+  bool blocked_;
+  int16_t filNo_ = 0;
+  std::optional<ExcRegisterTarget> reg_;
+};
 
 // The source of an export: a register or, in blocked mode, a Fix file read row by row. The
 // source file is only read: it is closed without writing its header.

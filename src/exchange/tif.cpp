@@ -454,6 +454,7 @@ class Reader {
     e.count = static_cast<int32_t>(f.u32(at + 4));
     s_.TagNumber = e.tag;
     s_.TagType = e.type;
+    const int32_t stated = e.count;
     if (e.count > kMaxItems) {
       c("W120: Tag " + std::to_string(i) + " has > 65536 elements ... setted to 512 (!?)");
       e.count = kCutItems;
@@ -467,6 +468,7 @@ class Reader {
     if (claimed != e.count)
       c("W150: Tag " + std::to_string(i) + " has " + std::to_string(claimed) +
         " elements, not all inside the file ... setted to " + std::to_string(e.count) + " (!?)");
+    cut_ = stated != claimed || claimed != e.count;
     const bool interpreted = tagName(e.tag) != nullptr;
     const int score = (interpreted ? 0 : 1) + (knownType(e.type) ? 0 : 1);
     p_ += entryRow(i, at, e);
@@ -589,6 +591,7 @@ class Reader {
     r.Tag = e.tag;
     r.DataType = e.type;
     r.Count = e.count;
+    r.Cut = cut_;
     if (e.type == 2) {
       r.Text = e.text;
       r.Values.assign(static_cast<size_t>(e.count), 0.0);
@@ -832,6 +835,7 @@ class Reader {
   int16_t mode_;
   TIFState& s_;
   double px_ = 0.01, py_ = 0.01;
+  bool cut_ = false;  // the entry being interpreted kept fewer items than it claimed
 };
 
 const char* facsTypeText(int16_t t) {

@@ -20,6 +20,7 @@ struct TIFFacsimile {
   int32_t Count = 0;
   std::string Text;            // data type 2
   std::vector<double> Values;  // every other data type; Values[i - 1] is item i
+  bool Cut = false;            // fewer items kept than the entry claimed
 };
 
 struct TIFState {

@@ -101,7 +101,6 @@ TEST_F(BmpImport, StoredLayouts) {
   std::vector<std::array<uint8_t, 4>> colouredPair = {{10, 20, 30, 0}, {40, 50, 60, 0}};
   auto table200 = greyTable(256);
   table200[200] = {30, 20, 10, 0};  // stored blue, green, red: red 10, green 20, blue 30
-  using Rows = std::vector<std::vector<std::vector<float>>>;  // [band][row from the south][column]
   struct Case {
     const char* name;
     BmpLayout layout;
@@ -148,16 +147,7 @@ TEST_F(BmpImport, StoredLayouts) {
     run("Bitmap-Import", "NEW", {path});
     ASSERT_EQ(FIXErrCode, 0) << ui.statusText();
     EXPECT_TRUE(statusSeen(std::string(c.title) + ": Finished."));
-    const int32_t bands = static_cast<int32_t>(c.want.size());
-    const int32_t rows = static_cast<int32_t>(c.want[0].size());
-    const int32_t cols = static_cast<int32_t>(c.want[0][0].size());
-    ASSERT_EQ(RMHdr[0].ImgNofB, bands);
-    ASSERT_EQ(RMHdr[0].ImgYYYY, rows);
-    ASSERT_EQ(RMHdr[0].ImgXXXX, cols);
-    for (int32_t b = 1; b <= bands; ++b)
-      for (int32_t r = 1; r <= rows; ++r)
-        for (int32_t x = 1; x <= cols; ++x)
-          EXPECT_EQ(RMMatrix(0)(x, r, b), c.want[b - 1][r - 1][x - 1]) << "c " << x << " r " << r << " b " << b;
+    expectRegister(0, c.want);
   }
 }
 

@@ -120,6 +120,21 @@ class ExchangeTest : public ::testing::Test {
     RMFile[n] = "/nowhere/source.fix";
   }
 
+  // want[band][row from the south][column] equals register n, bands, rows and columns.
+  using Rows = std::vector<std::vector<std::vector<float>>>;
+  static void expectRegister(int32_t n, const Rows& want) {
+    const int32_t bands = static_cast<int32_t>(want.size());
+    const int32_t rows = static_cast<int32_t>(want[0].size());
+    const int32_t cols = static_cast<int32_t>(want[0][0].size());
+    ASSERT_EQ(RMHdr[n].ImgNofB, bands);
+    ASSERT_EQ(RMHdr[n].ImgYYYY, rows);
+    ASSERT_EQ(RMHdr[n].ImgXXXX, cols);
+    for (int32_t b = 1; b <= bands; ++b)
+      for (int32_t r = 1; r <= rows; ++r)
+        for (int32_t x = 1; x <= cols; ++x)
+          EXPECT_EQ(RMMatrix(n)(x, r, b), want[b - 1][r - 1][x - 1]) << "c " << x << " r " << r << " b " << b;
+  }
+
   ScriptedPlatform ui;
   TempDir dir;
 
