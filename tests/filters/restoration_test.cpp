@@ -136,6 +136,22 @@ TEST_F(Restoration, EmptyBandAndCompleteImageStayAsTheyAre) {
   EXPECT_EQ(ui.statusHistory, want);
 }
 
+TEST_F(Restoration, SearchReachesHalfTheHeightRoundedToEven) {
+  // Column 6 of a 12-wide image, empty below its first data row: the south search reaches
+  // row hh = H / 2 with a half going to the even neighbour (7 gives 4, 5 gives 2).
+  struct Case {
+    int32_t H, firstData;
+    bool filled;
+  };
+  for (const Case c : {Case{7, 4, true}, Case{7, 5, false}, Case{5, 3, false}, Case{5, 2, true}}) {
+    SCOPED_TRACE(std::to_string(c.H) + " " + std::to_string(c.firstData));
+    image(0, 12, c.H, 1, [&](int32_t x, int32_t y, int32_t) { return x == 6 && y < c.firstData ? E : 9.0f; });
+    SUBResInnerMargin(RM00, 0, 2);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(RM00(6, 1, 1), c.filled ? 9.0f : E);
+  }
+}
+
 TEST_F(Restoration, WidthOneSearchesTheFrameColumn) {
   // hw = 0: the second half of the south pass starts in frame column 0, which is filled
   // below its data; column 1 itself is searched in row 1 only.
