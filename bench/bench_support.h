@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,23 @@ inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, in
         << "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" << -slot
         << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
   out << "</VRTDataset>";
+}
+
+// Writes fix: a size x size SINGLE image of a smooth surface with some texture.
+inline void writeSurfaceFix(const std::string& fix, int32_t size) {
+  qlb::FIXHeader h;
+  qlb::FIXMatrix m;
+  int32_t x = size, y = size;
+  uint8_t bands = 1;
+  qlb::FIXHdrInit(h, x, y, bands, 0, "SINGLE");
+  const float zero[1] = {0};
+  qlb::FIXMatClear(h, m, zero);
+  for (int32_t r = 1; r <= size; ++r) {
+    float* p = m.ptr(1, r, 1);
+    for (int32_t c = 0; c < size; ++c)
+      p[c] = static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3) % 17);
+  }
+  qlb::FIXMatWrite(h, m, fix);
 }
 
 // Writes policy.xml into dir and points ImageMagick at it for this process and its children.

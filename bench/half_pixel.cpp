@@ -47,19 +47,8 @@ struct Source {
 const Source& source() {
   static Source s = [] {
     Source src;
-    FIXHeader h;
-    FIXMatrix m;
-    int32_t x = kSize, y = kSize;
-    uint8_t bands = 1;
-    FIXHdrInit(h, x, y, bands, 0, "SINGLE");
-    FIXMatClear(h, m, std::array<float, 1>{0});
-    for (int32_t r = 1; r <= kSize; ++r) {
-      float* p = m.ptr(1, r, 1);
-      for (int32_t c = 0; c < kSize; ++c)
-        p[c] = static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3) % 17);
-    }
     src.fix = workDir() + "/source.fix";
-    FIXMatWrite(h, m, src.fix);
+    writeSurfaceFix(src.fix, kSize);
     src.vrt = workDir() + "/source.vrt";
     writeSingleFixVrt(src.vrt, src.fix, kSize, kSize);
     return src;

@@ -40,6 +40,12 @@ void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double f
   }
   const int32_t X1 = static_cast<int32_t>(nx), Y1 = static_cast<int32_t>(ny);
 
+  // The source's frame continues its image linearly; done while its header still describes
+  // it, also when source and target are one register.
+  int32_t marginMode = 4;
+  double marginValue = 0;
+  SUBResOuterMargin(S, sn, marginMode, marginValue);
+
   RMUsed[tn] = -1;
   const FIXHeader source = sh;
   RMHdr[tn] = source;
@@ -59,9 +65,6 @@ void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double f
   FIXMatrix& out = aside.get();
   FIXMatClear(th, out, std::span<const float>(BandEmpty + 1, kMaxBands), FixUi::StatusAndProgress);
   if (FIXErrCode != 0) return;
-  int32_t marginMode = 4;
-  double marginValue = 0;
-  SUBResOuterMargin(S, sn, marginMode, marginValue);
 
   const int32_t x0 = out.lbound(1), x1 = out.ubound(1), y0 = out.lbound(2), y1 = out.ubound(2);
   const double sx0 = S.lbound(1), sx1 = S.ubound(1), sy0 = S.lbound(2), sy1 = S.ubound(2);

@@ -19,30 +19,16 @@
 #include "geometry/kernels.h"
 #include "mainwindow/globals.h"
 #include "registers/engine.h"
-#include "registers/register_fixture.h"
+#include "resample_fixture.h"
 #include "registers/registers.h"
 
 namespace qlb {
 namespace {
 
-constexpr float kMargin = -77;  // the library's margin value while these tests run
+constexpr float kMargin = test::kResampleMargin;
 
-class Enlarge : public test::RegisterTest {
+class Enlarge : public test::ResampleTest {
  protected:
-  void SetUp() override {
-    RegisterTest::SetUp();
-    resetEngine();
-    resetMainWindowGlobals();
-    resetGeometryKernels();
-    FIXDefaultValue = kMargin;
-  }
-  void TearDown() override {
-    RegisterTest::TearDown();
-    resetMainWindowGlobals();
-    resetGeometryKernels();
-    resetFixGlobals();
-  }
-
   // The accumulator: X x Y pixels of a plane 3x + 5y + 100b (frame included), corners
   // (10, 20) and (10 + X - 1, 20 + 2 (Y - 1)).
   static void accumulator(int32_t X, int32_t Y, int32_t B = 1) {
@@ -149,6 +135,21 @@ TEST_F(Enlarge, EnlargedFrameComesFromTheExtrapolatedSourceFrame) {
   EXPECT_EQ(RM00(-15, 11, 1), plane(-7, 6));
   EXPECT_EQ(RM00(55, 11, 1), plane(28, 6));
   EXPECT_EQ(RM00(11, -15, 1), plane(6, -7));
+}
+
+TEST_F(Enlarge, OneRegisterAsSourceAndTargetGivesWhatTwoGive) {
+  accumulator(30, 20, 2);
+  command("VergrößerungXY", 3, 1.5, 2.5);
+  ASSERT_EQ(FIXErrCode, 0);
+  const FIXMatrix viaTwo = RM00;
+  const FIXHeader header = RMHdr[0];
+  accumulator(30, 20, 2);
+  double fx = 1.5, fy = 2.5;
+  int32_t mode = 3;
+  SUBGeoEnlarge(RM00, 0, RM00, 0, fx, fy, mode);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RMHdr[0], header);
+  EXPECT_TRUE(RM00 == viaTwo);
 }
 
 TEST_F(Enlarge, FactorsAndSizesThatCannotWorkAreRefusedBeforeAnythingChanges) {

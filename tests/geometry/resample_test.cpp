@@ -17,42 +17,22 @@
 #include "fix/image_io.h"
 #include "geometry/kernels.h"
 #include "mainwindow/globals.h"
-#include "registers/register_fixture.h"
+#include "resample_fixture.h"
 #include "registers/registers.h"
 
 namespace qlb {
 namespace {
 
-constexpr float kMargin = -77;  // the library's margin value while these tests run
+constexpr float kMargin = test::kResampleMargin;
 
-MATMatrix column(std::initializer_list<double> values) {
-  MATMatrix m(static_cast<int32_t>(values.size()), 1);
-  int32_t r = 1;
-  for (double v : values) m(r++, 1) = v;
-  return m;
-}
+MATMatrix column(std::initializer_list<double> values) { return test::coefficients(values); }
 
 // Helmert x' = s x + C3, y' = s y + C4 and its inverse.
 MATMatrix helmert(double s, double cx = 0, double cy = 0) { return column({s, 0, cx, cy}); }
 MATMatrix helmertInverse(double s, double cx = 0, double cy = 0) { return column({1 / s, 0, -cx / s, -cy / s}); }
 
-class Resample : public test::RegisterTest {
+class Resample : public test::ResampleTest {
  protected:
-  void SetUp() override {
-    RegisterTest::SetUp();
-    resetMainWindowGlobals();
-    resetGeometryKernels();
-    resetGeometryResample();
-    FIXDefaultValue = kMargin;
-  }
-  void TearDown() override {
-    RegisterTest::TearDown();
-    resetMainWindowGlobals();
-    resetGeometryKernels();
-    resetGeometryResample();
-    resetFixGlobals();
-  }
-
   // Register 4 as the source: X x Y with corners (sw, sw) and (sw + X - 1, sw + Y - 1) in
   // pixels of size 1; putImage's values inside and in the frame.
   static void source(int32_t X, int32_t Y, int32_t B = 1, double sw = 0) {
