@@ -143,7 +143,9 @@ std::string grassPrefix() {
     }
     if (base.empty() || sources().strokesTif.empty()) return std::string();
     const std::string dir = benchWorkDir();
-    if (std::system(("grass -c XY " + dir + "/grassdb/loc -e >/dev/null 2>&1").c_str()) != 0) return std::string();
+    if (!std::filesystem::exists(dir + "/grassdb/loc") &&
+        std::system(("grass -c XY " + dir + "/grassdb/loc -e >/dev/null 2>&1").c_str()) != 0)
+      return std::string();
     std::ofstream(dir + "/gisrc") << "GISDBASE: " << dir << "/grassdb\nLOCATION_NAME: loc\nMAPSET: PERMANENT\n";
     const std::string p = "GISBASE=" + base + " GISRC=" + dir + "/gisrc LD_LIBRARY_PATH=" + base + "/lib PATH=" + base +
                           "/bin:$PATH ";
