@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace qlb {
 
@@ -104,6 +105,17 @@ std::string formatFixed(Fixed4 v) {
 std::string vbStr(double v) {
   std::string s = formatGeneral(v);
   return (v >= 0 || std::isnan(v)) ? " " + s : s;
+}
+
+double textToNumber(std::string_view text) {
+  std::string s = commaToPoint(trimBlanks(text));
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  double v = 0;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (s.empty() || ec != std::errc() || ptr != last) raiseFailure(rt::TypeMismatch, "Type mismatch");
+  return v;
 }
 
 std::string commaToPoint(std::string s) {

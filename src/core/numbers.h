@@ -63,6 +63,11 @@ std::string vbStr(double v);
 // Rounds halves away from zero on the 15-digit decimal value, as the legacy runtime did.
 std::string formatPattern(double v, std::string_view pattern);
 
+// The number a whole text denotes, as the user's number conversion reads it: blanks around
+// it allowed, "," or "." as the decimal point, an optional sign and exponent. Anything else
+// (an empty text, a unit, a percent sign) raises the run-time failure 13 "Type mismatch".
+double textToNumber(std::string_view text);
+
 // Replaces every ',' by '.'.
 std::string commaToPoint(std::string s);
 

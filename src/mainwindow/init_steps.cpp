@@ -19,6 +19,7 @@
 #include "numerics/cct.h"
 #include "painting/tool_state.h"
 #include "plot/init.h"
+#include "plot/svg_execute.h"
 #include "projection/units.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
@@ -75,6 +76,7 @@ void registerStandardResets() {
   registerReset(InitStep::Geometry, "target margin", resetGeometryResample);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
+  registerReset(InitStep::PlotLibrary, "SVG reader and skeleton colour", resetSvgReader);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
   registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
   registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);

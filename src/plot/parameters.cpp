@@ -26,18 +26,6 @@ std::string parameterKey(std::string_view name) {
   return textLeft(key, kKeyLength);
 }
 
-// A text that denotes a number: blanks around it allowed, "," or "." as the decimal point.
-double textToNumber(std::string_view text) {
-  std::string s = commaToPoint(trimBlanks(text));
-  if (!s.empty() && s[0] == '+') s.erase(0, 1);
-  double v = 0;
-  const char* first = s.data();
-  const char* last = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-  if (s.empty() || ec != std::errc() || ptr != last) raiseFailure(rt::TypeMismatch, "Type mismatch");
-  return v;
-}
-
 // The values of one call, entries 1 .. size(). A text stays unconverted until a parameter
 // reads it, so an unknown name with a text value only gives the message.
 class ValueList {
