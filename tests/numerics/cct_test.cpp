@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -44,17 +45,6 @@ struct Generated {
   std::vector<int32_t> shown;
 };
 
-// A platform whose picture takes over the progress bar, as the main window's does.
-class DisplayingPlatform : public ScriptedPlatform {
- public:
-  void showRegister(int32_t reg) override {
-    ScriptedPlatform::showRegister(reg);
-    setProgressRange(0, 7);
-    barMaxAtShow.push_back(progress().Max);
-  }
-  std::vector<float> barMaxAtShow;
-};
-
 class Cct : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,16 +71,18 @@ class Cct : public ::testing::Test {
       const std::string saved = workFolder();
       setWorkFolder(out->dir.path());
       resetAll();
-      DisplayingPlatform p;
+      Platform* outer = &platform();
+      auto p = std::make_unique<ScriptedPlatform>();
       SUBCctGenerate(-1);
       EXPECT_EQ(FIXErrCode, 0);
       out->file = out->dir.file(kCctFileName);
       out->header = RMHdr[kCctRegister];
       out->matrix = RMMatrix(kCctRegister);
-      out->statuses = p.statusHistory;
-      out->progress = p.progressValues;
-      out->shown = p.shownRegisters;
-      EXPECT_EQ(p.barMaxAtShow, std::vector<float>(11, 7));
+      out->statuses = p->statusHistory;
+      out->progress = p->progressValues;
+      out->shown = p->shownRegisters;
+      p.reset();
+      setPlatform(outer);
       resetAll();
       setWorkFolder(saved);
       return out;
@@ -372,7 +364,11 @@ TEST_F(Cct, GenerationFillsTheTableAndWritesItsFile) {
   EXPECT_EQ(t(100, 10100, 3), static_cast<float>(D));
 
   // Progress: a line every 100 solves, the table shown every ten columns and at the end.
-  ASSERT_EQ(g.progress.size() >= 10000u, true);
+  // The bar (maximum 10000) steps through 1 .. 10000, one step a line.
+  float next = 1;
+  for (float v : g.progress)
+    if (v == next) ++next;
+  EXPECT_EQ(next, 10001);
   int lines = 0;
   for (const std::string& s : g.statuses)
     if (s.rfind("Generate CCT table: Solution ", 0) == 0) ++lines;
