@@ -11,6 +11,7 @@
 #include "mainwindow/menu_geometry.h"
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_linalg.h"
+#include "mainwindow/menu_overlay.h"
 #include "mainwindow/menu_radiometry.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
@@ -58,6 +59,7 @@ void registerMainWindowMenuHandlers() {
   registerArithmeticsMenuHandlers();
   registerColorMenuHandlers();
   registerGeometryMenuHandlers();
+  registerOverlayMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

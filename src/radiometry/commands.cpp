@@ -1,7 +1,10 @@
 #include "radiometry/commands.h"
 
+#include "radiometry/alpha.h"
 #include "radiometry/arithmetic.h"
 #include "radiometry/colour.h"
+#include "radiometry/knockout.h"
+#include "radiometry/overlay.h"
 #include "radiometry/point_ops.h"
 #include "registers/command_table.h"
 
@@ -23,6 +26,12 @@ void registerCommands() {
     bindCommand(name, &SUBAriOperate);
   bindCommand("AGAD", &SUBAriAgad);
   bindCommand("AriGAdd2", &SUBAriWeightedAdd);
+  bindCommand("Einkopieren", &SUBAriForegroundCopy);
+  bindCommand("Unterlegen", &SUBAriBackgroundCopy);
+  bindCommand("Freistellen/Farbe", &SUBAriBroadenMulticolor);
+  bindCommand("Freistellen/Schwarz-weiß", &SUBAriBroadenBlackWhite);
+  bindCommand("Alphaseparation", &SUBAriAlphaSeparate);
+  bindCommand("Alphavalidierung", &SUBAriAlphaSepValidate);
   bindCommand("Farbe trennen", &SUBChrColorSeparate);
   bindCommand("Farbe RGB-verbinden", &SUBChrRgbSynthesis);
   bindCommand("Farbe CMYK-verbinden", &SUBChrCmykSynthesis);
