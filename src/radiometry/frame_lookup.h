@@ -27,8 +27,6 @@ class FrameLookup {
   // matrix with other column or row bounds than X's, or without band b, is a run-time
   // failure ("Subscript out of range"), never a read beyond it.
   void gather(const FIXMatrix& M, int32_t y, int32_t b, float* out) const;
-  // True when A's row y lies inside X at all.
-  bool rowInside(int32_t y) const { return row_[static_cast<size_t>(y - y0_)] != kOutside; }
 
  private:
   static constexpr int32_t kOutside = INT32_MIN;
