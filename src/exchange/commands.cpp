@@ -4,6 +4,7 @@
 #include "exchange/tif.h"
 #include "exchange/tif_import.h"
 #include "exchange/tif_write.h"
+#include "exchange/usgs_dem.h"
 #include "registers/command_table.h"
 
 namespace qlb::exchange {
@@ -26,6 +27,8 @@ void registerCommands() {
   bindCommand("Tiff-Parser/Facsimile", &EXCTifParser);
   bindCommand("Tiff-Facs-Löschen", &EXCTifFacsimileClear);
   bindCommand("Tiff-Facs-Anzeigen", &EXCTifFacsimileShow);
+  bindCommand("Dem-Parser", &EXCDemParser);
+  bindCommand("Dem-Import", &EXCDemImport);
 }
 
 }  // namespace qlb::exchange
