@@ -70,8 +70,8 @@ TEST_F(Enlarge, NewSizeAndCorners) {
   EXPECT_EQ(h.GeoNEPY.toDouble(), 20 + 20 * 4.0);
   EXPECT_EQ(RM00.ubound(1), 199 + 16);
   EXPECT_EQ(RMHdr[4].ImgXXXX, 100);  // the engine's undo copy holds the source
-  EXPECT_NE(std::find(ui.statusHistory.begin(), ui.statusHistory.end(), "Enlargement: Finished."),
-            ui.statusHistory.end());
+  for (const char* text : {"Enlargement: Address 20", "Enlargement: Finished."})
+    EXPECT_NE(std::find(ui.statusHistory.begin(), ui.statusHistory.end(), text), ui.statusHistory.end()) << text;
 }
 
 TEST_F(Enlarge, FactorOneCopiesEveryPixelAndLeavesTheOutermostFrame) {
