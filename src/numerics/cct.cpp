@@ -198,14 +198,9 @@ void SUBCctCodeText() {
 
 void SUBCctGenerate(int16_t keep) {
   Platform& ui = platform();
-  // Register 23 no longer holds the old table once the generation starts; until the new one
-  // is complete, a table check must not pass a partly filled one.
-  struct Incomplete {
-    bool done = false;
-    ~Incomplete() {
-      if (!done) CCTReady = 0;
-    }
-  } incomplete;
+  // Register 23 no longer holds the old table once the generation starts: until the new one
+  // is complete (or when it stops early), a table check must not pass a partly filled one.
+  CCTReady = 0;
   qlbTrap([&] {
     RMUsed[kCctRegister] = -1;
     RMFile[kCctRegister] = kWorkImage;
@@ -257,7 +252,6 @@ void SUBCctGenerate(int16_t keep) {
       if (i % 10 == 0) showTableKeepingBar();
     }
     ui.showRegister(kCctRegister);
-    incomplete.done = true;
 
     // The file system's failures of the write count as a failed write, not as a failed table.
     qlbTrap([&] { FIXMatWrite(hdr, t, workFile(kCctFileName), FixUi::StatusAndProgress); });

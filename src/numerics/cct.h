@@ -45,7 +45,8 @@ void SUBCctCheckPoints(float h1, float h2, float h3, float h4, float x1, float x
 void SUBCctCodeText();
 
 // Fills register 23 with the table, writes it as the table file into the work folder and
-// releases the register afterwards unless keep is non-zero (or TestFlag is set).
+// releases the register afterwards unless keep is non-zero (or TestFlag is set). The table
+// counts as not ready from the start until the file is written.
 void SUBCctGenerate(int16_t keep);
 // Loads a table file chosen by the user into register 23; a missing or foreign file leads to
 // the question whether to generate one.

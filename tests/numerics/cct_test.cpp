@@ -424,8 +424,14 @@ TEST_F(Cct, GenerationWithoutKeepReleasesTheTable) {
 TEST_F(Cct, AbortedGenerationLeavesNoTableReadyAndTheOldFile) {
   install();
   writeAll(dir.file(kCctFileName), "old table");
-  abortAtSolution(25000);
+  std::vector<int32_t> codes;
+  ui.onPoll = [&](int) {
+    if (ui.statusText() == "Generate CCT table: Solution 100/1000000 ...") codes.push_back(checkTable());
+    if (ui.statusText() == "Generate CCT table: Solution 25000/1000000 ...") FIXAbortFlag = -1;
+  };
   SUBCctGenerate(-1);
+  // Nor while the generation runs.
+  EXPECT_EQ(codes, std::vector<int32_t>{-19});
   EXPECT_EQ(FIXErrCode, err::Abort);
   EXPECT_EQ(DIPAborted, -1);
   EXPECT_EQ(FIXAbortFlag, 0);
