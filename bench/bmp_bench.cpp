@@ -6,17 +6,11 @@
 // memory.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <string>
 
 #include "core/errors.h"
-#include "core/platform.h"
 #include "core/workfolder.h"
 #include "exchange/bmp.h"
+#include "exchange_bench.h"
 #include "fix/image_io.h"
 #include "mainwindow/globals.h"
 #include "registers/registers.h"
@@ -24,38 +18,12 @@
 namespace {
 
 using namespace qlb;
+using exchange_bench::check;
+using exchange_bench::file;
 
 constexpr int32_t kSize = 8000;
 
-std::string workDir() {
-  static std::string dir = [] {
-    if (const char* d = std::getenv("QUELBA_BENCH_DIR")) return std::string(d);
-    std::string t = (std::filesystem::temp_directory_path() / "quelba-bench-XXXXXX").string();
-    if (!mkdtemp(t.data())) std::abort();
-    return t;
-  }();
-  return dir;
-}
-std::string file(const std::string& name) { return workDir() + "/" + name; }
-
-// Answers the file dialogs of a command with the paths queued.
-class BenchPlatform : public HeadlessPlatform {
- public:
-  std::deque<std::string> answers;
-  FileDialogResult fileDialog(const FileDialogRequest&) override {
-    FileDialogResult r;
-    if (answers.empty()) return r;
-    r.accepted = true;
-    r.files = {answers.front()};
-    answers.pop_front();
-    return r;
-  }
-};
-
-BenchPlatform& bench() {
-  static BenchPlatform p;
-  return p;
-}
+exchange_bench::BenchPlatform& bench() { return exchange_bench::platform(); }
 
 // The RGB image in RM00 and as "src.bmp", its ENVI copy for GDAL's export, made once.
 void prepare() {
@@ -63,7 +31,7 @@ void prepare() {
   if (done) return;
   done = true;
   setPlatform(&bench());
-  setWorkFolder(workDir());
+  setWorkFolder(benchWorkDir());
   resetRegisters();
   resetSlotTables();
   OptBmpImpNrm = 1;
@@ -87,12 +55,7 @@ void prepare() {
 
 void shell(benchmark::State& state, const std::string& command) {
   prepare();
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-}
-
-void check(benchmark::State& state) {
-  if (FIXErrCode != 0) state.SkipWithError(("code " + std::to_string(FIXErrCode)).c_str());
+  exchange_bench::shell(state, command);
 }
 
 // BMP into the register (the register keeps the size between runs, as it would after a

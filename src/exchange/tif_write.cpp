@@ -176,7 +176,7 @@ std::string today() {
   const std::time_t t = std::time(nullptr);
   std::tm lt{};
   localtime_r(&t, &lt);
-  char b[16];
+  char b[32];
   std::snprintf(b, sizeof b, "%02d.%02d.%04d", lt.tm_mday, lt.tm_mon + 1, lt.tm_year + 1900);
   return b;
 }
