@@ -239,40 +239,7 @@ TEST_F(BmpExport, HugeImageSourceIsOnlyRead) {
   EXPECT_EQ(readAll(fix), original);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
 
-  // The source named as the target: refused before anything is written.
-  ui.boxAnswers.push_back(MsgAnswer::Ok);
-  run("Riesenbild zu BMP", "NIL", {fix, fix});
-  EXPECT_EQ(FIXErrCode, 91);
-  EXPECT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(readAll(fix), original);
-
-  // Aborted: the source stays as it was, so does an older target.
-  writeAll(dir.file("old.bmp"), "older file");
-  ui.onPoll = [&](int) {
-    if (ui.statusText().ends_with(": Address 40")) FIXAbortFlag = -1;
-  };
-  run("Riesenbild zu BMP", "NIL", {fix, dir.file("old.bmp")});
-  EXPECT_EQ(FIXErrCode, 90);
-  EXPECT_EQ(DIPAborted, -1);
-  EXPECT_EQ(readAll(fix), original);
-  EXPECT_EQ(readAll(dir.file("old.bmp")), "older file");
-  EXPECT_EQ(fixOpenRowFileCount(), 0);
-  ui.onPoll = nullptr;
-
-  // Equal levels and a refused colour model: the source header is not rewritten.
-  RMHdr[0].RadBLev = RMHdr[0].RadWLev = Fixed4::fromInt(7);
-  FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
-  const std::string equalLevels = readAll(fix);
-  run("Riesenbild zu BMP", "NIL", {fix, dir.file("eq.bmp")});
-  EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(readAll(fix), equalLevels);
-  RMHdr[0].RadMode = "XY";
-  FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
-  const std::string refused = readAll(fix);
-  run("Riesenbild zu BMP", "NIL", {fix, dir.file("xy.bmp")});
-  EXPECT_EQ(FIXErrCode, 65);
-  EXPECT_EQ(readAll(fix), refused);
-  EXPECT_FALSE(fileExists(dir.file("xy.bmp")));
+  expectHugeExportLeavesItsSource("Riesenbild zu BMP", ".bmp", fix, "Bmp export, RGB, blocked: Aborted.");
 }
 
 TEST_F(BmpExport, CancelAbortAndFailures) {

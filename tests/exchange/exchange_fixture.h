@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/fileio.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
 #include "fix/globals.h"
 #include "fix/header.h"
+#include "fix/image_io.h"
 #include "fix/rows.h"
 #include "mainwindow/globals.h"
 #include "registers/engine.h"
@@ -133,6 +136,45 @@ class ExchangeTest : public ::testing::Test {
       for (int32_t r = 1; r <= rows; ++r)
         for (int32_t x = 1; x <= cols; ++x)
           EXPECT_EQ(RMMatrix(n)(x, r, b), want[b - 1][r - 1][x - 1]) << "c " << x << " r " << r << " b " << b;
+  }
+
+  // The huge-image export command leaves its source Fix file (RM00 saved as fix) as it
+  // was: when the source is named as the target, after an abort at row 40 (an older target
+  // stays too), with equal levels and with a refused colour model (65, no file).
+  void expectHugeExportLeavesItsSource(const std::string& command, const std::string& ext,
+                                       const std::string& fix, const std::string& abortedText) {
+    const std::string original = readAll(fix);
+    ui.boxAnswers.push_back(MsgAnswer::Ok);
+    run(command, "NIL", {fix, fix});
+    EXPECT_EQ(FIXErrCode, 91);
+    EXPECT_EQ(readAll(fix), original);
+
+    writeAll(dir.file("old" + ext), "older file");
+    ui.onPoll = [&](int) {
+      if (ui.statusText().ends_with(": Address 40")) FIXAbortFlag = -1;
+    };
+    run(command, "NIL", {fix, dir.file("old" + ext)});
+    ui.onPoll = nullptr;
+    EXPECT_EQ(FIXErrCode, 90);
+    EXPECT_EQ(DIPAborted, -1);
+    EXPECT_NE(std::find(ui.statusHistory.begin(), ui.statusHistory.end(), abortedText), ui.statusHistory.end());
+    EXPECT_EQ(readAll(fix), original);
+    EXPECT_EQ(readAll(dir.file("old" + ext)), "older file");
+    EXPECT_EQ(fixOpenRowFileCount(), 0);
+
+    RMHdr[0].RadBLev = RMHdr[0].RadWLev = Fixed4::fromInt(7);
+    FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
+    const std::string equalLevels = readAll(fix);
+    run(command, "NIL", {fix, dir.file("eq" + ext)});
+    EXPECT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(readAll(fix), equalLevels);
+    RMHdr[0].RadMode = "XY";
+    FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
+    const std::string refused = readAll(fix);
+    run(command, "NIL", {fix, dir.file("xy" + ext)});
+    EXPECT_EQ(FIXErrCode, 65);
+    EXPECT_EQ(readAll(fix), refused);
+    EXPECT_FALSE(fileExists(dir.file("xy" + ext)));
   }
 
   ScriptedPlatform ui;

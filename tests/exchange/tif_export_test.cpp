@@ -405,39 +405,7 @@ TEST_F(TifExport, HugeImageSourceIsOnlyRead) {
   EXPECT_TRUE(RMMatrix(0) == acc);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
 
-  // The source named as the target: refused before anything is written.
-  ui.boxAnswers.push_back(MsgAnswer::Ok);
-  run("Riesenbild zu Tiff", "NIL", {fix, fix});
-  EXPECT_EQ(FIXErrCode, 91);
-  EXPECT_EQ(readAll(fix), original);
-
-  // Aborted: the source stays as it was, so does an older target.
-  writeAll(dir.file("old.tif"), "older file");
-  ui.onPoll = [&](int) {
-    if (ui.statusText().ends_with(": Address 40")) FIXAbortFlag = -1;
-  };
-  run("Riesenbild zu Tiff", "NIL", {fix, dir.file("old.tif")});
-  EXPECT_EQ(FIXErrCode, 90);
-  EXPECT_TRUE(statusSeen("Tiff-Export, RGB, blocked: Aborted."));
-  EXPECT_EQ(readAll(fix), original);
-  EXPECT_EQ(readAll(dir.file("old.tif")), "older file");
-  EXPECT_EQ(fixOpenRowFileCount(), 0);
-  ui.onPoll = nullptr;
-
-  // Equal levels and a refused colour model: the source header is not rewritten.
-  RMHdr[0].RadBLev = RMHdr[0].RadWLev = Fixed4::fromInt(7);
-  FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
-  const std::string equalLevels = readAll(fix);
-  run("Riesenbild zu Tiff", "NIL", {fix, dir.file("eq.tif")});
-  EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(readAll(fix), equalLevels);
-  RMHdr[0].RadMode = "XY";
-  FIXMatWrite(RMHdr[0], RMMatrix(0), fix);
-  const std::string refused = readAll(fix);
-  run("Riesenbild zu Tiff", "NIL", {fix, dir.file("xy.tif")});
-  EXPECT_EQ(FIXErrCode, 65);
-  EXPECT_EQ(readAll(fix), refused);
-  EXPECT_FALSE(fileExists(dir.file("xy.tif")));
+  expectHugeExportLeavesItsSource("Riesenbild zu Tiff", ".tif", fix, "Tiff-Export, RGB, blocked: Aborted.");
 
   // A source that is no Fix file: 86 with the library's code, or the code in test mode.
   writeAll(dir.file("bad.fix"), std::string(600, 'x'));
