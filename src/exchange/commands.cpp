@@ -1,6 +1,7 @@
 #include "exchange/commands.h"
 
 #include "exchange/bmp.h"
+#include "exchange/grd.h"
 #include "exchange/tif.h"
 #include "exchange/tif_import.h"
 #include "exchange/tif_write.h"
@@ -29,6 +30,8 @@ void registerCommands() {
   bindCommand("Tiff-Facs-Anzeigen", &EXCTifFacsimileShow);
   bindCommand("Dem-Parser", &EXCDemParser);
   bindCommand("Dem-Import", &EXCDemImport);
+  bindCommand("Grd-Import", &EXCGrdImport);
+  bindCommand("Grd-Import/Offset", &EXCGrdImport);
 }
 
 }  // namespace qlb::exchange
