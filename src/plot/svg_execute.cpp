@@ -129,7 +129,7 @@ void readStyle(const std::string& key, const std::string& value, int32_t number,
     SUBSvgStrokeWidthAttr(value);
     level.pen = PENSIZE;
   } else if (key == "style") {
-    SUBSvgStyleAttrChecked(value, number);
+    svgStyleAttrWarned(value, number);
     copyColor(SVGFillCurrent, level.fill);
     level.pen = PENSIZE;
     copyColor(SVGStrokeCurrent, level.stroke);
@@ -262,7 +262,7 @@ void SUBSvgStyleAttr(std::string_view text) {
   }
 }
 
-void SUBSvgStyleAttrChecked(std::string_view text, int32_t element) {
+void svgStyleAttrWarned(std::string_view text, int32_t element) {
   SUBSvgStyleAttr(text);
   if (FIXErrCode != 0) SUBSvgMessage(-element, "W445", "Unknown argument in style attribute");
 }

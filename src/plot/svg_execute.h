@@ -60,7 +60,7 @@ void SUBSvgStrokeWidthAttr(std::string_view text);
 void SUBSvgStyleAttr(std::string_view text);
 // The style reader followed by the warning W445 for element number `element` when it left an
 // error code.
-void SUBSvgStyleAttrChecked(std::string_view text, int32_t element);
+void svgStyleAttrWarned(std::string_view text, int32_t element);
 
 // A colour as the protocol shows it: "----" without channels, "none" for the empty colour,
 // else channels 1 to 3 as at least three digits, "255,255,255" for black.

@@ -1,6 +1,8 @@
 // The SVG tokenizer: token lists, types, element directories and protocol lines.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,36 @@ TEST_F(SvgTokenizerTest, AOneLinePathOf100KilobytesReachesTheElementDirectory) {
   ASSERT_EQ(e.size(), 4u);
   EXPECT_EQ(e[1], (Element{"path", {"d=" + d, "zx=1"}}));
   EXPECT_EQ(SVGExecProtocol, "");
+}
+
+TEST_F(SvgTokenizerTest, ArbitraryPiecesOfMarkupNeverStopTheTokenizer) {
+  const char* const pieces[] = {"<", ">", "/>", "</", "=", "\"", "<!--", "-->", " ", "   ", "\t", ",", "g",
+                                "svg", "ID", "5", "-.5e3", "\"a b\"", "?", "!", "\xEF\xBB\xBF", "\u00BF",
+                                "\u00AB[EOC]\u00BB", "\r", "\n", "x=1", "\u00E4"};
+  std::mt19937 random(51);
+  const std::regex messageLine("(W20[1-7]|I10[12])/[0-9]{4}/\u00BB[^\r]*\u00AB: [^\r]+\r\n");
+  for (int doc = 0; doc < 300; ++doc) {
+    Strings lines(1 + random() % 4);
+    for (std::string& line : lines)
+      for (int k = random() % 40; k > 0; --k) line += pieces[random() % std::size(pieces)];
+    SetUp();
+    tokenize(lines);
+    ASSERT_FALSE(SVGTokens.empty());
+    ASSERT_EQ(SVGTokens.size(), SVGTokenTypes.size());
+    for (const std::string& t : SVGTokens) {
+      EXPECT_TRUE(!t.empty() || SVGTokens.size() == 1) << lines[0];
+      EXPECT_EQ(t.find("\u00BF"), std::string::npos) << lines[0];
+    }
+    for (const SVGElement& e : SVGElements) {
+      EXPECT_FALSE(e.Name.empty());
+      EXPECT_EQ(e.AttrNames.size(), e.AttrValues.size());
+    }
+    // Every message names a token, in the one line form.
+    std::string rest = SVGExecProtocol;
+    std::smatch m;
+    while (std::regex_search(rest, m, messageLine, std::regex_constants::match_continuous)) rest = m.suffix();
+    EXPECT_EQ(rest, "") << lines[0];
+  }
 }
 
 TEST_F(SvgTokenizerTest, MessagesInElementFormAndThePathErrorsAfterW444) {
