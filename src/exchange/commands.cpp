@@ -2,6 +2,7 @@
 
 #include "exchange/bmp.h"
 #include "exchange/grd.h"
+#include "exchange/lst.h"
 #include "exchange/tif.h"
 #include "exchange/tif_import.h"
 #include "exchange/tif_write.h"
@@ -32,6 +33,9 @@ void registerCommands() {
   bindCommand("Dem-Import", &EXCDemImport);
   bindCommand("Grd-Import", &EXCGrdImport);
   bindCommand("Grd-Import/Offset", &EXCGrdImport);
+  bindCommand("Listen-Import", &EXCLstImport);
+  bindCommand("Listen-Export", &EXCLstExport);
+  bindCommand("Listen-Windows-Konvertierung", &EXCLstUnixToWindows);
 }
 
 }  // namespace qlb::exchange
