@@ -552,6 +552,7 @@ TEST_F(Cct, LoadReadsTheChosenFileAndTheSecondLoadAsksNothing) {
   ASSERT_EQ(ui.fileDialogs.size(), 1u);
   EXPECT_EQ(ui.fileDialogs[0].title, "Position des CCT-Bildes QCTab100.fix");
   EXPECT_EQ(ui.fileDialogs[0].initialDir, dir.path());
+  EXPECT_EQ(ui.fileDialogs[0].filter, "*.fix|*.*|Alle Dateien|*.*|");
   EXPECT_EQ(ui.statusText(), "CCT table loaded from file QCTab100.fix into RM23.");
   EXPECT_EQ(CCTReady, -1);
   EXPECT_EQ(RMUsed[kCctRegister], -1);
