@@ -1,10 +1,16 @@
 #include "plot/commands.h"
 
 #include "plot/graticule.h"
+#include "plot/svg_elements.h"
+#include "plot/svg_interpret.h"
 #include "registers/command_table.h"
 
 namespace qlb::plot {
 
-void registerCommands() { bindCommand("Netzlinien zeichnen", &DIPGraticuleOp); }
+void registerCommands() {
+  bindCommand("Netzlinien zeichnen", &DIPGraticuleOp);
+  bindCommand("SVGInterpreter", &SUBSvgInterpret);
+  installSvgDrawingElements();
+}
 
 }  // namespace qlb::plot
