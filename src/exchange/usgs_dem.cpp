@@ -90,7 +90,11 @@ std::string rightAligned(const std::string& text, size_t width) {
   if (text.size() >= width) return text.substr(text.size() - width);
   return std::string(width - text.size(), ' ') + text;
 }
-std::string twoDigits(int k) { return (k < 10 ? "0" : "") + std::to_string(k); }
+std::string twoDigits(int k) {
+  std::string s = std::to_string(k);
+  if (k < 10) s.insert(0, "0");
+  return s;
+}
 
 class Protocol {
  public:
