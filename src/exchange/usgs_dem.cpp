@@ -376,15 +376,15 @@ void decodeProfile(const char* rec, const ProfileLayout& lay, int64_t limit, flo
 }
 
 // Profiles c0 .. c0 + count - 1, their elevations in rows 1 ... of those columns. A failure
-// while decoding leaves the values before it in place.
+// while reading or decoding leaves the values before it in place.
 void importBatch(const DemRecords& file, const ProfileLayout& lay, FIXMatrix& mat, int32_t c0, int32_t count,
                  int64_t limit, std::vector<char>& bytes, std::vector<float>& cols) {
   std::vector<int64_t> stored(static_cast<size_t>(count), 0);
   std::exception_ptr failure;
   int32_t done = 0;
   for (; done < count && !failure; ++done) {
-    file.read(lay.first(c0 + done), bytes.data(), static_cast<size_t>(lay.bytes()));
     try {
+      file.read(lay.first(c0 + done), bytes.data(), static_cast<size_t>(lay.bytes()));
       decodeProfile(bytes.data(), lay, limit, cols.data() + done * limit, stored[done]);
     } catch (...) {
       failure = std::current_exception();

@@ -1,6 +1,7 @@
 // The USGS DEM reader and import on a file that GDAL wrote from a synthetic geographic model
 // (25 profiles of 401 elevations, 0.01 degree apart, two voids): the protocol of its headers,
-// and the imported values against GDAL's own reading of the same file.
+// and the imported values against GDAL's own reading of the same file; and a model of
+// profiles too short for the first record, which the import cannot place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,16 +28,22 @@ class DemByGdal : public ExchangeTest {
     ExchangeTest::SetUp();
     if (!haveTool("gdal_translate")) GTEST_SKIP() << "gdal_translate (gdal-bin) not installed";
     DemState = DEMState{};
-    std::string asc = "ncols 25\nnrows 401\nxllcorner 7.0\nyllcorner 46.0\ncellsize 0.01\nNODATA_value -32767\n";
-    for (int32_t k = 0; k < kRows; ++k) {
-      for (int32_t c = 0; c < kColumns; ++c) asc += (c ? " " : "") + std::to_string(modelValue(k, c));
+    dem = makeDem("model", kColumns, kRows);
+  }
+  // The model's first rows and columns as a DEM that GDAL writes.
+  std::string makeDem(const std::string& name, int32_t columns, int32_t rows) {
+    std::string asc = "ncols " + std::to_string(columns) + "\nnrows " + std::to_string(rows) +
+                      "\nxllcorner 7.0\nyllcorner 46.0\ncellsize 0.01\nNODATA_value -32767\n";
+    for (int32_t k = 0; k < rows; ++k) {
+      for (int32_t c = 0; c < columns; ++c) asc += (c ? " " : "") + std::to_string(modelValue(k, c));
       asc += "\n";
     }
-    writeAll(dir.file("model.asc"), asc);
-    dem = dir.file("model.dem");
-    ASSERT_EQ(runTool("gdal_translate -q -of USGSDEM -co PRODUCT=DEFAULT -co ZRESOLUTION=1 -a_srs EPSG:4326 " +
-                      dir.file("model.asc") + " " + dem),
+    writeAll(dir.file(name + ".asc"), asc);
+    const std::string path = dir.file(name + ".dem");
+    EXPECT_EQ(runTool("gdal_translate -q -of USGSDEM -co PRODUCT=DEFAULT -co ZRESOLUTION=1 -a_srs EPSG:4326 " +
+                      dir.file(name + ".asc") + " " + path),
               0);
+    return path;
   }
   std::string dem;
 };
@@ -189,6 +196,19 @@ TEST_F(DemByGdal, ImportEqualsGdalsReading) {
   EXPECT_EQ(formatFixed(h.GeoNEPY), "50.0002");
   EXPECT_EQ(formatFixed(h.RadWLev), "-200");
   EXPECT_EQ(formatFixed(h.RadBLev), "2799");
+}
+
+TEST_F(DemByGdal, ProfilesBeyondTheFrameEndWith84) {
+  // 100 elevations: the first record's 146 fields reach row 146, 30 beyond the frame.
+  const std::string path = makeDem("short", 3, 100);
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  run("Dem-Import", "NEW", {path});
+  EXPECT_EQ(FIXErrCode, 84);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  const FIXMatrix& m = RMMatrix(0);
+  for (int32_t r = 1; r <= 100; ++r) ASSERT_EQ(m(1, r, 1), modelValue(100 - r, 0)) << r;
+  EXPECT_EQ(m(2, 1, 1), -9999);
+  EXPECT_EQ(RMFile[0], "<Dem imported from " + path + ">");
 }
 
 }  // namespace
