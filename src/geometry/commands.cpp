@@ -3,6 +3,8 @@
 #include "geometry/empty_targets.h"
 #include "geometry/enlarge.h"
 #include "geometry/half_pixel.h"
+#include "geometry/pass_transform.h"
+#include "geometry/rotate.h"
 #include "registers/command_table.h"
 
 namespace qlb::geometry {
@@ -15,6 +17,10 @@ void registerCommands() {
   bindCommand("Georeset", &SUBGeoReset);
   bindCommand("GeoDeleteSOP", &SUBGeoNewSOP);
   bindCommand("GeoDeleteFile", &SUBGeoNewLargeFile);
+  for (const char* model : {"Helmert", "Rechteck", "Affin", "Perspektive", "Quad-Polynom", "Cub-Polynom", "Quart-Polynom"})
+    bindCommand(model, &SUBGeoPassTransform);
+  bindCommand("Drehung", &SUBGeoRotate);
+  bindCommand("Drehstreckung", &SUBGeoRotStretch);
 }
 
 }  // namespace qlb::geometry

@@ -26,6 +26,21 @@ struct EmptyTarget {
 };
 EmptyTarget emptyFile, emptyRegister;
 
+// The angle of the rotation item; the three values of the rotation-stretch item.
+double rotationAngle = 0;
+struct RotationStretch {
+  double enlargement = 1, rotation = 0, shear = 0;
+};
+RotationStretch rotationStretch;
+
+// The control-point model items and their commands.
+constexpr std::pair<const char*, const char*> kModelItems[] = {
+    {"mnuGeoHelmerttransformation", "Helmert"},         {"mnuGeorechtecktransformation", "Rechteck"},
+    {"mnuGeoAffintransformation", "Affin"},             {"mnuGeoPerspektivtransformation", "Perspektive"},
+    {"mnuGeoQuadPolynomtransformation", "Quad-Polynom"}, {"mnuGeoCubPolynomtransformation", "Cub-Polynom"},
+    {"mnuGeoQuartPolynomtransformation", "Quart-Polynom"},
+};
+
 // A factor not set yet starts at 2.
 void startFactor(double& f) {
   if (f == 0) f = kFactorStart;
@@ -108,6 +123,26 @@ void mnuGeoLeerbild_Click() {
     sendEmptyTarget("GeoDeleteSOP", emptyRegister);
 }
 
+void mnuGeoDrehung_Click() {
+  double unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Rotation", "", "Rotation angle (degree)", -360, 360, rotationAngle, "", 0, 0, unused, "", 0, 0,
+                unused, "", 0, 0, unused, abortFlag);
+  if (abortFlag != -1) sendMenuCommand("Drehung", "GEO", OptGeoIntMod, 0, rotationAngle);
+}
+
+void mnuGeoDrehStreckung_Click() {
+  RotationStretch& v = rotationStretch;
+  double unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Enlargement, rotation, shearing", "", "Enlargement", kFactorMin, kFactorMax, v.enlargement,
+                "Rotation angle (degree)", 0, 360, v.rotation, "Shearing angle (degree)", -89.99, 89.99, v.shear, "",
+                0, 0, unused, abortFlag);
+  if (abortFlag == -1) return;
+  CmdParD1 = v.shear;
+  sendMenuCommand("Drehstreckung", "GEO", OptGeoIntMod, 0, v.enlargement * 100, v.rotation);
+}
+
 void registerGeometryMenuHandlers() {
   const std::pair<const char*, void (*)()> handlers[] = {
       {"mnuGeoVergrößern", mnuGeoVergrößern_Click},
@@ -115,14 +150,21 @@ void registerGeometryMenuHandlers() {
       {"mnuGeoVergrößernXY", mnuGeoVergrößernXY_Click},
       {"mnuGeoLeerbilddatei", mnuGeoLeerbilddatei_Click},
       {"mnuGeoLeerbild", mnuGeoLeerbild_Click},
+      {"mnuGeoDrehung", mnuGeoDrehung_Click},
+      {"mnuGeoDrehStreckung", mnuGeoDrehStreckung_Click},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });
+  // The model items ask nothing: they send their command with the interpolation mode.
+  for (const auto& [control, command] : kModelItems)
+    registerMenuHandler(control, [command = command](int32_t) { sendMenuCommand(command, "GEO", OptGeoIntMod); });
 }
 
 void resetGeometryMenuMemory() {
   enlargement = reduction = enlargementX = enlargementY = 0;
   emptyFile = emptyRegister = EmptyTarget{};
+  rotationAngle = 0;
+  rotationStretch = RotationStretch{};
 }
 
 }  // namespace qlb

@@ -1,8 +1,9 @@
 #pragma once
 // The Geometry menu's handlers that ask for numbers or files: enlargement, reduction and
 // different enlargement in X and Y (factors within 0.1..20, the dialog caption naming the
-// interpolation mode), and the two empty target images (file or secondary operand). Each
-// keeps the values of its last use for the whole run.
+// interpolation mode), rotation and rotation-stretch, and the two empty target images (file
+// or secondary operand). Each keeps the values of its last use for the whole run. The
+// control-point model items send their command with the interpolation mode.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,11 @@ void mnuGeoVergrößernXY_Click();
 // Asks the target file first, then size and bands.
 void mnuGeoLeerbilddatei_Click();
 void mnuGeoLeerbild_Click();
+// Rotation by an angle of -360..360 degrees.
+void mnuGeoDrehung_Click();
+// Sends the enlargement in per cent, the rotation angle, and the shearing angle in the first
+// extra cell of the command engine.
+void mnuGeoDrehStreckung_Click();
 
 // Installs the handlers above under their menu controls.
 void registerGeometryMenuHandlers();

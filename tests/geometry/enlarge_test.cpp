@@ -19,6 +19,7 @@
 #include "geometry/kernels.h"
 #include "mainwindow/globals.h"
 #include "registers/engine.h"
+#include "numpy_judge.h"
 #include "resample_fixture.h"
 #include "registers/registers.h"
 
@@ -192,35 +193,13 @@ TEST_F(Enlarge, AbortEndsAfterTheRowAndNamesTheKernelModes) {
   EXPECT_NE(RM00(10, 40, 1), kEmptyPixel);
 }
 
-// numpy reads the source as raw Float32 rows and answers the target's interior.
-std::vector<float> numpyAnswer(const std::string& dir, const FIXMatrix& m, int32_t X, int32_t Y,
-                               const std::string& expr) {
-  const std::string in = dir + "/source.raw", out = dir + "/expected.raw";
-  std::vector<float> rows;
-  for (int j = 1; j <= Y; ++j)
-    for (int i = 1; i <= X; ++i) rows.push_back(m(i, j, 1));
-  test::writeAll(in, std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * 4));
-  const std::string script = "import numpy as np\n"
-                             "a = np.fromfile('" + in + "', dtype=np.float32).reshape(" + std::to_string(Y) + ", " +
-                             std::to_string(X) + ")\n" + expr + "\nnp.asarray(r, dtype=np.float32).tofile('" + out +
-                             "')\n";
-  test::writeAll(dir + "/judge.py", script);
-  if (test::runTool("/usr/bin/python3 " + dir + "/judge.py") != 0) return {};
-  const std::string bytes = test::readAll(out);
-  std::vector<float> r(bytes.size() / 4);
-  std::memcpy(r.data(), bytes.data(), r.size() * 4);
-  return r;
-}
-
-bool haveNumpy() { return test::runTool("/usr/bin/python3 -c 'import numpy'") == 0; }
-
 // Smooth values with a little structure, so that neighbourhoods differ.
 float surface(int x, int y) {
   return static_cast<float>(50 + 20 * std::sin(0.3 * x) * std::cos(0.2 * y) + 0.5 * ((x * 7 + y * 13) % 11));
 }
 
 TEST_F(Enlarge, NumpyJudgesReductionAndBilinearEnlargement) {
-  if (!haveNumpy()) GTEST_SKIP() << "python3 with numpy not installed";
+  if (!test::haveNumpy()) GTEST_SKIP() << "python3 with numpy not installed";
   test::TempDir dir;
   constexpr int32_t X = 41, Y = 31;
   accumulator(X, Y);
@@ -228,7 +207,7 @@ TEST_F(Enlarge, NumpyJudgesReductionAndBilinearEnlargement) {
     for (int i = 1; i <= X; ++i) RM00(i, j, 1) = surface(i, j);
   const FIXMatrix source = RM00;
 
-  const std::vector<float> halves = numpyAnswer(dir.path(), source, X, Y, "r = a[::2, ::2]");
+  const std::vector<float> halves = test::numpyAnswer(dir.path(), source, X, Y, "r = a[::2, ::2]");
   ASSERT_EQ(halves.size(), 21u * 16u);
   command("Verkleinerung", 1, 0.5);
   ASSERT_EQ(FIXErrCode, 0);
@@ -239,7 +218,7 @@ TEST_F(Enlarge, NumpyJudgesReductionAndBilinearEnlargement) {
 
   // Bilinear enlargement by 2: target pixel i lies at source (i - 1) / 2 + 1; the interior
   // whose 2 x 2 neighbourhood lies inside the image.
-  const std::vector<float> linear = numpyAnswer(
+  const std::vector<float> linear = test::numpyAnswer(
       dir.path(), source, X, Y,
       "xs = np.arange(81) / 2.0\nys = np.arange(61) / 2.0\n"
       "x0 = np.minimum(np.floor(xs).astype(int), 39)\ny0 = np.minimum(np.floor(ys).astype(int), 29)\n"

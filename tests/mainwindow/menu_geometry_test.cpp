@@ -5,6 +5,7 @@
 #include "mainwindow/menu_geometry.h"
 
 #include "mainwindow/globals.h"
+#include "mainwindow/init.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/shell.h"
 #include "menu_fixture.h"
@@ -57,6 +58,13 @@ TEST_F(GeometryMenu, DialogItemsSendWhatWasEnteredAndRememberIt) {
         "Number of lines 2..262144 = 500", "Number of bands 1..32 = 1"},
        {640, 480, 3},
        "GeoDeleteSOP|NIL|640,480,3,1|0,0|||5,5"},
+      {"mnuGeoDrehung", {"Rotation", "", "Rotation angle (degree) -360..360 = 0"}, {-45}, "Drehung|GEO|3,0,0,0|-45,0|||5,5"},
+      // The enlargement goes in per cent, the shear in the first extra cell.
+      {"mnuGeoDrehStreckung",
+       {"Enlargement, rotation, shearing", "", "Enlargement 0.1..20 = 1", "Rotation angle (degree) 0..360 = 0",
+        "Shearing angle (degree) -89.99..89.99 = 0"},
+       {1.5, 30, 10},
+       "Drehstreckung|GEO|3,0,0,0|150,30|||10,5"},
   };
   for (const Item& item : items) {
     SCOPED_TRACE(item.control);
@@ -118,6 +126,26 @@ TEST_F(GeometryMenu, EmptyTargetFileAsksTheFileFirst) {
   clickItem("mnuGeoLeerbilddatei");
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(ui.valueDialogs.size(), 1u);
+}
+
+TEST_F(GeometryMenu, ControlPointModelsSendTheirCommandWithTheMode) {
+  const std::pair<const char*, const char*> items[] = {
+      {"mnuGeoHelmerttransformation", "Helmert"},         {"mnuGeorechtecktransformation", "Rechteck"},
+      {"mnuGeoAffintransformation", "Affin"},             {"mnuGeoPerspektivtransformation", "Perspektive"},
+      {"mnuGeoQuadPolynomtransformation", "Quad-Polynom"}, {"mnuGeoCubPolynomtransformation", "Cub-Polynom"},
+      {"mnuGeoQuartPolynomtransformation", "Quart-Polynom"},
+  };
+  OptGeoIntMod = 2;
+  // The cubic and quartic items are offered in test mode only.
+  HFTestItemsEnabled = -1;
+  for (const auto& [control, command] : items) {
+    sent.clear();
+    clickItem(control);
+    EXPECT_EQ(sent, std::vector<std::string>{std::string(command) + "|GEO|2,0,0,0|0,0|||5,5"}) << control;
+  }
+  HFTestItemsEnabled = 0;
+  EXPECT_TRUE(ui.valueDialogs.empty());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(GeometryMenu, ResetGeoCoordinatesSendsGeoreset) {

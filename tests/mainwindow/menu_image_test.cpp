@@ -8,6 +8,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "menu_fixture.h"
+#include "numerics/matfile.h"
 #include "registerwindows/header_dialogs.h"
 
 namespace qlb::test {
@@ -284,6 +285,20 @@ TEST_F(ImageMenu, MatrixSizeByPassPoints) {
   mnuBildmatrixgröße_Click(31);
   EXPECT_EQ(sent, std::vector<std::string>{"Bildmatrixgröße ändern|GEO|0,0,0,0|1010,2030|(G2)||1050,2030"});
   EXPECT_TRUE(ui.valueDialogs.empty());
+}
+
+// The two pass points may come from a loaded pass point file as well as from the mouse.
+TEST_F(ImageMenu, MatrixSizeByPassPointsOfALoadedFile) {
+  TempDir dir;
+  MATMatrix file(2, 5);
+  const double rows[2][5] = {{1, 1050, 2005, 7, 8}, {1, 1010, 2030, 9, 9}};
+  for (int32_t r = 1; r <= 2; ++r)
+    for (int32_t c = 1; c <= 5; ++c) file(r, c) = rows[r - 1][c - 1];
+  MATWrite(file, "Pass point File", 1, 1, dir.file("two.pas"));
+  ASSERT_EQ(SUBGeoPassFileRead(dir.file("two.pas")), GeoPassFileResult::Ok);
+  mnuBildmatrixgröße_Click(31);
+  EXPECT_EQ(sent, std::vector<std::string>{"Bildmatrixgröße ändern|GEO|0,0,0,0|1010,2005|(G2)||1050,2030"});
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ImageMenu, MatrixSizeCancelSendsNothing) {
