@@ -1,6 +1,7 @@
 #include "exchange/commands.h"
 
 #include "exchange/bmp.h"
+#include "exchange/elevation_tiles.h"
 #include "exchange/grd.h"
 #include "exchange/lst.h"
 #include "exchange/tif.h"
@@ -31,6 +32,13 @@ void registerCommands() {
   bindCommand("Tiff-Facs-Anzeigen", &EXCTifFacsimileShow);
   bindCommand("Dem-Parser", &EXCDemParser);
   bindCommand("Dem-Import", &EXCDemImport);
+  bindCommand("Hgt-Einstellungen", &EXCHgtBilSettings);
+  bindCommand("Hgt-Import", &EXCHgtBilImportSingle);
+  bindCommand("Bil-Import", &EXCHgtBilImportSingle);
+  bindCommand("Hgt-Export", &EXCHgtBilExport);
+  bindCommand("Bil-Export", &EXCHgtBilExport);
+  bindCommand("Dt1-Import", &EXCDtedImportSingle);
+  bindCommand("Dt2-Import", &EXCDtedImportSingle);
   bindCommand("Grd-Import", &EXCGrdImport);
   bindCommand("Grd-Import/Offset", &EXCGrdImport);
   bindCommand("Listen-Import", &EXCLstImport);

@@ -1,0 +1,429 @@
+#include "exchange/elevation_tiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/fileio.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "core/valuedialog.h"
+#include "exchange/dem_target.h"
+#include "exchange/frame.h"
+#include "exchange/tile_settings.h"
+#include "fix/image_io.h"
+#include "radiometry/statistics.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+HGTStateRecord HGTState;
+void resetHgtState() { HGTState = HGTStateRecord{}; }
+
+namespace {
+
+constexpr double kLevelLimit = 214748.36;
+constexpr int64_t kDtedHeaderBytes = 3428;
+
+// The 16-bit range ends and everything beyond them are voids of the tile.
+inline float tileSample(int32_t v) { return (v >= 32767 || v <= -32767) ? -9999.0f : static_cast<float>(v); }
+
+// Sign-magnitude DTED word: the all-bits-set void becomes empty, a true -9999 is moved off
+// the empty marker.
+inline float dtedSample(uint8_t hi, uint8_t lo) {
+  const int32_t mag = ((hi & 0x7F) << 8) | lo;
+  const int32_t v = (hi & 0x80) ? -mag : mag;
+  if (v == -9999) return -9998.4f;
+  if (v == -32767) return -9999.0f;
+  return static_cast<float>(v);
+}
+
+int32_t reducedCount(int64_t n, int32_t r) {
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(n - 1) / r + 1.000001));
+}
+
+// The header fields every elevation tile carries, on top of what FIXHdrInit gives.
+void setTileFields(FIXHeader& h, double lon, double lat, double neLon, double neLat, double black,
+                   double white) {
+  h.ImgDTyp = "FIXPOINT";
+  h.GeoSWPX = Fixed4::fromDouble(lon);
+  h.GeoSWPY = Fixed4::fromDouble(lat);
+  h.GeoNEPX = Fixed4::fromDouble(neLon);
+  h.GeoNEPY = Fixed4::fromDouble(neLat);
+  h.GeoNUni = "DEGREE";
+  h.RadBLev = Fixed4::fromDouble(black);
+  h.RadWLev = Fixed4::fromDouble(white);
+  h.GeoScaX = h.GeoScaY = Fixed4::fromInt(1000000);
+}
+
+// The failure path of the tile readers: the register keeps the size its header has, its
+// pixels are set to the empty-tile value, and it is named after the file so that no save
+// writes the emptied image over the old file.
+void tileFailure(FIXMatrix& mat, int32_t n, const std::string& emptyText, const std::string& name,
+                 double lon, double lat, double neLon, double neLat, double black, double white) {
+  const uint8_t code = FIXErrCode;
+  if (code == err::Abort || code == err::Cancelled) return;
+  float value = 0;
+  const bool clear = emptyText == "0" || emptyText == "-500" || emptyText == "-9999";
+  if (emptyText == "-500") value = -500;
+  if (emptyText == "-9999") value = -9999;
+  FIXHeader hdr = RMHdr[n];
+  if (clear) {
+    std::vector<float> values(std::max<int>(1, hdr.ImgNofB), value);
+    FIXErrCode = 0;
+    FIXMatClear(hdr, mat, values, FixUi::None);
+    if (FIXErrCode == 0) {
+      RMUsed[n] = -1;
+      RMFile[n] = name;
+      if (n == 0) RMAccChanged = -1;
+    }
+    FIXErrCode = code;
+  }
+  setTileFields(hdr, lon, lat, neLon, neLat, black, white);
+  RMHdr[n] = hdr;
+}
+
+// Prepares register n for an nx x ny tile; false with the library's code.
+bool tileRegister(FIXMatrix& mat, int32_t n, int32_t nx, int32_t ny, const std::string& name) {
+  FIXHeader hdr;
+  int32_t x = nx, y = ny;
+  uint8_t bands = 1;
+  FIXHdrInit(hdr, x, y, bands, 0, "FIXPOINT");
+  return excDemRegister(mat, n, hdr, name);
+}
+
+void illegalDtedType() {
+  MessageRequest box;
+  box.text = "Program error. Illegal Dt1/Dt2 import subtype";
+  platform().messageBox(box);
+  FIXErrCode = 98;
+}
+
+// Length of an existing file, 0 for a missing one (nothing is created).
+int64_t probeLength(const std::string& path) {
+  if (path.empty()) return 0;
+  return std::max<int64_t>(0, fileLength(path));
+}
+
+void importFailureReport(const std::string& what, const std::string& path, const std::string& title,
+                         const std::string& errorText, const std::string& notFoundEnd) {
+  const uint8_t code = FIXErrCode;
+  const std::string codeText = FIXDescErrorText(code);
+  MessageRequest box;
+  box.title = "Error message";
+  box.text = code == err::NoFile ? what + "File \xC2\xBB" + path + "\xC2\xAB not found" + notFoundEnd
+                                 : what + "File \xC2\xBB" + path + "\xC2\xAB - error code: " +
+                                       std::to_string(code) + " (" + codeText + ")";
+  platform().messageBox(box);
+  HPErrMessage(errorText);
+  Platform& p = platform();
+  p.setProgressValue(p.progress().Min);
+  p.setStatusText(title + ": " + codeText);
+}
+
+// Grey levels of a freshly imported elevation model: higher ground darker.
+bool setLevelsFromRange(FIXMatrix& mat, int32_t n) {
+  float lo = 0, hi = 0;
+  SUBStaMinMax(mat, n, lo, hi, -1);
+  if (FIXErrCode != 0) return false;
+  const double mn = std::clamp<double>(lo, -kLevelLimit, kLevelLimit);
+  const double mx = std::clamp<double>(hi, -kLevelLimit, kLevelLimit);
+  RMHdr[n].RadWLev = Fixed4::fromDouble(mn);
+  RMHdr[n].RadBLev = Fixed4::fromDouble(mx);
+  return true;
+}
+
+}  // namespace
+
+int64_t EXCTileGridCount(double degrees, double arcsec) {
+  return static_cast<int64_t>(std::nearbyint(degrees * 3600.0 / arcsec + 1.0));
+}
+
+void EXCTileGridSize(int64_t& x, int64_t& y) {
+  if (PixelArcsecX == 0) PixelArcsecX = 0.01;
+  if (PixelArcsecY == 0) PixelArcsecY = 0.01;
+  x = EXCTileGridCount(ImageDegreeX, PixelArcsecX);
+  y = EXCTileGridCount(ImageDegreeY, PixelArcsecY);
+}
+
+void EXCHgtBilSettings() {
+  double dx = ImageDegreeX, dy = ImageDegreeY, px = PixelArcsecX, py = PixelArcsecY;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Global Hgt/Bil import settings", "Please enter file size parameters:",
+                "EW image size (degree)", 0.1, 90, dx, "NS image size (degree)", 0.1, 90, dy,
+                "EW pixel size (arcsec)", 0.01, 300, px, "NS pixel size (arcsec)", 0.01, 300, py, abortFlag);
+  if (abortFlag == -1) return;
+  ImageDegreeX = dx;
+  ImageDegreeY = dy;
+  PixelArcsecX = px;
+  PixelArcsecY = py;
+  int64_t x = 0, y = 0;
+  EXCTileGridSize(x, y);
+  const double pixels = static_cast<double>(x) * static_cast<double>(y);
+  const std::string nl = "\r\n";
+  std::string text = nl + "Image size (degree): " + formatGeneral(ImageDegreeX) + " x " + formatGeneral(ImageDegreeY) +
+                     nl + "Pixel size (arcsec): " + formatGeneral(PixelArcsecX) + " x " +
+                     formatGeneral(PixelArcsecY) + nl + "Image size (pixel): " + std::to_string(x) + " x " +
+                     std::to_string(y) + nl + "Number of pixels: " + formatPattern(pixels, "##################0") +
+                     nl + nl;
+  if (pixels > 100000000.0 || x > 10000 || y > 10000) text += "Warning: Very large image size." + nl;
+  text += nl;
+  MessageRequest box;
+  box.title = "Hgt/Bil parameters new setted:";
+  box.text = text;
+  platform().messageBox(box);
+  platform().setStatusText(commaToPoint("New Hgt image size " + formatGeneral(ImageDegreeX) + " x " +
+                                        formatGeneral(ImageDegreeY) + " degree, pixel size " +
+                                        formatGeneral(PixelArcsecX) + " x " + formatGeneral(PixelArcsecY) +
+                                        " arcsec."));
+}
+
+void EXCHgtBilReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double lon, double lat,
+                       const std::string& type, const std::string& emptyText, int32_t& reduction) {
+  FIXErrCode = 0;
+  reduction = std::clamp(reduction, 1, 60);
+  const int32_t r = reduction;
+  int64_t X = 0, Y = 0;
+  EXCTileGridSize(X, Y);
+  const bool hgt = type == "HGT";
+  const std::string title = hgt ? "Hgt import" : "Bil import";
+  const std::string name = "<From " + path + (hgt ? " Hgt" : " Bil") + " imported>";
+  double neLon = lon + ImageDegreeX, neLat = lat + ImageDegreeY;
+  const int32_t nx = reducedCount(X, r), ny = reducedCount(Y, r);
+  if (r > 1) {
+    neLon = lon + (nx - 1) * r * PixelArcsecX / 3600.0;
+    neLat = lat + (ny - 1) * r * PixelArcsecY / 3600.0;
+  }
+  auto fail = [&](uint8_t code) {
+    FIXErrCode = code;
+    tileFailure(mat, n, emptyText, name, lon, lat, neLon, neLat, 4000, 0);
+  };
+
+  const int64_t length = probeLength(path);
+  if (length == 0) return fail(err::NoFile);
+  // Only a file of exactly the grid's size is a tile of these settings: another size is
+  // another spacing or a damaged file, which would be read as a shifted grid.
+  if (X < 1 || Y < 1 || X > INT32_MAX || Y > INT32_MAX || length != X * Y * 2) return fail(err::PastEndOfFile);
+  if (!tileRegister(mat, n, nx, ny, name)) return fail(FIXErrCode);
+
+  BinaryFile file(path, BinaryFile::Mode::Read);
+  std::vector<uint8_t> buf(static_cast<size_t>(X) * 2);
+  excProgressStart(ny);
+  // Result row j (from the south) is file row Y - (j - 1) r (counted from the north), so the
+  // reduced grid starts at the tile's SW sample where its header places it.
+  for (int32_t j = 1; j <= ny; ++j) {
+    const int64_t fileRow = Y - static_cast<int64_t>(j - 1) * r;  // 1-based from the north
+    file.readAt((fileRow - 1) * X * 2, buf.data(), buf.size());
+    float* dest = mat.ptr(1, j, 1);
+    const uint8_t* s = buf.data();
+    if (hgt) {
+      for (int32_t i = 0; i < nx; ++i) {
+        const uint8_t* p = s + static_cast<size_t>(i) * r * 2;
+        dest[i] = tileSample(static_cast<int16_t>((p[0] << 8) | p[1]));
+      }
+    } else {
+      for (int32_t i = 0; i < nx; ++i) {
+        const uint8_t* p = s + static_cast<size_t>(i) * r * 2;
+        dest[i] = tileSample(static_cast<int16_t>((p[1] << 8) | p[0]));
+      }
+    }
+    if (j % 20 == 0 && excAborted(j, title)) {
+      FIXErrCode = err::Abort;
+      return;
+    }
+  }
+  setTileFields(RMHdr[n], lon, lat, neLon, neLat, 4000, 0);
+}
+
+void EXCHgtBilImportSingle(FIXMatrix& mat, int32_t n, std::string type) {
+  if (n < 0 || n >= kRegisterCount) return;
+  const bool hgt = type == "HGT";
+  const std::string title = hgt ? "Hgt single file import" : "Bil single file import";
+  std::string path;
+  qlbTrap([&] {
+    FIXErrCode = 0;
+    int64_t X = 0, Y = 0;
+    EXCTileGridSize(X, Y);
+    path = excAskSource("Source file " + std::to_string(Y) + " x " + std::to_string(X) + " ",
+                        hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
+                        title + " aborted");
+    if (FIXErrCode == err::Cancelled) return;
+    double lon = HGTState.HgtSwLon == 0 ? 15 : HGTState.HgtSwLon;
+    double lat = HGTState.HgtSwLat == 0 ? 50 : HGTState.HgtSwLat;
+    double u3 = 0, u4 = 0;
+    int16_t abortFlag = 0;
+    QLBDialogDbl4("Hgt/Bil import: Image parameter", "", "SW image longitude", -180, 360, lon,
+                  "SW image latitude", -90, 90, lat, "", 0, 0, u3, "", 0, 0, u4, abortFlag);
+    if (abortFlag == -1) return;
+    HGTState.HgtSwLon = lon;
+    HGTState.HgtSwLat = lat;
+    int32_t r = 1;
+    EXCHgtBilReadTile(mat, n, path, lon, lat, type, "-9999", r);
+    const std::string name = "<Single file " + path + " Hgt imported>";
+    if (FIXErrCode == 0 && setLevelsFromRange(mat, n)) {
+      RMFile[n] = name;
+      excFinished(title);
+      return;
+    }
+    if (RMUsed[n] == -1 && RMFile[n].starts_with("<From ")) RMFile[n] = name;
+    if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) {
+      platform().setStatusText(title + " aborted");
+      return;
+    }
+    importFailureReport("Hgt/Bil single file import: ", path, title, "Hgt/Bil single file import error", ".");
+  });
+}
+
+void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
+  const bool hgt = toUpperAscii(type) == "HGT";
+  const std::string title = hgt ? "Hgt export" : "Bil export";
+  qlbTrap([&] {
+    FIXErrCode = 0;
+    const std::string path = excAskTarget("Hgt/Bil export target image",
+                                          hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
+                                          title + " aborted");
+    if (FIXErrCode == err::Cancelled) return;
+    FIXHeader hdr;
+    ExcRowSource src;
+    if (!src.open(RMMatrix(0), 0, kExcRegisterMode, "", hdr, "", "")) return;
+    const int32_t X = hdr.ImgXXXX, Y = hdr.ImgYYYY;
+    ExcTargetFile out(path);
+    std::vector<uint8_t> buf(static_cast<size_t>(X) * 2);
+    excProgressStart(Y);
+    int32_t done = 0;
+    // The northern row comes first; band 1 only.
+    for (int32_t row = Y; row >= 1; --row) {
+      if (!src.fetch(row)) return;
+      const float* s = src.row(1);
+      for (int32_t c = 0; c < X; ++c) {
+        const float v = s[c];
+        int32_t w = -32768;
+        if (v != -9999.0f) w = static_cast<int32_t>(std::nearbyint(std::clamp(v, -32768.0f, 32767.0f)));
+        if (std::isnan(v)) w = 0;
+        const auto u = static_cast<uint16_t>(static_cast<int16_t>(w));
+        buf[2 * c] = static_cast<uint8_t>(hgt ? u >> 8 : u & 0xFF);
+        buf[2 * c + 1] = static_cast<uint8_t>(hgt ? u & 0xFF : u >> 8);
+      }
+      out.write(buf.data(), buf.size());
+      if (++done % 20 == 0 && excAborted(done, title)) {
+        FIXErrCode = err::Abort;
+        HPErrMessage("Hgt/Bil export error");
+        return;
+      }
+    }
+    out.commit();
+    Platform& p = platform();
+    p.setProgressValue(p.progress().Min);
+    p.setStatusText(title + ": Fertig.");
+  }, [] { HPErrMessage("Hgt/Bil export error"); });
+}
+
+void EXCDtedReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double lon, double lat,
+                     const std::string& type, const std::string& emptyText, int32_t& reduction) {
+  FIXErrCode = 0;
+  reduction = std::clamp(reduction, 1, 60);
+  const int32_t r = reduction;
+  int32_t N = 0;
+  std::string title;
+  if (type == "DT1") {
+    N = 1201;
+    title = "SRTM DTED level 1 import";
+  } else if (type == "DT2") {
+    N = 3601;
+    title = "SRTM DTED level 2 import";
+  } else {
+    illegalDtedType();
+    return;
+  }
+  const int32_t f = (lat >= 50 || lat <= -50) ? 2 : 1;
+  const int32_t P = (N - 1) / f + 1;
+  const int32_t size = reducedCount(N, r);
+  const double neLon = lon + (r > 1 ? (size - 1) * r / static_cast<double>(N - 1) : 1.0);
+  const double neLat = lat + (r > 1 ? (size - 1) * r / static_cast<double>(N - 1) : 1.0);
+  const std::string name = "<From " + path + " Dt1/Dt2 imported>";
+  auto fail = [&](uint8_t code) {
+    FIXErrCode = code;
+    tileFailure(mat, n, emptyText, name, lon, lat, neLon, neLat, 0, 4000);
+  };
+  const int64_t length = probeLength(path);
+  if (length == 0) return fail(err::NoFile);
+  const int64_t record = (static_cast<int64_t>(N) + 6) * 2;
+  // A file of the other level or of another profile count would be read as garbage.
+  if (length != kDtedHeaderBytes + P * record) return fail(err::PastEndOfFile);
+  if (!tileRegister(mat, n, size, size, name)) return fail(FIXErrCode);
+
+  BinaryFile file(path, BinaryFile::Mode::Read);
+  // The profiles, each a column from the south; missing ones (f = 2) lie half-way.
+  std::vector<float> grid(static_cast<size_t>(N) * N);
+  std::vector<uint8_t> buf(static_cast<size_t>(record));
+  excProgressStart(P);
+  for (int32_t k = 0; k < P; ++k) {
+    file.readAt(kDtedHeaderBytes + k * record, buf.data(), buf.size());
+    float* col = grid.data() + static_cast<size_t>(k) * f * N;
+    for (int32_t s = 0; s < N; ++s) col[s] = dtedSample(buf[8 + 2 * s], buf[9 + 2 * s]);
+    if ((k + 1) % 20 == 0 && excAborted(k + 1, title)) {
+      FIXErrCode = err::Abort;
+      return;
+    }
+  }
+  if (f == 2) {
+    for (int32_t c = 1; c < N; c += 2) {
+      const float* a = grid.data() + static_cast<size_t>(c - 1) * N;
+      const float* b = a + 2 * static_cast<size_t>(N);
+      float* m = grid.data() + static_cast<size_t>(c) * N;
+      // An empty neighbour gives no elevation to interpolate.
+      for (int32_t s = 0; s < N; ++s)
+        m[s] = (a[s] == -9999.0f || b[s] == -9999.0f) ? -9999.0f : a[s] * 0.5f + b[s] * 0.5f;
+    }
+  }
+  for (int32_t j = 1; j <= size; ++j) {
+    float* dest = mat.ptr(1, j, 1);
+    const size_t sample = static_cast<size_t>(j - 1) * r;
+    for (int32_t i = 0; i < size; ++i) dest[i] = grid[static_cast<size_t>(i) * r * N + sample];
+  }
+  setTileFields(RMHdr[n], lon, lat, neLon, neLat, 4000, 0);
+  RMFile[n] = name;
+  excFinished(title);
+}
+
+void EXCDtedImportSingle(FIXMatrix& mat, int32_t n, std::string type) {
+  if (n < 0 || n >= kRegisterCount) return;
+  std::string title, dialogTitle, filter;
+  if (type == "DT1") {
+    title = "SRTM DTED Level 1 Import";
+    dialogTitle = "SRTM DTED 1 file 1201x1201 (601x1201) - Dt1 single file import";
+    filter = "Dt1 files|*.dt1|Dt2 files|*.dt2|All files|*.*";
+  } else if (type == "DT2") {
+    title = "SRTM DTED Level 2 Import";
+    dialogTitle = "SRTM DTED 2 file 3601x3601 (1801x3601) - Dt2 single file import";
+    filter = "Dt2 files|*.dt2|Dt1 files|*.dt1|All files|*.*";
+  } else {
+    illegalDtedType();
+    return;
+  }
+  qlbTrap([&] {
+    FIXErrCode = 0;
+    const std::string path = excAskSource(dialogTitle, filter, title + " aborted");
+    if (FIXErrCode == err::Cancelled) return;
+    double lon = HGTState.DtedSwLon, lat = HGTState.DtedSwLat, u3 = 0, u4 = 0;
+    int16_t abortFlag = 0;
+    QLBDialogDbl4("Dt1/Dt2 import: Image parameter", "File name: " + path, "SW image longitude", -180, 360, lon,
+                  "SW image latitude", -90, 90, lat, "", 0, 0, u3, "", 0, 0, u4, abortFlag);
+    if (abortFlag == -1) return;
+    HGTState.DtedSwLon = lon;
+    HGTState.DtedSwLat = lat;
+    int32_t r = 1;
+    EXCDtedReadTile(mat, n, path, lon, lat, type, "", r);
+    if (FIXErrCode == 0 && setLevelsFromRange(mat, n)) {
+      RMFile[n] = "<From " + path + " Dt1/Dt2 imported>";
+      excFinished(title);
+      return;
+    }
+    importFailureReport("Dt1/Dt2 single file import error: ", path, title, "Dt1/Dt2 single file import error", "");
+  });
+}
+
+}  // namespace qlb
