@@ -10,6 +10,7 @@
 #include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
+#include "huge/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
 
@@ -40,6 +41,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   exchange::registerCommands();
   numerics::registerCommands();
   plot::registerCommands();
+  huge::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

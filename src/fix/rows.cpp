@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "core/errors.h"
@@ -85,6 +86,12 @@ void FIXLinOpen(FIXHeader& hdr, int16_t& filNo, const std::string& fil) {
   FIXErrCode = 0;
   filNo = 0;
   fixTrap([&] {
+    // A missing file is code 38 like an empty one, and is not created.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(fil), ec) && !ec) {
+      FIXErrCode = err::NoFile;
+      return;
+    }
     BinaryFile f(fil, BinaryFile::Mode::Read);
     const int64_t length = f.length();
     if (length == 0) {

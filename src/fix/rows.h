@@ -46,9 +46,9 @@ class FIXLine {
 // Opens an existing Fix file for row access and reads its header into hdr. The file is
 // opened read-only; the first FIXLinWrite or FIXLinClose on it opens it for writing. A
 // missing file is not created. filNo receives the file's number, 0 on any failure.
-// Codes: 38 empty file; 40 wrong identification before 41..44 sizes before 46 data type;
+// Codes: 38 empty or missing file; 40 wrong identification before 41..44 sizes before 46 data type;
 // 52 a file shorter than its header claims (or than a header); 51 a file beyond 2 GB;
-// 59 failures of the file system (a missing file, a FIFO or a device included).
+// 59 failures of the file system (a FIFO or a device included).
 void FIXLinOpen(FIXHeader& hdr, int16_t& filNo, const std::string& fil);
 // Writes hdr back as the file's header (with the library version) and closes the file.
 void FIXLinClose(FIXHeader& hdr, int16_t& filNo);

@@ -170,7 +170,7 @@ TEST_F(RowsTest, OpenChecksInOrderAndCreatesNothing) {
       {variant("rowsbig.fix", [&](std::string& b) { i32(b, 24, 300000); }), 44},
       {variant("type.fix", [](std::string& b) { b.replace(48, 8, "WHAT    "); }), 46},
       {variant("empty.fix", [](std::string& b) { b.clear(); }), 38},
-      {dir.file("missing.fix"), 59},
+      {dir.file("missing.fix"), 38},
   };
   for (const auto& r : rows) {
     FIXHeader h;

@@ -7,6 +7,7 @@
 #include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
+#include "huge/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
 
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
   qlb::plot::registerCommands();
+  qlb::huge::registerCommands();
   return RUN_ALL_TESTS();
 }

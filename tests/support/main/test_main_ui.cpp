@@ -10,6 +10,7 @@
 #include "radiometry/commands.h"
 #include "fix/commands.h"
 #include "geometry/commands.h"
+#include "huge/commands.h"
 #include "help/ui/help_window.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/ui/options_window.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
   qlb::plot::registerCommands();
+  qlb::huge::registerCommands();
   // The windows that open by form name, as the program registers them.
   qlb::registerHelpWindow();
   qlb::registerOptionsWindow();
