@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/errors.h"
@@ -64,6 +65,18 @@ inline void writeSurfaceFix(const std::string& fix, int32_t size) {
       p[c] = static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3) % 17);
   }
   qlb::FIXMatWrite(h, m, fix);
+}
+
+// A register's grid as gdalwarp's -te (pixel edges) and -ts, with blanks around.
+inline std::string gdalTargetGrid(const qlb::FIXHeader& h) {
+  const double sx = h.GeoSWPX.toDouble(), sy = h.GeoSWPY.toDouble();
+  const double nx = h.GeoNEPX.toDouble(), ny = h.GeoNEPY.toDouble();
+  const double px = (nx - sx) / (h.ImgXXXX - 1), py = (ny - sy) / (h.ImgYYYY - 1);
+  std::ostringstream s;
+  s.precision(17);
+  s << " -te " << sx - px / 2 << " " << sy - py / 2 << " " << nx + px / 2 << " " << ny + py / 2 << " -ts "
+    << h.ImgXXXX << " " << h.ImgYYYY << " ";
+  return s.str();
 }
 
 // Writes policy.xml into dir and points ImageMagick at it for this process and its children.

@@ -134,15 +134,7 @@ std::string detectedGrid() {
   static std::string grid = [] {
     load(4, large());
     resampleInMode(1);
-    const FIXHeader& h = RMHdr[0];
-    const double sx = h.GeoSWPX.toDouble(), sy = h.GeoSWPY.toDouble();
-    const double nx = h.GeoNEPX.toDouble(), ny = h.GeoNEPY.toDouble();
-    const double px = (nx - sx) / (h.ImgXXXX - 1), py = (ny - sy) / (h.ImgYYYY - 1);
-    std::ostringstream s;
-    s.precision(17);
-    s << " -te " << sx - px / 2 << " " << sy - py / 2 << " " << nx + px / 2 << " " << ny + py / 2 << " -ts "
-      << h.ImgXXXX << " " << h.ImgYYYY << " ";
-    return s.str();
+    return gdalTargetGrid(RMHdr[0]);
   }();
   return grid;
 }
