@@ -3,7 +3,10 @@
 #include "exchange/bmp.h"
 #include "exchange/elevation_tiles.h"
 #include "exchange/grd.h"
+#include "exchange/gridfloat.h"
 #include "exchange/lst.h"
+#include "exchange/raw.h"
+#include "exchange/tetra.h"
 #include "exchange/tif.h"
 #include "exchange/tif_import.h"
 #include "exchange/tif_write.h"
@@ -44,6 +47,11 @@ void registerCommands() {
   bindCommand("Listen-Import", &EXCLstImport);
   bindCommand("Listen-Export", &EXCLstExport);
   bindCommand("Listen-Windows-Konvertierung", &EXCLstUnixToWindows);
+  bindCommand("Flt-Import", &EXCFltImport);
+  bindCommand("Rohdaten-Import", &EXCRawImport);
+  bindCommand("Rohdaten-Export", &EXCRawExport);
+  bindCommand("Tetrabild-Import", &EXCTetImport);
+  bindCommand("Tetrabild-Export", &EXCTetExport);
 }
 
 }  // namespace qlb::exchange

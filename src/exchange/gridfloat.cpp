@@ -1,0 +1,117 @@
+#include "exchange/gridfloat.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/fileio.h"
+#include "core/parsers.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "core/valuedialog.h"
+#include "exchange/frame.h"
+#include "fix/constants.h"
+#include "fix/globals.h"
+#include "fix/image_io.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr const char* kTitle = "Gridfloat import";
+
+// The keyword's value; false when the header has no value text for it.
+bool lookup(std::vector<std::string>& lines, const char* key, int32_t& whole, double& real) {
+  std::string text;
+  QLBKeywordLookup(lines, key, whole, real, text);
+  return !text.empty();
+}
+
+// North-south mirror in place: image row r takes row Y + 1 - r. The frame rows keep the
+// library's default value they already hold.
+void mirrorRows(FIXMatrix& mat, int32_t y) {
+  const size_t n = mat.rowStride();
+  for (int32_t r = 1, s = y; r < s; ++r, --s) std::swap_ranges(mat.row(r, 1), mat.row(r, 1) + n, mat.row(s, 1));
+}
+
+}  // namespace
+
+std::string excFltHeaderPath(const std::string& dataPath) {
+  std::string p = dataPath;
+  for (size_t at = p.find(".flt"); at != std::string::npos; at = p.find(".flt", at + 4)) p.replace(at, 4, ".hdr");
+  return p;
+}
+
+void EXCFltImport(FIXMatrix& mat, int32_t n) {
+  if (n < 0 || n >= kRegisterCount) return;
+  qlbTrap([&] {
+    FIXSysErrNumber.reset();
+    FIXSysErrText.reset();
+    Platform& p = platform();
+    const std::string path = excAskSource(kTitle, "Gridfloat image files|*.flt", "Gridflow import aborted.");
+    if (FIXErrCode == err::Cancelled) return;
+    const std::string hdrPath = excFltHeaderPath(path);
+    std::vector<std::string> lines = splitLines(decodeTextFile(readFileBytes(hdrPath)));
+    if (lines.empty()) raiseFailure(rt::InputPastEnd, "Input past end of file");
+
+    int32_t ncols = 0, nrows = 0, whole = 0;
+    double real = 0, xll = 1, yll = 1, cell = 1.0 / 1200.0;
+    const bool haveCols = lookup(lines, "ncols", ncols, real);
+    const bool haveRows = lookup(lines, "nrows", nrows, real);
+    if (lookup(lines, "xllcorner", whole, real)) xll = real;
+    if (lookup(lines, "yllcorner", whole, real)) yll = real;
+    if (lookup(lines, "cellsize", whole, real)) cell = real;
+    if (!haveCols || !haveRows) {
+      if (!haveCols) ncols = 1201;
+      if (!haveRows) nrows = 1201;
+      int32_t none3 = 0, none4 = 0;
+      int16_t abortFlag = 0;
+      QLBDialogInt4(kTitle, "Image size not detectable by file " + hdrPath + ". Please enter:",
+                    "Number of columns", INT32_MIN, INT32_MAX, ncols, "Number of lines", INT32_MIN, INT32_MAX,
+                    nrows, "", 0, 0, none3, "", 0, 0, none4, abortFlag);
+      if (abortFlag != 0) {
+        FIXErrCode = err::Cancelled;
+        return;
+      }
+      xll = 1;
+      yll = 1;
+      cell = 1.0 / 1200.0;
+    }
+
+    HPErrSubtextSet("Gridfloat import error");
+    // The corners are worked out before any pixel moves, so that an overflow there leaves
+    // the register as it was.
+    ncols = std::clamp(ncols, 1, FIXMAXCOREX);
+    nrows = std::clamp(nrows, 1, FIXMAXCOREY);
+    const Fixed4 swx = Fixed4::fromDouble(xll), swy = Fixed4::fromDouble(yll);
+    const Fixed4 nex = Fixed4::fromDouble((ncols - 1) * cell + xll);
+    const Fixed4 ney = Fixed4::fromDouble((nrows - 1) * cell + yll);
+    // The register takes the new header only together with pixels of that size: a data file
+    // the library refuses (empty, too short) leaves it as it was.
+    FIXHeader hdr;
+    FIXRawRead(hdr, ncols, nrows, mat, path, 0, "SINGLE", FixUi::StatusAndProgress);
+    if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;
+    const uint8_t readCode = FIXErrCode;
+    hdr.GeoSWPX = swx;
+    hdr.GeoSWPY = swy;
+    hdr.GeoNEPX = nex;
+    hdr.GeoNEPY = ney;
+    hdr.GeoNUni = "DEGREE";
+    hdr.GeoScaX = Fixed4::fromDouble(1000000);
+    hdr.GeoScaY = Fixed4::fromDouble(1000000);
+    hdr.RadWLev = Fixed4::fromDouble(0);
+    hdr.RadBLev = Fixed4::fromDouble(4000);
+    RMHdr[n] = hdr;
+    RMUsed[n] = -1;
+    RMFile[n] = "<from " + path + " Gridflow imported>";
+    p.setProgressValue(p.progress().Min);
+    p.setStatusText("Gridflow import: Finished.");
+    // The file's first row is the northern one; mirroring in place needs no second image.
+    mirrorRows(mat, nrows);
+    p.setStatusText("Transposition: Finished.");
+    FIXErrCode = readCode;
+  });
+}
+
+}  // namespace qlb
