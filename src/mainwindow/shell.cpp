@@ -5,6 +5,7 @@
 #include "help/htx_compiler.h"
 #include "mainwindow/menu_arithmetics.h"
 #include "mainwindow/menu_color.h"
+#include "mainwindow/menu_huge.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
 #include "mainwindow/menu_filter.h"
@@ -58,6 +59,7 @@ void registerMainWindowMenuHandlers() {
   registerRadiometryMenuHandlers();
   registerArithmeticsMenuHandlers();
   registerColorMenuHandlers();
+  registerHugeMenuHandlers();
   registerGeometryMenuHandlers();
   registerOverlayMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);

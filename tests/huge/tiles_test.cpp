@@ -198,7 +198,9 @@ TEST_F(TilesTest, RebuildRefusesMissingAndUnlikeTiles) {
     EXPECT_EQ(FIXSysErrNumber, 8071);
     EXPECT_EQ(fixOpenRowFileCount(), 0);
     EXPECT_EQ(FIXDefaultValue, 0.0f);
-    if (fileExists(tile)) EXPECT_EQ(test::readAll(tile), spoilt);
+    if (fileExists(tile)) {
+      EXPECT_EQ(test::readAll(tile), spoilt);
+    }
     test::writeAll(tile, saved);
   }
   SUBTilRebuild(last);
