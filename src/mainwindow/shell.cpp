@@ -14,6 +14,7 @@
 #include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_overlay.h"
 #include "mainwindow/menu_radiometry.h"
+#include "mainwindow/menu_svg.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
 #include "mainwindow/register_panel.h"
@@ -62,6 +63,7 @@ void registerMainWindowMenuHandlers() {
   registerHugeMenuHandlers();
   registerGeometryMenuHandlers();
   registerOverlayMenuHandlers();
+  registerSvgMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

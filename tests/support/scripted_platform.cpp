@@ -50,7 +50,8 @@ MsgAnswer ScriptedPlatform::messageBox(const MessageRequest& r) {
 
 std::optional<std::string> ScriptedPlatform::inputBox(const std::string& prompt,
                                                        const std::string& title,
-                                                       const std::string&) {
+                                                       const std::string& defaultText) {
+  inputBoxes.push_back({prompt, title, defaultText});
   if (inputAnswers.empty()) {
     ADD_FAILURE() << "unexpected input box \"" << title << "\": " << prompt;
     return std::nullopt;

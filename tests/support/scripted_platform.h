@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<ValueDialogRequest> valueDialogs;
   std::vector<TextWindowRequest> textWindows;
+  std::vector<std::vector<std::string>> inputBoxes;  // prompt, title, default text
   std::vector<int32_t> shownRegisters;
   std::vector<int32_t> refreshedPanels;
   std::vector<std::string> helpPages;
