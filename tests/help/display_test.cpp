@@ -1,5 +1,6 @@
 // The help display with its two generated pages, and the Help menu.
 
+#include "plot/svg_documentation.h"
 #include "help/help_display.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,8 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
   std::string fixDoc, matDoc;
   FIXDescFormatDoc(fixDoc);
   MATDocumentation(matDoc);
+  std::string svgDoc;
+  SUBSvgDocumentation(svgDoc);
   struct Row {
     int index;
     const char* caption;
@@ -159,7 +162,7 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
   } rows[] = {{720, "Fixlib documentation", &fixDoc},
               {730, "Matlib documentation", &matDoc},
               {740, "VPA documentation", nullptr},
-              {750, "Quelba SVG documentation", nullptr},
+              {750, "Quelba SVG documentation", &svgDoc},
               {760, "RTA documentation", nullptr}};
   for (const Row& r : rows) {
     ui.statusHistory.clear();
