@@ -15,6 +15,7 @@ struct Row {
   const char* label;
   int32_t max;
   int32_t first;
+  int32_t min = 0;
 };
 
 struct Item {
@@ -44,7 +45,11 @@ const Item kMulticolor = {"Multicolor broadening", "Width, opacity and durabilit
 const Item kBlackWhite = {"Black-white broadening", "Width, opacity and durability ...",
                           "Freistellen/Schwarz-weiß", {kWidth, kOpacity, kDurability}};
 
-Memory foreground, background, multicolor, blackWhite;
+const Item kIntelligent = {"Intelligent broadening", "Width, minimal grey value difference and durability ...",
+                           "Freistellen/Pro",
+                           {kWidth, {"Min. difference in % ", 100, 50}, {"Durability in % (100=full)", 100, 50, 25}}};
+
+Memory foreground, background, multicolor, blackWhite, intelligent;
 
 void ask(const Item& item, Memory& m) {
   if (!m.initialised) {
@@ -54,8 +59,8 @@ void ask(const Item& item, Memory& m) {
   }
   const Row* r = item.rows;
   int16_t abortFlag = 0;
-  QLBDialogInt4(item.caption, item.text, r[0].label, 0, r[0].max, m.value[0], r[1].label, 0, r[1].max, m.value[1],
-                r[2].label, 0, r[2].max, m.value[2], "", 0, 0, m.value[3], abortFlag);
+  QLBDialogInt4(item.caption, item.text, r[0].label, r[0].min, r[0].max, m.value[0], r[1].label, r[1].min, r[1].max,
+                m.value[1], r[2].label, r[2].min, r[2].max, m.value[2], "", 0, 0, m.value[3], abortFlag);
   if (abortFlag == -1) return;
   CommandRequest request{item.command, "BIN", m.value[0], m.value[1], m.value[2], 0, 0, 0, "", ""};
   sendMenuCommand(request);
@@ -67,14 +72,16 @@ void mnuAriEinkopieren_Click() { ask(kForeground, foreground); }
 void mnuAriUnterlegen_Click() { ask(kBackground, background); }
 void mnuAriFreistellenCol_Click() { ask(kMulticolor, multicolor); }
 void mnuAriFreistellenBin_Click() { ask(kBlackWhite, blackWhite); }
+void mnuAriFreistellenPro_Click() { ask(kIntelligent, intelligent); }
 
 void registerOverlayMenuHandlers() {
   registerMenuHandler("mnuAriEinkopieren", [](int32_t) { mnuAriEinkopieren_Click(); });
   registerMenuHandler("mnuAriUnterlegen", [](int32_t) { mnuAriUnterlegen_Click(); });
   registerMenuHandler("mnuAriFreistellenCol", [](int32_t) { mnuAriFreistellenCol_Click(); });
   registerMenuHandler("mnuAriFreistellenBin", [](int32_t) { mnuAriFreistellenBin_Click(); });
+  registerMenuHandler("mnuAriFreistellenPro", [](int32_t) { mnuAriFreistellenPro_Click(); });
 }
 
-void resetOverlayMenuMemory() { foreground = background = multicolor = blackWhite = Memory{}; }
+void resetOverlayMenuMemory() { foreground = background = multicolor = blackWhite = intelligent = Memory{}; }
 
 }  // namespace qlb

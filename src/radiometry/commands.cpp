@@ -2,6 +2,7 @@
 
 #include "radiometry/alpha.h"
 #include "radiometry/arithmetic.h"
+#include "radiometry/broaden_intelligent.h"
 #include "radiometry/colour.h"
 #include "radiometry/knockout.h"
 #include "radiometry/overlay.h"
@@ -30,6 +31,7 @@ void registerCommands() {
   bindCommand("Unterlegen", &SUBAriBackgroundCopy);
   bindCommand("Freistellen/Farbe", &SUBAriBroadenMulticolor);
   bindCommand("Freistellen/Schwarz-weiß", &SUBAriBroadenBlackWhite);
+  bindCommand("Freistellen/Pro", &SUBAriBroadenIntelligent);
   bindCommand("Alphaseparation", &SUBAriAlphaSeparate);
   bindCommand("Alphavalidierung", &SUBAriAlphaSepValidate);
   bindCommand("Farbe trennen", &SUBChrColorSeparate);

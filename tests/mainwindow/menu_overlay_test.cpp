@@ -109,5 +109,29 @@ TEST_F(OverlayMenu, AlphaItemsOfTheExtrasMenuSendTheirCommands) {
   EXPECT_TRUE(ui.valueDialogs.empty());
 }
 
+TEST_F(OverlayMenu, IntelligentBroadeningAsksDurabilityFrom25) {
+  ui.valueAnswers.push_back(accept({4, 30, 80}));
+  click("mnuAriFreistellenPro");
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_EQ(lastDialog().title, "Intelligent broadening");
+  EXPECT_EQ(lastDialog().text, "Width, minimal grey value difference and durability ...");
+  EXPECT_EQ(describeRow(lastDialog(), 0), "Broadening pixel 0..20 = 2");
+  EXPECT_EQ(describeRow(lastDialog(), 1), "Min. difference in %  0..100 = 50");
+  EXPECT_EQ(describeRow(lastDialog(), 2), "Durability in % (100=full) 25..100 = 50");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 30), "Freistellen/Pro|BIN|4,30,80,0|");
+
+  sent.clear();
+  ui.valueAnswers.push_back(cancel());
+  click("mnuAriFreistellenPro");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(describeRow(lastDialog(), 0), "Broadening pixel 0..20 = 4");
+  EXPECT_EQ(describeRow(lastDialog(), 2), "Durability in % (100=full) 25..100 = 80");
+  // The multicolour broadening keeps its own values.
+  ui.valueAnswers.push_back(cancel());
+  click("mnuAriFreistellenCol");
+  EXPECT_EQ(describeRow(lastDialog(), 0), "Broadening pixel 0..20 = 2");
+}
+
 }  // namespace
 }  // namespace qlb::test

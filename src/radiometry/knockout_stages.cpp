@@ -1,0 +1,37 @@
+#include "radiometry/knockout_stages.h"
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "filters/rank_order.h"
+#include "radiometry/colour_pixels.h"
+#include "radiometry/overlay_common.h"
+#include "radiometry/point_ops.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+void announceStage(const char* name) { platform().setAuxText(name); }
+
+bool abortRaised() { return FIXErrCode == err::Abort; }
+
+bool knockoutMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
+  clearFrame(S, sn);
+  if (abortRaised()) return true;
+  SUBChrMaxBand(S, sn, T, tn);
+  return abortRaised();
+}
+
+void knockoutErode(FIXMatrix& E, int32_t en, FIXMatrix& M, int32_t mn) {
+  int32_t size = 3;
+  SUBFilRankOrder(E, en, M, mn, size, "Minimum horizontal");
+  size = 3;
+  SUBFilRankOrder(M, mn, E, en, size, "Minimum vertical");
+}
+
+void knockoutMask(FIXMatrix& D, int32_t dn, FIXMatrix& M, int32_t mn) {
+  SUBRadBinarize(D, dn, M, mn, 0.5f, 1.0f);
+  RMHdr[mn].RadWLev = Fixed4::fromDouble(0);
+  RMHdr[mn].RadBLev = Fixed4::fromDouble(1);
+}
+
+}  // namespace qlb

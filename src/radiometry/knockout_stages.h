@@ -1,0 +1,30 @@
+#pragma once
+// The preparation stages that the intelligent broadening and the point signature share:
+// a drawing split into alpha and full colour, the maximum band of an image with its frame
+// set to 0, the 3 x 3 erosion of the ink core and the binary halo mask. Each stage that an
+// abort can end returns true when the code is 90 afterwards, so that the caller can stop
+// between its stages; the others leave the code as they found it.
+
+#include <cstdint>
+
+#include "fix/matrix.h"
+
+namespace qlb {
+
+// Writes the stage's name into the main window's auxiliary line.
+void announceStage(const char* name);
+
+// True when the program-wide code is the abort code 90.
+bool abortRaised();
+
+// S's 16-pixel frame becomes 0, then register tn = the maximum band of S. True after an
+// abort in either step.
+bool knockoutMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn);
+
+// E eroded by a horizontal, then a vertical minimum of length 3 through M.
+void knockoutErode(FIXMatrix& E, int32_t en, FIXMatrix& M, int32_t mn);
+
+// Register mn = 1 where D exceeds 0.5, else 0, with the white level 0 and the black level 1.
+void knockoutMask(FIXMatrix& D, int32_t dn, FIXMatrix& M, int32_t mn);
+
+}  // namespace qlb
