@@ -8,6 +8,7 @@
 #include "plot/journal.h"
 #include "plot/parameters.h"
 #include "plot/path.h"
+#include "plot/point_sign.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -44,6 +45,7 @@ void resetPlotLibrary() {
   PLTCursor = {0, 0};
   PLTLastControl = {0, 0};
   resetPlotPath();
+  resetPointSign();
   PLTInitDone = 0;
   PLTPenDisc.assign(1, PLTPenOffset{0, 0});
   PLTPenRim.assign(1, PLTPenOffset{0, 0});
