@@ -58,12 +58,7 @@ bool prepareSignature(FIXMatrix& S, int32_t sn, int32_t width, int32_t durabilit
   RMFile[29] = name;
 
   announceStage("1ST FILTER BLOCK");
-  if (width >= 1) {
-    SUBAriOctagonalGrowth(RM29, 29, RM31, 31, RM28, 28, width, true);
-    if (abortRaised()) return false;
-  } else {
-    DIPRegCopy(RM29, 29, RM28, 28);
-  }
+  if (knockoutGrowProto(width)) return false;
   RMFile[28] = "<Work image>";
 
   announceStage("2ND FILTER BLOCK");
@@ -74,10 +69,7 @@ bool prepareSignature(FIXMatrix& S, int32_t sn, int32_t width, int32_t durabilit
   RMFile[27] = name;
 
   announceStage("3RD FILTER BLOCK");
-  if (width >= 1) {
-    SUBAriOctagonalGrowth(RM28, 28, RM31, 31, RM28, 28, width, true);
-    if (abortRaised()) return false;
-  }
+  if (knockoutGrowAgain(width)) return false;
   RMFile[28] = name;
 
   announceStage("4TH FILTER BLOCK");

@@ -73,12 +73,7 @@ bool prepare(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, int32_t width, 
   RMFile[29] = "<Proto signature>";
 
   announceStage("1ST FILTER BLOCK");
-  if (width >= 1) {
-    SUBAriOctagonalGrowth(RM29, 29, RM31, 31, RM28, 28, width, true);
-    if (abortRaised()) return false;
-  } else {
-    DIPRegCopy(RM29, 29, RM28, 28);
-  }
+  if (knockoutGrowProto(width)) return false;
   RMFile[28] = "<>";
 
   announceStage("2ND FILTER BLOCK");
@@ -93,10 +88,7 @@ bool prepare(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, int32_t width, 
   if (abortRaised()) return false;
 
   announceStage("3RD FILTER BLOCK");
-  if (width >= 1) {
-    SUBAriOctagonalGrowth(RM28, 28, RM31, 31, RM28, 28, width, true);
-    if (abortRaised()) return false;
-  }
+  if (knockoutGrowAgain(width)) return false;
   RMFile[28] = "<Pseudo foreground>";
 
   announceStage("4TH FILTER BLOCK");

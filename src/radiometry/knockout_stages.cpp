@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "filters/rank_order.h"
 #include "radiometry/colour_pixels.h"
+#include "radiometry/knockout.h"
 #include "radiometry/overlay_common.h"
 #include "radiometry/point_ops.h"
 #include "registers/registers.h"
@@ -18,6 +19,21 @@ bool knockoutMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   clearFrame(S, sn);
   if (abortRaised()) return true;
   SUBChrMaxBand(S, sn, T, tn);
+  return abortRaised();
+}
+
+bool knockoutGrowProto(int32_t width) {
+  if (width < 1) {
+    DIPRegCopy(RM29, 29, RM28, 28);
+    return false;
+  }
+  SUBAriOctagonalGrowth(RM29, 29, RM31, 31, RM28, 28, width, true);
+  return abortRaised();
+}
+
+bool knockoutGrowAgain(int32_t width) {
+  if (width < 1) return false;
+  SUBAriOctagonalGrowth(RM28, 28, RM31, 31, RM28, 28, width, true);
   return abortRaised();
 }
 

@@ -21,6 +21,13 @@ bool abortRaised();
 // abort in either step.
 bool knockoutMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn);
 
+// RM28 = RM29 grown octagonally by width through RM31, a copy of RM29 for a width below 1
+// (a halo of the ink alone). True after an abort in a growth pass.
+bool knockoutGrowProto(int32_t width);
+
+// RM28 grown once more through RM31 (nothing for a width below 1). True after an abort.
+bool knockoutGrowAgain(int32_t width);
+
 // E eroded by a horizontal, then a vertical minimum of length 3 through M.
 void knockoutErode(FIXMatrix& E, int32_t en, FIXMatrix& M, int32_t mn);
 
