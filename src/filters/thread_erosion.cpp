@@ -135,10 +135,10 @@ struct Sweep {
 // been written, so every visited pixel is written, not just the changed ones.
 template <int P>
 bool runPass(Sweep& s, Plane in, Plane out, bool full, const std::string& text) {
-  constexpr PassSpec spec = kPasses[P];
+  constexpr PassSpec pass = kPasses[P];
   const size_t nw = in.bits->words();
   const ptrdiff_t stride = static_cast<ptrdiff_t>(s.stride);
-  const ptrdiff_t offA = spec.ax + spec.ay * stride, offB = spec.bx + spec.by * stride;
+  const ptrdiff_t offA = pass.ax + pass.ay * stride, offB = pass.bx + pass.by * stride;
   for (int32_t y = s.LR + 1; y <= s.UR - 1; ++y) {
     const size_t ry = static_cast<size_t>(y - s.LR);
     const Word* const r[3] = {in.bits->row(ry - 1), in.bits->row(ry), in.bits->row(ry + 1)};
@@ -152,7 +152,7 @@ bool runPass(Sweep& s, Plane in, Plane out, bool full, const std::string& text) 
       const Word match = matchWord<P>(r, k, std::make_integer_sequence<int, 9>{}) & inner;
       const Word was = r[1][k];
       Word added = 0, now;
-      if constexpr (spec.adds) {
+      if constexpr (pass.adds) {
         added = match & ~was;
         now = was | added;
       } else {
