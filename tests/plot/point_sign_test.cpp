@@ -161,5 +161,40 @@ TEST_F(PointSign, WidthZeroKeepsTheMaskBinary) {
   EXPECT_EQ(RM00(6, 5, 1), 200);
 }
 
+// A 41 x 41 signature, ink 255 on its image area, over the 9 x 9 target. Only signature
+// pixels whose column and row lie within the target's index ranges (-15 .. 25) are placed,
+// wherever they would land: with the offset (-30, -30) its columns 15 .. 25 reach the
+// target's frame and columns 26 .. 41, which would cover the image area, are lost; with
+// (0, -20) its rows 26 .. 41 would cover the target's rows 6 .. 21 and are lost. The pixel
+// tip never writes the target's last column and row (25).
+TEST_F(PointSign, ASignatureLargerThanTheTargetLosesItsOuterRowsAndColumns) {
+  struct Case {
+    double dx, dy;
+    int32_t firstColumn, lastColumn, firstRow, lastRow;  // target pixels that take the ink
+  };
+  for (const Case& c : {Case{-30, -30, -15, -5, -15, -5}, Case{0, -20, 1, 24, -15, 5}, Case{0, 0, 1, 24, 1, 24}}) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
+    resetPointSign();
+    scene(200, 0);
+    makeImage(8, 41, 41, 1);
+    RMHdr[8].RadMode = "MONO";
+    fill(RM08, [](int32_t x, int32_t y) { return x >= 1 && x <= 41 && y >= 1 && y <= 41 ? 255.f : 0.f; });
+    RMFile[8] = "large.fix";
+    set(0, 50, 100);
+    PLTPointSign(RM00, 0, RM08, 8, c.dx, c.dy);
+    ASSERT_EQ(FIXErrCode, 0);
+    int32_t inked = 0;
+    for (int32_t y = RM00.lbound(2); y <= RM00.ubound(2); ++y)
+      for (int32_t x = RM00.lbound(1); x <= RM00.ubound(1); ++x) {
+        const bool ink = x >= c.firstColumn && x <= c.lastColumn && y >= c.firstRow && y <= c.lastRow;
+        const bool image = x >= 1 && x <= 9 && y >= 1 && y <= 9;
+        inked += ink;
+        // The background pass has set the target's frame to 0.
+        ASSERT_EQ(RM00(x, y, 1), ink ? 255.f : image ? 200.f : 0.f) << x << " " << y;
+      }
+    EXPECT_EQ(PLTJournalPos, inked);
+  }
+}
+
 }  // namespace
 }  // namespace qlb::test
