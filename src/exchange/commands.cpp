@@ -1,6 +1,7 @@
 #include "exchange/commands.h"
 
 #include "exchange/bmp.h"
+#include "exchange/degree_tiles.h"
 #include "exchange/elevation_tiles.h"
 #include "exchange/grd.h"
 #include "exchange/gridfloat.h"
@@ -42,6 +43,10 @@ void registerCommands() {
   bindCommand("Bil-Export", &EXCHgtBilExport);
   bindCommand("Dt1-Import", &EXCDtedImportSingle);
   bindCommand("Dt2-Import", &EXCDtedImportSingle);
+  bindCommand("Hgt-Import/gekachelt", &EXCDegreeTileImport);
+  bindCommand("Bil-Import/gekachelt", &EXCDegreeTileImport);
+  bindCommand("Dt1-Import/gekachelt", &EXCDegreeTileImport);
+  bindCommand("Dt2-Import/gekachelt", &EXCDegreeTileImport);
   bindCommand("Grd-Import", &EXCGrdImport);
   bindCommand("Grd-Import/Offset", &EXCGrdImport);
   bindCommand("Listen-Import", &EXCLstImport);

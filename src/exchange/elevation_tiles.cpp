@@ -214,18 +214,26 @@ void EXCHgtBilReadTile(FIXMatrix& mat, int32_t n, const std::string& path, doubl
   excProgressStart(ny);
   // Result row j (from the south) is file row Y - (j - 1) r (counted from the north), so the
   // reduced grid starts at the tile's SW sample where its header places it.
+  // A reduction that does not divide the grid may round the count up: samples beyond the
+  // grid's edge are empty.
+  const int32_t inside = static_cast<int32_t>(std::min<int64_t>(nx, (X - 1) / r + 1));
   for (int32_t j = 1; j <= ny; ++j) {
     const int64_t fileRow = Y - static_cast<int64_t>(j - 1) * r;  // 1-based from the north
-    file.readAt((fileRow - 1) * X * 2, buf.data(), buf.size());
     float* dest = mat.ptr(1, j, 1);
+    std::fill(dest + inside, dest + nx, -9999.0f);
+    if (fileRow < 1) {
+      std::fill(dest, dest + inside, -9999.0f);
+      continue;
+    }
+    file.readAt((fileRow - 1) * X * 2, buf.data(), buf.size());
     const uint8_t* s = buf.data();
     if (hgt) {
-      for (int32_t i = 0; i < nx; ++i) {
+      for (int32_t i = 0; i < inside; ++i) {
         const uint8_t* p = s + static_cast<size_t>(i) * r * 2;
         dest[i] = tileSample(static_cast<int16_t>((p[0] << 8) | p[1]));
       }
     } else {
-      for (int32_t i = 0; i < nx; ++i) {
+      for (int32_t i = 0; i < inside; ++i) {
         const uint8_t* p = s + static_cast<size_t>(i) * r * 2;
         dest[i] = tileSample(static_cast<int16_t>((p[1] << 8) | p[0]));
       }
@@ -382,7 +390,11 @@ void EXCDtedReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double 
   for (int32_t j = 1; j <= size; ++j) {
     float* dest = mat.ptr(1, j, 1);
     const size_t sample = static_cast<size_t>(j - 1) * r;
-    for (int32_t i = 0; i < size; ++i) dest[i] = grid[static_cast<size_t>(i) * r * N + sample];
+    // Samples beyond the edge (a count rounded up by the reduction) are empty.
+    for (int32_t i = 0; i < size; ++i)
+      dest[i] = sample < static_cast<size_t>(N) && static_cast<int64_t>(i) * r < N
+                    ? grid[static_cast<size_t>(i) * r * N + sample]
+                    : -9999.0f;
   }
   setTileFields(RMHdr[n], lon, lat, neLon, neLat, 4000, 0);
   RMFile[n] = name;

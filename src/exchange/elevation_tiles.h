@@ -16,6 +16,7 @@ struct HGTStateRecord {
   double HgtSwLon = 0, HgtSwLat = 0;
   double DtedSwLon = 0, DtedSwLat = 0;
   int32_t TileSwLon = 0, TileSwLat = 0, TilesX = 0, TilesY = 0;
+  int32_t EmptyTileCode = 0, TileReduction = 0;
 };
 extern HGTStateRecord HGTState;
 void resetHgtState();
