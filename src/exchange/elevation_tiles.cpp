@@ -15,8 +15,11 @@
 #include "exchange/frame.h"
 #include "exchange/tile_settings.h"
 #include "fix/image_io.h"
+#include "radiometry/point_ops.h"
 #include "radiometry/statistics.h"
 #include "registers/registers.h"
+#include "registers/size_change.h"
+#include "registers/transpose.h"
 
 namespace qlb {
 
@@ -134,6 +137,39 @@ bool setLevelsFromRange(FIXMatrix& mat, int32_t n) {
   RMHdr[n].RadWLev = Fixed4::fromDouble(mn);
   RMHdr[n].RadBLev = Fixed4::fromDouble(mx);
   return true;
+}
+
+// Test mode keeps the stages of the DTED reading as the step-by-step course makes them: the
+// raw records, the elevation window, the converted values and the transposed image in
+// RM26..RM29, the last one also left in RM31. The normal reading goes from the file to the
+// tile in one pass and makes none of them. False when the reading ends here: after a
+// cancel with its status text shown, or with the code for the failure path.
+bool dtedTestStages(FIXMatrix& mat, int32_t n, const std::string& path, int32_t N, int32_t P,
+                    const std::string& title) {
+  auto keep = [](FIXMatrix& S, int32_t s, int32_t k, const char* name) {
+    DIPRegCopy(S, s, RMMatrix(k), k);
+    if (FIXErrCode != 0) return false;
+    RMFile[k] = name;
+    return true;
+  };
+  FIXHeader raw;
+  int32_t x = N + 6, y = P;
+  FIXRawRead(raw, x, y, mat, path, static_cast<int32_t>(kDtedHeaderBytes), "SHORT", FixUi::StatusAndProgress);
+  if (FIXErrCode == err::Cancelled) platform().setStatusText(title + " aborted");
+  if (FIXErrCode != 0) return false;
+  RMHdr[n] = raw;
+  RMUsed[n] = -1;
+  if (!keep(mat, n, 26, "<Readen raw data>")) return false;
+  FIXMatrix& work = RMMatrix(31);
+  DIPMatrixSize(mat, n, work, 31, N, P, 5, 1, -1);
+  if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return false;
+  FIXErrCode = 0;
+  if (!keep(work, 31, 27, "<Raw data in image frame>")) return false;
+  int32_t mode = 2;
+  SUBRadByteSwap(work, 31, mat, n, mode);
+  if (FIXErrCode != 0 || !keep(mat, n, 28, "<Bytes swapped>")) return false;
+  DIPTranspose(mat, n, work, 31, 7);
+  return FIXErrCode == 0 && keep(work, 31, 29, "<Antidiagonal mirrored (line-column-swap)>");
 }
 
 }  // namespace
@@ -361,6 +397,7 @@ void EXCDtedReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double 
   const int64_t record = (static_cast<int64_t>(N) + 6) * 2;
   // A file of the other level or of another profile count would be read as garbage.
   if (length != kDtedHeaderBytes + P * record) return fail(err::PastEndOfFile);
+  if (TestFlag == -1 && !dtedTestStages(mat, n, path, N, P, title)) return fail(FIXErrCode);
   if (!tileRegister(mat, n, size, size, name)) return fail(FIXErrCode);
 
   BinaryFile file(path, BinaryFile::Mode::Read);

@@ -45,6 +45,7 @@ void EXCHgtBilExport(FIXMatrix& mat, int32_t n, std::string type);
 // Reads the elevation matrix of a DTED file ("DT1": 1201, "DT2": 3601 samples per profile)
 // into register n; at latitudes of 50 or more north or south the file holds every second
 // profile and the missing ones are interpolated. Same failure rules as the tile reader.
+// With TestFlag -1 the stages of the reading stay in RM26..RM29 and RM31.
 void EXCDtedReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double lon, double lat,
                      const std::string& type, const std::string& emptyText, int32_t& reduction);
 

@@ -358,6 +358,72 @@ TEST_F(ElevationTiles, DtedSingleImportSetsLevelsAndReportsFailures) {
   EXPECT_FALSE(fileExists(dir.file("none.dt1")));
 }
 
+// Test mode keeps the reading's stages: the raw records as little-endian shorts (RM26), the
+// elevation window from word 5 (RM27), the converted elevations (RM28) and their
+// transposition (RM29, also left in RM31). The tile itself is the same as without test mode,
+// which makes none of the stages. At 60 degrees the 601 profiles make every stage non-square.
+TEST_F(ElevationTiles, DtedTestModeKeepsTheStagesOfTheReading) {
+  constexpr int32_t N = 1201, P = 601;
+  // Profile 1 starts with a void, 2 with -10, 3 with a true -9999; the rest is k + i metres.
+  static const auto word = [](int32_t k, int32_t i) -> uint16_t {
+    if (i == 1 && k == 1) return 0xFFFF;
+    if (i == 1 && k == 2) return 0x800A;
+    if (i == 1 && k == 3) return 0xA70F;
+    return signMagnitude(k + i);
+  };
+  const std::string path = file("s.dt1", dted(N, P, [](int32_t k, int32_t i) { return word(k, i); }));
+  const auto littleEndian = [](uint16_t w) { return static_cast<float>(static_cast<int16_t>((w & 0xFF) << 8 | w >> 8)); };
+  const auto elevation = [](int32_t k, int32_t i) -> float {
+    if (i == 1 && k <= 3) return std::array<float, 3>{E, -10, -9998.4f}[k - 1];
+    return static_cast<float>(k + i);
+  };
+  const std::array<int32_t, 5> stages = {26, 27, 28, 29, 31};
+
+  import("Dt1-Import", path, 7, 60);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int32_t s : stages) EXPECT_EQ(RMUsed[s], 0) << s;
+  const FIXMatrix plain = RMMatrix(0);
+
+  TestFlag = -1;
+  import("Dt1-Import", path, 7, 60);
+  TestFlag = 0;
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int32_t s : stages) ASSERT_EQ(RMUsed[s], -1) << s;
+  EXPECT_EQ(RMFile[26], "<Readen raw data>");
+  EXPECT_EQ(RMFile[27], "<Raw data in image frame>");
+  EXPECT_EQ(RMFile[28], "<Bytes swapped>");
+  EXPECT_EQ(RMFile[29], "<Antidiagonal mirrored (line-column-swap)>");
+  EXPECT_EQ(RMHdr[26].ImgDTyp, "SHORT");
+  struct Size {
+    int32_t reg, x, y;
+  } const sizes[] = {{26, N + 6, P}, {27, N, P}, {28, N, P}, {29, P, N}, {31, P, N}, {0, N, N}};
+  for (const Size& z : sizes) {
+    EXPECT_EQ(RMHdr[z.reg].ImgXXXX, z.x) << z.reg;
+    ASSERT_EQ(RMHdr[z.reg].ImgYYYY, z.y) << z.reg;
+  }
+  EXPECT_EQ(RMHdr[29].GeoSWPX, RMHdr[28].GeoSWPY);
+  EXPECT_EQ(RMHdr[29].GeoNEPY, RMHdr[28].GeoNEPX);
+
+  int bad = 0;
+  auto expect = [&bad](float got, float want, int32_t reg, int32_t c, int32_t r) {
+    if (got != want && ++bad < 10) ADD_FAILURE() << "RM" << reg << " (" << c << ", " << r << ") " << got << " not " << want;
+  };
+  for (int32_t k = 1; k <= P; ++k) {
+    expect(RMMatrix(26)(1, k, 1), littleEndian(0xAAAA), 26, 1, k);
+    expect(RMMatrix(26)(N + 6, k, 1), littleEndian(0xCCCC), 26, N + 6, k);
+    for (int32_t i = 1; i <= N; ++i) {
+      expect(RMMatrix(26)(i + 4, k, 1), littleEndian(word(k, i)), 26, i + 4, k);
+      expect(RMMatrix(27)(i, k, 1), littleEndian(word(k, i)), 27, i, k);
+      expect(RMMatrix(28)(i, k, 1), elevation(k, i), 28, i, k);
+      expect(RMMatrix(29)(k, i, 1), elevation(k, i), 29, k, i);
+      expect(RMMatrix(31)(k, i, 1), elevation(k, i), 31, k, i);
+    }
+  }
+  for (int32_t r = 1; r <= N; ++r)
+    for (int32_t c = 1; c <= N; ++c) expect(at(c, r), plain(c, r, 1), 0, c, r);
+  EXPECT_EQ(bad, 0);
+}
+
 // ---- GDAL as the judge ----------------------------------------------------------------------
 
 class ElevationTilesGdal : public ElevationTiles {
