@@ -5,6 +5,7 @@
 #include "geometry/half_pixel.h"
 #include "geometry/pass_transform.h"
 #include "geometry/rotate.h"
+#include "geometry/z_commands.h"
 #include "registers/command_table.h"
 
 namespace qlb::geometry {
@@ -21,6 +22,8 @@ void registerCommands() {
     bindCommand(model, &SUBGeoPassTransform);
   bindCommand("Drehung", &SUBGeoRotate);
   bindCommand("Drehstreckung", &SUBGeoRotStretch);
+  bindCommand("ZFaktorierung", &SUBGeoZFactor);
+  bindCommand("ZTranslation", &SUBGeoZTranslate);
 }
 
 }  // namespace qlb::geometry

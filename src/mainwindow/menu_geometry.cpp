@@ -33,6 +33,10 @@ struct RotationStretch {
 };
 RotationStretch rotationStretch;
 
+// The Z translation's increasing factor in metres per kilometre.
+constexpr double kZFactorStart = 10;
+double zTranslationFactor = kZFactorStart;
+
 // The control-point model items and their commands.
 constexpr std::pair<const char*, const char*> kModelItems[] = {
     {"mnuGeoHelmerttransformation", "Helmert"},         {"mnuGeorechtecktransformation", "Rechteck"},
@@ -143,6 +147,15 @@ void mnuGeoDrehStreckung_Click() {
   sendMenuCommand("Drehstreckung", "GEO", OptGeoIntMod, 0, v.enlargement * 100, v.rotation);
 }
 
+void mnuZTranslation_Click() {
+  double unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Z translation", "", "Increasing factor in m per km", 0, 10000, zTranslationFactor, "", 0, 0, unused,
+                "", 0, 0, unused, "", 0, 0, unused, abortFlag);
+  // The command takes metres per metre.
+  if (abortFlag != -1) sendMenuCommand("ZTranslation", "BIN", OptGeoIntMod, 0, zTranslationFactor / 1000);
+}
+
 void registerGeometryMenuHandlers() {
   const std::pair<const char*, void (*)()> handlers[] = {
       {"mnuGeoVergrößern", mnuGeoVergrößern_Click},
@@ -152,6 +165,7 @@ void registerGeometryMenuHandlers() {
       {"mnuGeoLeerbild", mnuGeoLeerbild_Click},
       {"mnuGeoDrehung", mnuGeoDrehung_Click},
       {"mnuGeoDrehStreckung", mnuGeoDrehStreckung_Click},
+      {"mnuZTranslation", mnuZTranslation_Click},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });
@@ -165,6 +179,7 @@ void resetGeometryMenuMemory() {
   emptyFile = emptyRegister = EmptyTarget{};
   rotationAngle = 0;
   rotationStretch = RotationStretch{};
+  zTranslationFactor = kZFactorStart;
 }
 
 }  // namespace qlb

@@ -25,6 +25,9 @@ void mnuGeoDrehung_Click();
 // Sends the enlargement in per cent, the rotation angle, and the shearing angle in the first
 // extra cell of the command engine.
 void mnuGeoDrehStreckung_Click();
+// Asks the increasing factor in metres per kilometre (10 at first) and sends it in metres
+// per metre.
+void mnuZTranslation_Click();
 
 // Installs the handlers above under their menu controls.
 void registerGeometryMenuHandlers();

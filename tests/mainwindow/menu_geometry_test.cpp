@@ -59,6 +59,9 @@ TEST_F(GeometryMenu, DialogItemsSendWhatWasEnteredAndRememberIt) {
        {640, 480, 3},
        "GeoDeleteSOP|NIL|640,480,3,1|0,0|||5,5"},
       {"mnuGeoDrehung", {"Rotation", "", "Rotation angle (degree) -360..360 = 0"}, {-45}, "Drehung|GEO|3,0,0,0|-45,0|||5,5"},
+      // Metres per kilometre in the dialog, metres per metre to the command.
+      {"mnuZTranslation", {"Z translation", "", "Increasing factor in m per km 0..10000 = 10"}, {25},
+       "ZTranslation|BIN|3,0,0,0|0.025,0|||5,5"},
       // The enlargement goes in per cent, the shear in the first extra cell.
       {"mnuGeoDrehStreckung",
        {"Enlargement, rotation, shearing", "", "Enlargement 0.1..20 = 1", "Rotation angle (degree) 0..360 = 0",
