@@ -1,6 +1,7 @@
 #include "huge/frame.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -21,6 +22,11 @@ NameParts hugeSplitName(const std::string& path) {
 
 std::string hugeJoinName(const NameParts& parts, const std::string& suffix) {
   return parts.ext.empty() ? parts.stem + suffix : parts.stem + suffix + "." + parts.ext;
+}
+
+bool hugeSameFile(const std::string& source, const std::string& target) {
+  std::error_code ec;
+  return std::filesystem::equivalent(source, target, ec) && !ec;
 }
 
 HugeRun::HugeRun() : savedMargin_(FIXDefaultValue) {}

@@ -22,6 +22,9 @@ struct NameParts {
 NameParts hugeSplitName(const std::string& path);
 // stem + suffix + "." + ext (no dot without an extension).
 std::string hugeJoinName(const NameParts& parts, const std::string& suffix);
+// True when target names the existing file source (also through another path or a link):
+// creating the target would destroy the source before it is read.
+bool hugeSameFile(const std::string& source, const std::string& target);
 
 // One run of a huge-image command: the files it has open and the margin value it found.
 class HugeRun {

@@ -47,13 +47,23 @@ bool askSource(const char* title, const char* abortText, std::string& path) {
   return false;
 }
 
-void send(const char* command, int32_t L1, int32_t L2, const std::string& T1) {
+// The target file of an item; false (with the item's abort text when cancelled) when no
+// name was given.
+bool askTarget(const char* abortText, std::string& path) {
+  path = SUBDatSaveDialog("Target huge-image file", kFixFilter);
+  if (FIXErrCode == 0) return true;
+  if (FIXErrCode == err::Cancelled) platform().setStatusText(abortText);
+  return false;
+}
+
+void send(const char* command, int32_t L1, int32_t L2, const std::string& T1, const std::string& T2 = "") {
   CommandRequest r;
   r.Command = command;
   r.Kind = "NIL";
   r.L1 = L1;
   r.L2 = L2;
   r.T1 = T1;
+  r.T2 = T2;
   sendMenuCommand(std::move(r));
 }
 
@@ -79,6 +89,49 @@ void rebuildFromTiles() {
   send("Riesenbild aufba", 0, 0, tile);
 }
 
+void reduce() {
+  const char* abortText = "Reduce huge-image: Aborted";
+  std::string source, target;
+  if (!askSource("Source huge-image ro reduce", abortText, source) || !askTarget(abortText, target)) return;
+  int32_t factor = memory.reduction, filter = memory.reductionFilter, unused3 = 0, unused4 = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Reduce huge-image", "", "Reduction factor", 1, 20, factor, "Filter (without/Gauss-3/Gauss-5/Vunt)",
+                0, 3, filter, "", 0, 0, unused3, "", 0, 0, unused4, abortFlag);
+  if (abortFlag == -1) return;
+  memory.reduction = factor;
+  memory.reductionFilter = filter;
+  send("Riesenbild verkleinern", factor, filter, source, target);
+}
+
+void enlarge() {
+  const char* abortText = "Enlarge huge-image: Aborted";
+  std::string source, target;
+  if (!askSource("Source huge-image file to enlarge", abortText, source) || !askTarget(abortText, target)) return;
+  int32_t factor = memory.enlargement, unused2 = 0, unused3 = 0, unused4 = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Enlarge huge-image", "", "Enlargement", 1, 20, factor, "", 0, 0, unused2, "", 0, 0, unused3, "", 0,
+                0, unused4, abortFlag);
+  if (abortFlag == -1) return;
+  memory.enlargement = factor;
+  send("Riesenbild vergrößern", factor, 0, source, target);
+}
+
+void separateBands() {
+  std::string source;
+  if (!askSource("Source huge-image to separate into single bands", "Separate huge-image into single bands: Aborted",
+                 source))
+    return;
+  send("Riesenbild separieren", 0, 0, source);
+}
+
+void combineBands() {
+  std::string last;
+  if (!askSource("File name of last single band to combine to huge-image",
+                 "Combine huge-image from single bands: Aborted", last))
+    return;
+  send("Riesenbild kombinieren", 0, 0, last);
+}
+
 }  // namespace
 
 void mnuRiesenbild_Click(int32_t index) {
@@ -88,6 +141,14 @@ void mnuRiesenbild_Click(int32_t index) {
       return splitIntoTiles();
     case 33:
       return rebuildFromTiles();
+    case 51:
+      return reduce();
+    case 53:
+      return enlarge();
+    case 61:
+      return separateBands();
+    case 63:
+      return combineBands();
     default:
       // The imports and exports ask their files themselves; items whose operations are
       // not built yet act as their table entries.

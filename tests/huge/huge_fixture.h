@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/errors.h"
@@ -34,6 +35,11 @@ class HugeTest : public FixFileTest {
   // (1000, 2000) and (1000 + 10 (x - 1), 2000 + 10 (y - 1)).
   std::string source(const std::string& name, int32_t x, int32_t y, int32_t bands = 1,
                      const char* type = "SINGLE") {
+    return sourceOf(name, x, y, bands, type, pixelValue);
+  }
+  // The same with value(c, r, b) in every pixel.
+  std::string sourceOf(const std::string& name, int32_t x, int32_t y, int32_t bands, const char* type,
+                       const std::function<float(int32_t, int32_t, int32_t)>& value) {
     const std::string path = dir.file(name);
     FIXHeader h;
     uint8_t nb = static_cast<uint8_t>(bands);
@@ -50,7 +56,7 @@ class HugeTest : public FixFileTest {
     for (int32_t r = 1; r <= y; ++r) {
       FIXLinClear(h, row, {});
       for (int32_t b = 1; b <= bands; ++b)
-        for (int32_t c = 1; c <= x; ++c) row(c, b) = pixelValue(c, r, b);
+        for (int32_t c = 1; c <= x; ++c) row(c, b) = value(c, r, b);
       FIXLinWrite(h, row, no, r);
     }
     FIXLinClose(h, no);
