@@ -1,6 +1,6 @@
-// Foreground copy and multicolour broadening on 8000 x 8000 x 3 SINGLE images against the
-// tools a user would take instead: gdal_calc.py for the foreground copy, ImageMagick's
-// dilation and box convolution for the broadening's halo.
+// Foreground copy, multicolour and intelligent broadening on 8000 x 8000 x 3 SINGLE images
+// against the tools a user would take instead: gdal_calc.py for the foreground copy,
+// ImageMagick's dilation and box convolution for the broadenings' halos.
 //
 // Build with -DQUELBA_BENCH=ON; run bench/run_overlay.sh for the ratios. The work folder is
 // $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 3 GB of disk and 5 GB of
@@ -29,6 +29,21 @@
 //                     command (undo copy, frame, mask of three bands, growth, smoothing and
 //                     the final pass over three bands), the result written as a Fix file.
 //   Operation/1       the command through the engine alone.
+//   TwoHalosMagick    one convert process, one thread: reads the 8-bit PGM of the ink mask
+//                     (the drawing's maximum band made binary), grows it by the octagon of
+//                     width 10 (the four line kernels above), grows a copy of that by the
+//                     same octagon a second time and writes it as an 8-bit PGM, smooths the
+//                     first growth with the 11-pixel box (1 x 11 and 11 x 1), writes it as a
+//                     16-bit PGM and flushes both files.
+//   TwoHalosOurs      the same two growths and edge smoothing on the registers alone
+//                     (maximum band given, binary mask included).
+//   Command/2         our "Freistellen/Pro" (width 10, minimal difference 50 %, durability
+//                     50, the 11-pixel box) as a user meets it: both Fix files read, the
+//                     command (undo copy, alpha separation of the three bands, frames and
+//                     maximum bands of both images, the two growths, two 3 x 3 erosions,
+//                     mask and smoothing, the final pass over three bands), the result
+//                     written as a Fix file.
+//   Operation/2       the command through the engine alone.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +55,7 @@
 #include "fix/image_io.h"
 #include "radiometry/commands.h"
 #include "radiometry/knockout.h"
+#include "radiometry/point_ops.h"
 #include "registers/commands.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
@@ -53,7 +69,7 @@ using namespace qlb;
 
 constexpr int32_t kSize = 8000;
 constexpr int32_t kBands = 3;
-constexpr int32_t kWidth = 10, kOpacity = 50, kDurability = 50;
+constexpr int32_t kWidth = 10, kOpacity = 50, kDurability = 50, kDifference = 50;
 
 struct Files {
   std::string a, b, av, bv, maskPgm;
@@ -121,12 +137,14 @@ void load() {
   RMFile[8] = files().b;
 }
 
-// Range 0: "Einkopieren" with weight 50; 1: "Freistellen/Farbe".
+// Range 0: "Einkopieren" with weight 50; 1: "Freistellen/Farbe"; 2: "Freistellen/Pro".
 void operate(benchmark::State& state) {
   if (state.range(0) == 0)
     runCommand("Einkopieren", "BIN", 50);
-  else
+  else if (state.range(0) == 1)
     runCommand("Freistellen/Farbe", "BIN", kWidth, kOpacity, kDurability);
+  else
+    runCommand("Freistellen/Pro", "BIN", kWidth, kDifference, kDurability);
   if (FIXErrCode != 0) state.SkipWithError("command failed");
 }
 
@@ -155,21 +173,43 @@ void CopyGdal(benchmark::State& state) {
   runToolPerIteration(state, command);
 }
 
+// Loads both images and puts the ink mask of the drawing (255 where a band has ink) into
+// RM30.
+void loadInkMask() {
+  load();
+  FIXMatrix& b = RM08;
+  RMHdr[30] = RMHdr[8];
+  RMUsed[30] = -1;
+  RM30.redim(b.lbound(1), b.ubound(1), b.lbound(2), b.ubound(2), 1, 1);
+  for (int32_t y = 1; y <= kSize; ++y)
+    for (int32_t x = 1; x <= kSize; ++x)
+      RM30(x, y, 1) = (b(x, y, 1) > 0.5f || b(x, y, 2) > 0.5f || b(x, y, 3) > 0.5f) ? 255.0f : 0.0f;
+}
+
 void HaloOurs(benchmark::State& state) {
   files();
   for (auto _ : state) {
     state.PauseTiming();
-    load();
-    FIXMatrix& b = RM08;
-    RMHdr[30] = RMHdr[8];
-    RMUsed[30] = -1;
-    RM30.redim(b.lbound(1), b.ubound(1), b.lbound(2), b.ubound(2), 1, 1);
-    for (int32_t y = 1; y <= kSize; ++y)
-      for (int32_t x = 1; x <= kSize; ++x)
-        RM30(x, y, 1) = (b(x, y, 1) > 0.5f || b(x, y, 2) > 0.5f || b(x, y, 3) > 0.5f) ? 255.0f : 0.0f;
+    loadInkMask();
     state.ResumeTiming();
     SUBAriOctagonalGrowth(RM30, 30, RM29, 29, RM28, 28, kWidth, false);
     SUBAriEdgeSmooth(RM28, 28, RM29, 29, SUBAriSmoothingSize(kWidth, kDurability), false);
+    if (FIXErrCode != 0) state.SkipWithError("halo failed");
+  }
+}
+
+// The intelligent broadening's halo stages: grow the mask, make it binary and smooth it,
+// grow the first growth again.
+void TwoHalosOurs(benchmark::State& state) {
+  files();
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadInkMask();
+    state.ResumeTiming();
+    SUBAriOctagonalGrowth(RM30, 30, RM31, 31, RM28, 28, kWidth, false);
+    SUBRadBinarize(RM28, 28, RM27, 27, 0.5f, 1.0f);
+    SUBAriEdgeSmooth(RM27, 27, RM31, 31, SUBAriSmoothingSize(kWidth, kDurability), false);
+    SUBAriOctagonalGrowth(RM28, 28, RM31, 31, RM28, 28, kWidth, false);
     if (FIXErrCode != 0) state.SkipWithError("halo failed");
   }
 }
@@ -180,36 +220,55 @@ std::string ones(int32_t n) {
   return s;
 }
 
-void HaloMagick(benchmark::State& state) {
-  const Files& f = files();
+// ImageMagick's options for the octagonal growth of width 10: the four line kernels.
+std::string magickGrowth() {
   const int32_t h = SUBAriGrowthLineSize(kWidth), d = SUBAriGrowthDiagonalSize(kWidth);
-  const int32_t k = SUBAriSmoothingSize(kWidth, kDurability);
   std::string diagonal, antidiagonal;
   for (int32_t r = 0; r < d; ++r)
     for (int32_t c = 0; c < d; ++c) {
       diagonal += std::string(r + c ? "," : "") + (c == d - 1 - r ? "1" : "0");
       antidiagonal += std::string(r + c ? "," : "") + (c == r ? "1" : "0");
     }
-  const std::string n = std::to_string(h), dd = std::to_string(d), kk = std::to_string(k);
-  const std::string out = benchWorkDir() + "/halo.pgm";
+  const std::string n = std::to_string(h), dd = std::to_string(d);
+  return " -morphology Dilate '" + n + "x1:" + ones(h) + "' -morphology Dilate '1x" + n + ":" + ones(h) +
+         "' -morphology Dilate '" + dd + "x" + dd + ":" + diagonal + "' -morphology Dilate '" + dd + "x" + dd +
+         ":" + antidiagonal + "' ";
+}
+
+// ImageMagick's options for the edge smoothing with the 11-pixel box.
+std::string magickSmoothing() {
+  const int32_t k = SUBAriSmoothingSize(kWidth, kDurability);
+  const std::string kk = std::to_string(k);
   char factor[32];
   std::snprintf(factor, sizeof factor, "%.9g", 1.0 / k);
   std::string box;
   for (int32_t i = 0; i < k; ++i) box += std::string(i ? "," : "") + factor;
-  runToolPerIteration(state, "MAGICK_THREAD_LIMIT=1 convert " + f.maskPgm + " -morphology Dilate '" + n + "x1:" +
-                                 ones(h) + "' -morphology Dilate '1x" + n + ":" + ones(h) +
-                                 "' -morphology Dilate '" + dd + "x" + dd + ":" + diagonal +
-                                 "' -morphology Dilate '" + dd + "x" + dd + ":" + antidiagonal +
-                                 "' -morphology Convolve '1x" + kk + ":" + box + "' -morphology Convolve '" + kk +
-                                 "x1:" + box + "' -depth 16 " + out + " && sync " + out);
+  return " -morphology Convolve '1x" + kk + ":" + box + "' -morphology Convolve '" + kk + "x1:" + box + "' ";
+}
+
+void HaloMagick(benchmark::State& state) {
+  const Files& f = files();
+  const std::string out = benchWorkDir() + "/halo.pgm";
+  runToolPerIteration(state, "MAGICK_THREAD_LIMIT=1 convert " + f.maskPgm + magickGrowth() + magickSmoothing() +
+                                 "-depth 16 " + out + " && sync " + out);
+}
+
+void TwoHalosMagick(benchmark::State& state) {
+  const Files& f = files();
+  const std::string halo = benchWorkDir() + "/halo.pgm", grown = benchWorkDir() + "/grown.pgm";
+  runToolPerIteration(state, "MAGICK_THREAD_LIMIT=1 convert " + f.maskPgm + magickGrowth() + "\\( +clone" +
+                                 magickGrowth() + "-write " + grown + " +delete \\)" + magickSmoothing() +
+                                 "-depth 16 " + halo + " && sync " + halo + " " + grown);
 }
 
 #define ONCE ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
-BENCHMARK(Operation)->Arg(0)->Arg(1) ONCE;
-BENCHMARK(Command)->Arg(0)->Arg(1) ONCE;
+BENCHMARK(Operation)->Arg(0)->Arg(1)->Arg(2) ONCE;
+BENCHMARK(Command)->Arg(0)->Arg(1)->Arg(2) ONCE;
 BENCHMARK(CopyGdal) ONCE;
 BENCHMARK(HaloOurs) ONCE;
 BENCHMARK(HaloMagick) ONCE;
+BENCHMARK(TwoHalosOurs) ONCE;
+BENCHMARK(TwoHalosMagick) ONCE;
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the foreground copy and broadening benchmark and prints the ratios against GDAL and
+# Runs the foreground copy and broadening benchmarks and prints the ratios against GDAL and
 # ImageMagick.
 # Usage: bench/run_overlay.sh [build folder with -DQUELBA_BENCH=ON]
 set -e
@@ -20,4 +20,6 @@ for side in ("Command/0", "Operation/0"):
     ratio(side, "CopyGdal")
 for side in ("HaloOurs", "Operation/1", "Command/1"):
     ratio(side, "HaloMagick")
+for side in ("TwoHalosOurs", "Operation/2", "Command/2"):
+    ratio(side, "TwoHalosMagick")
 PY
