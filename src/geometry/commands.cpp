@@ -3,6 +3,7 @@
 #include "geometry/empty_targets.h"
 #include "geometry/enlarge.h"
 #include "geometry/half_pixel.h"
+#include "geometry/large_transform.h"
 #include "geometry/pass_transform.h"
 #include "geometry/rotate.h"
 #include "geometry/z_commands.h"
@@ -24,6 +25,11 @@ void registerCommands() {
   bindCommand("Drehstreckung", &SUBGeoRotStretch);
   bindCommand("ZFaktorierung", &SUBGeoZFactor);
   bindCommand("ZTranslation", &SUBGeoZTranslate);
+  for (const char* model : {"Helmert/Groß", "Rechteck/Groß", "Achsparallel/Gro", "Affin/Groß", "Perspektive/Groß",
+                            "Quad-Polynom/Groß", "Cub-Polynom/Groß", "Quart-Polynom/Groß"})
+    bindCommand(model, &SUBGeoPassTransformLarge);
+  bindCommand("Drehung/Groß", &SUBGeoRotateLarge);
+  bindCommand("Drehstreckung/Groß", &SUBGeoRotStretchLarge);
 }
 
 }  // namespace qlb::geometry

@@ -57,12 +57,10 @@ std::string SUBGeoWorkPrefix(std::string_view modelName) {
   return "tmp_" + two;
 }
 
-void SUBGeoSolveAndResample(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, MATMatrix& pairs, int32_t& mode,
-                            const GeoSolveRun& run) {
+bool SUBGeoSolveForRun(MATMatrix& pairs, MATMatrix& original, MATMatrix& inverse, const GeoSolveRun& run) {
   writeWorkMatrix(pairs, run.pairTitle, run.tag + "0.pas");
   // The working files only record the run: a failed write is no failure of the solve.
   MATErrCode = 0;
-  MATMatrix original, inverse;
   solve(pairs, original, inverse, run);
   if (MATErrCode != 0) {
     const uint8_t code = MATErrCode;
@@ -70,27 +68,37 @@ void SUBGeoSolveAndResample(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, 
     platform().setStatusText(run.failureStatus);
     FIXErrCode = code;
     MATErrCode = 0;
-    return;
+    return false;
   }
-  writeWorkMatrix(original, "QUELBA coefficient file - last original transformation", run.tag + "1.coe");
-  writeWorkMatrix(inverse, "QUELBA coefficient file - last inverse transformation", run.tag + "2.coe");
+  writeWorkMatrix(original, run.originalTitle, run.tag + "1.coe");
+  writeWorkMatrix(inverse, run.inverseTitle, run.tag + "2.coe");
   MATErrCode = 0;
-  SUBGeoImageResample(S, sn, T, tn, original, inverse, mode, run.resampleName);
+  return true;
+}
+
+bool SUBGeoModelPairsGet(const std::string& modelName, MATMatrix& pairs, const char* hint) {
+  int32_t k = SUBGeoModelPairCount(modelName);
+  SUBGeoPassPairsGet(k, pairs);
+  if (FIXErrCode == 0) return true;
+  okBox(std::string("No or too less control point pairs.\r\n\r\n") + hint);
+  return false;
+}
+
+void SUBGeoSolveAndResample(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, MATMatrix& pairs, int32_t& mode,
+                            const GeoSolveRun& run) {
+  MATMatrix original, inverse;
+  if (SUBGeoSolveForRun(pairs, original, inverse, run))
+    SUBGeoImageResample(S, sn, T, tn, original, inverse, mode, run.resampleName);
 }
 
 void SUBGeoPassTransform(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& mode,
                          const std::string& modelName) {
   qlbTrap([&] {
-    int32_t k = SUBGeoModelPairCount(modelName);
-    const std::string prefix = SUBGeoWorkPrefix(modelName);
     MATMatrix pairs;
-    SUBGeoPassPairsGet(k, pairs);
-    if (FIXErrCode != 0) {
-      okBox("No or too less control point pairs.\r\n\r\nPlease use pass point dialog to enter or read from a .pas file.");
+    if (!SUBGeoModelPairsGet(modelName, pairs, "Please use pass point dialog to enter or read from a .pas file."))
       return;
-    }
     GeoSolveRun run;
-    run.tag = prefix + "6";
+    run.tag = SUBGeoWorkPrefix(modelName) + "6";
     run.pairTitle = "QUELBA Control point file (before transformation)";
     run.solveName = run.resampleName = modelName;
     run.failureStatus = "Geometrical transformation: Equation system not solutable. Abort.";

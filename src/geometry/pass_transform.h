@@ -29,12 +29,22 @@ struct GeoSolveRun {
   std::string resampleName;   // model name given to the resampler
   std::string failureStatus;  // status text after a failed solve
   bool doublePrecision = false;  // solve with OptMatAriTyp 1 whatever the option says
+  std::string originalTitle = "QUELBA coefficient file - last original transformation";
+  std::string inverseTitle = "QUELBA coefficient file - last inverse transformation";
 };
 
-// Writes the pairs into the work folder, solves both sets, writes them and resamples
-// register sn into tn. A failed solve shows "Error code <n>: Bad pass point distribution.",
-// hands the solver's code on into FIXErrCode and clears MATErrCode; the coefficient files of
-// an earlier run then stay. Failed writes of the working files do not stop the run.
+// Writes the pairs into the work folder, solves both sets and writes them. False after a
+// failed solve: "Error code <n>: Bad pass point distribution." is shown, the solver's code
+// handed on into FIXErrCode and MATErrCode cleared; the coefficient files of an earlier run
+// then stay. Failed writes of the working files do not stop the run.
+bool SUBGeoSolveForRun(MATMatrix& pairs, MATMatrix& original, MATMatrix& inverse, const GeoSolveRun& run);
+
+// The first pairs of the control-point table that the model of this name needs; false (with
+// FIXErrCode 75 or 76) after the box "No or too less control point pairs." whose second
+// line is hint.
+bool SUBGeoModelPairsGet(const std::string& modelName, MATMatrix& pairs, const char* hint);
+
+// SUBGeoSolveForRun, then the resampling of register sn into tn with the solved sets.
 void SUBGeoSolveAndResample(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, MATMatrix& pairs, int32_t& mode,
                             const GeoSolveRun& run);
 

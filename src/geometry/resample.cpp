@@ -57,6 +57,12 @@ const GeoModelInfo& SUBGeoModelInfo(std::string_view modelName) {
   return kModels[0];
 }
 
+bool SUBGeoModelSetsFit(const GeoModelInfo& model, const MATMatrix& CoefOrig, const MATMatrix& CoefInv) {
+  if (setFits(CoefInv, model.coefficients) && setFits(CoefOrig, model.coefficients)) return true;
+  status(std::string(model.text) + ":Invalid coefficient matrix dimensions");
+  return false;
+}
+
 const char* SUBGeoModeText(int32_t mode) {
   switch (mode) {
     case 2: return "bilinear";
@@ -221,6 +227,32 @@ bool SUBGeoTargetRegisterHeader(const FIXHeader& source, int32_t targetReg, cons
   return true;
 }
 
+GeoRowPositions::GeoRowPositions(const FIXHeader& target, const FIXHeader& source, int32_t x0, int32_t n)
+    : x0_(x0), s_(static_cast<size_t>(n)), t_(static_cast<size_t>(n)) {
+  FIXCoordPixelSize(target, tpx_, tpy_);
+  FIXCoordPixelSize(source, spx_, spy_);
+  tsx_ = target.GeoSWPX.toDouble();
+  tsy_ = target.GeoSWPY.toDouble();
+  ssx_ = source.GeoSWPX.toDouble();
+  ssy_ = source.GeoSWPY.toDouble();
+}
+
+void GeoRowPositions::map(int32_t y, const GeoRowMapping& inverse) {
+  const int32_t n = static_cast<int32_t>(s_.size());
+  double* u = s_.data();
+  double* v = t_.data();
+  // The geo positions of the row, as the image-to-geo conversion gives them.
+  for (int32_t i = 0; i < n; ++i) {
+    u[i] = tsx_ + tpx_ * (x0_ + i - 1.0);
+    v[i] = tsy_ + tpy_ * (y - 1.0);
+  }
+  inverse(u, v, n);
+  for (int32_t i = 0; i < n; ++i) {
+    u[i] = (u[i] - ssx_) / spx_ + 1;
+    v[i] = (v[i] - ssy_) / spy_ + 1;
+  }
+}
+
 void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader, int32_t sourceReg,
                           FIXMatrix& target, int32_t targetReg, int32_t& mode, const GeoRowMapping& inverse,
                           const std::string& progressText) {
@@ -241,28 +273,20 @@ void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader
 
   const int32_t x0 = out.lbound(1), x1 = out.ubound(1), y0 = out.lbound(2), y1 = out.ubound(2);
   const double sx0 = source.lbound(1), sx1 = source.ubound(1), sy0 = source.lbound(2), sy1 = source.ubound(2);
-  double tpx = 1, tpy = 1, spx = 1, spy = 1;
-  FIXCoordPixelSize(th, tpx, tpy);
-  FIXCoordPixelSize(sourceHeader, spx, spy);
-  const double tsx = th.GeoSWPX.toDouble(), tsy = th.GeoSWPY.toDouble();
-  const double ssx = sourceHeader.GeoSWPX.toDouble(), ssy = sourceHeader.GeoSWPY.toDouble();
   const int32_t n = x1 - x0 + 1;
-  std::vector<double> u(static_cast<size_t>(n)), v(static_cast<size_t>(n));
+  GeoRowPositions positions(th, sourceHeader, x0, n);
   std::vector<float*> rows(static_cast<size_t>(B));
   const size_t bs = source.bandStride();
   const float* values = GEOBandValues.first();
 
   p.setProgressRange(0, static_cast<float>(y1 / 20));
   for (int32_t y = y0; y <= y1; ++y) {
-    // The geo positions of the row, as the image-to-geo conversion gives them.
-    for (int32_t i = 0; i < n; ++i) {
-      u[i] = tsx + tpx * (x0 + i - 1.0);
-      v[i] = tsy + tpy * (y - 1.0);
-    }
-    inverse(u.data(), v.data(), n);
+    positions.map(y, inverse);
+    const double* ps = positions.s();
+    const double* pt = positions.t();
     for (int32_t b = 0; b < B; ++b) rows[b] = out.row(y, b + 1);
     for (int32_t i = 0; i < n; ++i) {
-      const double s = (u[i] - ssx) / spx + 1, t = (v[i] - ssy) / spy + 1;
+      const double s = ps[i], t = pt[i];
       if (mode == 1) {
         if (s >= sx0 && s <= sx1 && t >= sy0 && t <= sy1) {
           const float* src = source.ptr(static_cast<int32_t>(std::nearbyint(s)),
@@ -278,6 +302,23 @@ void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader
   }
 }
 
+GeoPointMapping SUBGeoModelPointMapping(GeoPointFn point, const MATMatrix& coef) {
+  return [point, &coef](const GEOPoint& g, GEOPoint& t) { point(g, t, coef); };
+}
+
+GeoRowMapping SUBGeoModelRowMapping(GeoPointFn point, const MATMatrix& coef) {
+  return [point, &coef](double* x, double* y, int32_t count) {
+    GEOPoint g, s;
+    for (int32_t i = 0; i < count; ++i) {
+      g.x = x[i];
+      g.y = y[i];
+      point(g, s, coef);
+      x[i] = s.x;
+      y[i] = s.y;
+    }
+  };
+}
+
 void SUBGeoImageResample(FIXMatrix& SrcMat, int32_t SrcReg, FIXMatrix& TgtMat, int32_t TgtReg,
                          const MATMatrix& CoefOrig, const MATMatrix& CoefInv, int32_t& IntMode,
                          const std::string& ModelName) {
@@ -285,15 +326,11 @@ void SUBGeoImageResample(FIXMatrix& SrcMat, int32_t SrcReg, FIXMatrix& TgtMat, i
     IntMode = std::clamp(IntMode, 1, 4);
     const GeoModelInfo& model = SUBGeoModelInfo(ModelName);
     const std::string text = model.text;
-    if (!setFits(CoefInv, model.coefficients) || !setFits(CoefOrig, model.coefficients)) {
-      status(text + ":Invalid coefficient matrix dimensions");
-      return;
-    }
+    if (!SUBGeoModelSetsFit(model, CoefOrig, CoefInv)) return;
     const FIXHeader source = RMHdr[SrcReg];
     status(text + ": Target geometry detection ...");
     const GeoPointFn point = model.point;
-    const GeoTargetBox box = SUBGeoTargetDetect(
-        source, 10, [&](const GEOPoint& g, GEOPoint& t) { point(g, t, CoefOrig); });
+    const GeoTargetBox box = SUBGeoTargetDetect(source, 10, SUBGeoModelPointMapping(point, CoefOrig));
     double rx = 0, ry = 0;
     SUBGeoTargetRatios(source, box, rx, ry);
     FIXErrCode = 0;
@@ -301,17 +338,7 @@ void SUBGeoImageResample(FIXMatrix& SrcMat, int32_t SrcReg, FIXMatrix& TgtMat, i
 
     const std::string rowText = IntMode == 1 ? text + ", n\xC3\xA4" "chster Nachbar"
                                              : text + ", " + SUBGeoModeText(IntMode);
-    SUBGeoResamplePixels(SrcMat, source, SrcReg, TgtMat, TgtReg, IntMode,
-                         [&](double* x, double* y, int32_t count) {
-                           GEOPoint g, s;
-                           for (int32_t i = 0; i < count; ++i) {
-                             g.x = x[i];
-                             g.y = y[i];
-                             point(g, s, CoefInv);
-                             x[i] = s.x;
-                             y[i] = s.y;
-                           }
-                         },
+    SUBGeoResamplePixels(SrcMat, source, SrcReg, TgtMat, TgtReg, IntMode, SUBGeoModelRowMapping(point, CoefInv),
                          rowText);
     if (FIXErrCode != 0) return;
     status(text + ": Fertig.");

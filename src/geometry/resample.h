@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fix/header.h"
 #include "fix/matrix.h"
@@ -38,6 +39,10 @@ struct GeoModelInfo {
 };
 // The model of a name (its first five letters in upper case, as SUBGeoModelOf reads them).
 const GeoModelInfo& SUBGeoModelInfo(std::string_view modelName);
+
+// True when both coefficient sets have exactly the model's rows and one column; otherwise
+// writes "<model text>:Invalid coefficient matrix dimensions" into the status line.
+bool SUBGeoModelSetsFit(const GeoModelInfo& model, const MATMatrix& CoefOrig, const MATMatrix& CoefInv);
 
 // The text of an interpolation mode 2..4 ("bilinear", "bicubic", "bicubic (splines)").
 const char* SUBGeoModeText(int32_t mode);
@@ -101,6 +106,25 @@ bool SUBGeoTargetRegisterHeader(const FIXHeader& source, int32_t targetReg, cons
 // Maps count points of one target row from target geo to source geo coordinates, in place.
 using GeoRowMapping = std::function<void(double* x, double* y, int32_t count)>;
 
+// The source positions of one target row: the geo positions of the columns x0 .. x0 + n - 1
+// of a row (as the image-to-geo conversion of the target's header gives them) mapped back
+// by the inverse mapping, then turned into fractional source columns and rows (the
+// geo-to-image conversion of the source's header). Shared by the register and the
+// large-image pixel loops, so that both put a pixel at the same source position.
+class GeoRowPositions {
+ public:
+  GeoRowPositions(const FIXHeader& target, const FIXHeader& source, int32_t x0, int32_t n);
+  // Maps row y; s()[i] and t()[i] are then the source column and row of column x0 + i.
+  void map(int32_t y, const GeoRowMapping& inverse);
+  const double* s() const { return s_.data(); }
+  const double* t() const { return t_.data(); }
+
+ private:
+  double tsx_ = 0, tsy_ = 0, tpx_ = 1, tpy_ = 1, ssx_ = 0, ssy_ = 0, spx_ = 1, spy_ = 1;
+  int32_t x0_;
+  std::vector<double> s_, t_;
+};
+
 // Clears the target from its header (-9999 inside, the margin value in the frame) and fills
 // every pixel of its matrix, frame included: the pixel's geo position is mapped back into
 // the source, then mode 1 copies the nearest source pixel wherever the position lies within
@@ -112,6 +136,11 @@ using GeoRowMapping = std::function<void(double* x, double* y, int32_t count)>;
 void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader, int32_t sourceReg,
                           FIXMatrix& target, int32_t targetReg, int32_t& mode, const GeoRowMapping& inverse,
                           const std::string& progressText);
+
+// A model's point routine with one coefficient set as a point mapping (detection) and as a
+// row mapping (pixel loops). The set is referred to, not copied.
+GeoPointMapping SUBGeoModelPointMapping(GeoPointFn point, const MATMatrix& coef);
+GeoRowMapping SUBGeoModelRowMapping(GeoPointFn point, const MATMatrix& coef);
 
 // Transforms register SrcReg into TgtReg by a model: CoefOrig finds the target's extent,
 // CoefInv maps every target pixel back. IntMode is clamped to 1..4 in place. Failures go to

@@ -50,6 +50,60 @@ void startFactor(double& f) {
   if (f == 0) f = kFactorStart;
 }
 
+// The large-image model items: control, command and the model word of the file dialogs.
+struct LargeModelItem {
+  const char* control;
+  const char* command;
+  const char* word;
+};
+constexpr LargeModelItem kLargeModelItems[] = {
+    {"mnuGeoHelmerttransformationGroß", "Helmert/Groß", "Helmert"},
+    {"mnuGeoRechtecktransformationGroß", "Rechteck/Groß", "rectangle"},
+    {"mnuGeoAffintransformationGroß", "Affin/Groß", "affine"},
+    {"mnuGeoPerspektivtransformationGroß", "Perspektive/Groß", "perspective"},
+    {"mnuGeoQuadPolynomtransformationGroß", "Quad-Polynom/Groß", "quadratic polynomial"},
+    {"mnuGeoCubPolynomtransformationGroß", "Cub-Polynom/Groß", "cubic polynomial"},
+    {"mnuGeoQuartPolynomtransformationGroß", "Quart-Polynom/Groß", "quadronic polynomial"},
+};
+
+// The values of the two large-image rotation items.
+double largeRotationAngle = 0;
+RotationStretch largeRotationStretch;
+
+// Asks the source file (open dialog), then the target file (save dialog) of a large-image
+// item; false when either dialog was cancelled or left empty.
+bool askLargeFiles(const std::string& sourceTitle, const std::string& targetTitle, std::string& source,
+                   std::string& target) {
+  constexpr const char* kFilter = "Fiximages|*.fix";
+  FIXErrCode = 0;
+  source = SUBDatOpenDialog(sourceTitle, kFilter);
+  if (FIXErrCode != 0) return false;
+  target = SUBDatSaveDialog(targetTitle, kFilter);
+  return FIXErrCode == 0;
+}
+
+void sendLarge(const char* command, const std::string& source, const std::string& target, double D1 = 0,
+               double D2 = 0) {
+  CommandRequest r;
+  r.Command = command;
+  r.Kind = "NIL";
+  r.L1 = OptGeoIntMod;
+  r.D1 = D1;
+  r.D2 = D2;
+  r.T1 = source;
+  r.T2 = target;
+  sendMenuCommand(r);
+}
+
+// Asks the three values of a rotation-stretch item; false when aborted.
+bool askRotationStretch(const char* caption, RotationStretch& v) {
+  double unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4(caption, "", "Enlargement", kFactorMin, kFactorMax, v.enlargement, "Rotation angle (degree)", 0, 360,
+                v.rotation, "Shearing angle (degree)", -89.99, 89.99, v.shear, "", 0, 0, unused, abortFlag);
+  return abortFlag != -1;
+}
+
 // Asks one or two factors; false when aborted. The factors take what the dialog gives back.
 bool askFactors(const std::string& caption, const char* label1, double& f1, const char* label2 = "",
                 double* f2 = nullptr) {
@@ -137,12 +191,7 @@ void mnuGeoDrehung_Click() {
 
 void mnuGeoDrehStreckung_Click() {
   RotationStretch& v = rotationStretch;
-  double unused = 0;
-  int16_t abortFlag = 0;
-  QLBDialogDbl4("Enlargement, rotation, shearing", "", "Enlargement", kFactorMin, kFactorMax, v.enlargement,
-                "Rotation angle (degree)", 0, 360, v.rotation, "Shearing angle (degree)", -89.99, 89.99, v.shear, "",
-                0, 0, unused, abortFlag);
-  if (abortFlag == -1) return;
+  if (!askRotationStretch("Enlargement, rotation, shearing", v)) return;
   CmdParD1 = v.shear;
   sendMenuCommand("Drehstreckung", "GEO", OptGeoIntMod, 0, v.enlargement * 100, v.rotation);
 }
@@ -156,6 +205,30 @@ void mnuZTranslation_Click() {
   if (abortFlag != -1) sendMenuCommand("ZTranslation", "BIN", OptGeoIntMod, 0, zTranslationFactor / 1000);
 }
 
+void mnuGeoDrehungGroß_Click() {
+  std::string source, target;
+  if (!askLargeFiles("Large-image rotation source image", "Large-image rotation target image", source, target))
+    return;
+  double unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("Large-image rotation", "", "Rotaion angle (degree)", 0, 360, largeRotationAngle, "", 0, 0, unused,
+                "", 0, 0, unused, "", 0, 0, unused, abortFlag);
+  if (abortFlag != -1) sendLarge("Drehung/Groß", source, target, largeRotationAngle);
+}
+
+void mnuGeoDrehStreckungGroß_Click() {
+  std::string source, target;
+  if (!askLargeFiles("Large-image enlargement-rotation-shearing source image",
+                     "Large-image enlargement-rotation-shearing target image", source, target))
+    return;
+  RotationStretch& v = largeRotationStretch;
+  if (!askRotationStretch("Large-image rotation-enlargement-shearing", v)) return;
+  CmdParD1 = v.shear;
+  // The operation reads the enlargement in per cent and then the rotation, as the register
+  // item sends them.
+  sendLarge("Drehstreckung/Groß", source, target, v.enlargement * 100, v.rotation);
+}
+
 void registerGeometryMenuHandlers() {
   const std::pair<const char*, void (*)()> handlers[] = {
       {"mnuGeoVergrößern", mnuGeoVergrößern_Click},
@@ -166,12 +239,22 @@ void registerGeometryMenuHandlers() {
       {"mnuGeoDrehung", mnuGeoDrehung_Click},
       {"mnuGeoDrehStreckung", mnuGeoDrehStreckung_Click},
       {"mnuZTranslation", mnuZTranslation_Click},
+      {"mnuGeoDrehungGroß", mnuGeoDrehungGroß_Click},
+      {"mnuGeoDrehStreckungGroß", mnuGeoDrehStreckungGroß_Click},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });
   // The model items ask nothing: they send their command with the interpolation mode.
   for (const auto& [control, command] : kModelItems)
     registerMenuHandler(control, [command = command](int32_t) { sendMenuCommand(command, "GEO", OptGeoIntMod); });
+  // Their large-image forms ask the source and the target file first.
+  for (const LargeModelItem& item : kLargeModelItems)
+    registerMenuHandler(item.control, [item](int32_t) {
+      const std::string title = std::string("Large-image ") + item.word + " transformation ";
+      std::string source, target;
+      if (askLargeFiles(title + "source image file", title + "target image file", source, target))
+        sendLarge(item.command, source, target);
+    });
 }
 
 void resetGeometryMenuMemory() {
@@ -180,6 +263,8 @@ void resetGeometryMenuMemory() {
   rotationAngle = 0;
   rotationStretch = RotationStretch{};
   zTranslationFactor = kZFactorStart;
+  largeRotationAngle = 0;
+  largeRotationStretch = RotationStretch{};
 }
 
 }  // namespace qlb

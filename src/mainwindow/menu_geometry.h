@@ -3,7 +3,8 @@
 // different enlargement in X and Y (factors within 0.1..20, the dialog caption naming the
 // interpolation mode), rotation and rotation-stretch, and the two empty target images (file
 // or secondary operand). Each keeps the values of its last use for the whole run. The
-// control-point model items send their command with the interpolation mode.
+// control-point model items send their command with the interpolation mode; their large-
+// image forms ask the source and the target file first.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,10 @@ void mnuGeoDrehStreckung_Click();
 // Asks the increasing factor in metres per kilometre (10 at first) and sends it in metres
 // per metre.
 void mnuZTranslation_Click();
+// The large-image forms ask the source and the target file before their values (rotation
+// angle 0..360). The enlargement-rotation-shearing item sends what the register item sends.
+void mnuGeoDrehungGroß_Click();
+void mnuGeoDrehStreckungGroß_Click();
 
 // Installs the handlers above under their menu controls.
 void registerGeometryMenuHandlers();

@@ -151,6 +151,98 @@ TEST_F(GeometryMenu, ControlPointModelsSendTheirCommandWithTheMode) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(GeometryMenu, LargeImageModelsAskSourceThenTarget) {
+  const std::pair<const char*, const char*> items[] = {
+      {"mnuGeoHelmerttransformationGroß", "Helmert"},
+      {"mnuGeoRechtecktransformationGroß", "rectangle"},
+      {"mnuGeoAffintransformationGroß", "affine"},
+      {"mnuGeoPerspektivtransformationGroß", "perspective"},
+      {"mnuGeoQuadPolynomtransformationGroß", "quadratic polynomial"},
+      {"mnuGeoCubPolynomtransformationGroß", "cubic polynomial"},
+      {"mnuGeoQuartPolynomtransformationGroß", "quadronic polynomial"},
+  };
+  const char* commands[] = {"Helmert/Groß", "Rechteck/Groß", "Affin/Groß", "Perspektive/Groß",
+                            "Quad-Polynom/Groß", "Cub-Polynom/Groß", "Quart-Polynom/Groß"};
+  OptGeoIntMod = 2;
+  HFTestItemsEnabled = -1;
+  int k = 0;
+  for (const auto& [control, word] : items) {
+    SCOPED_TRACE(control);
+    sent.clear();
+    ui.fileDialogs.clear();
+    ui.fileAnswers = {ScriptedPlatform::file("/data/in.fix"), ScriptedPlatform::file("/data/out.fix")};
+    clickItem(control);
+    EXPECT_EQ(sent, std::vector<std::string>{std::string(commands[k++]) + "|NIL|2,0,0,0|0,0|/data/in.fix|/data/out.fix|5,5"});
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    const std::string title = std::string("Large-image ") + word + " transformation ";
+    EXPECT_EQ(ui.fileDialogs[0].title, title + "source image file");
+    EXPECT_FALSE(ui.fileDialogs[0].save);
+    EXPECT_EQ(ui.fileDialogs[1].title, title + "target image file");
+    EXPECT_TRUE(ui.fileDialogs[1].save);
+    EXPECT_EQ(ui.fileDialogs[1].filter.rfind("Fiximages|*.fix", 0), 0u);
+  }
+  HFTestItemsEnabled = 0;
+
+  // A cancelled target dialog sends nothing.
+  sent.clear();
+  ui.fileAnswers = {ScriptedPlatform::file("/data/in.fix"), FileDialogResult{}};
+  clickItem("mnuGeoAffintransformationGroß");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(ui.valueDialogs.empty());
+}
+
+// The large rotation items ask source, target, then their values; the enlargement goes in
+// per cent and before the rotation, as the operation reads it (and as the register item
+// sends it).
+TEST_F(GeometryMenu, LargeImageRotationItemsAskFilesThenValues) {
+  struct Item {
+    const char* control;
+    const char* operation;
+    std::vector<std::string> dialog;
+    std::initializer_list<double> answer;
+    const char* expected;
+  };
+  const Item items[] = {
+      {"mnuGeoDrehungGroß", "rotation", {"Large-image rotation", "", "Rotaion angle (degree) 0..360 = 0"}, {45},
+       "Drehung/Groß|NIL|3,0,0,0|45,0|/in.fix|/out.fix|5,5"},
+      {"mnuGeoDrehStreckungGroß",
+       "enlargement-rotation-shearing",
+       {"Large-image rotation-enlargement-shearing", "", "Enlargement 0.1..20 = 1",
+        "Rotation angle (degree) 0..360 = 0", "Shearing angle (degree) -89.99..89.99 = 0"},
+       {1.5, 30, 10},
+       "Drehstreckung/Groß|NIL|3,0,0,0|150,30|/in.fix|/out.fix|10,5"},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.control);
+    sent.clear();
+    ui.fileDialogs.clear();
+    ui.valueDialogs.clear();
+    ui.fileAnswers = {ScriptedPlatform::file("/in.fix"), ScriptedPlatform::file("/out.fix")};
+    ui.valueAnswers.push_back(accept(item.answer));
+    clickItem(item.control);
+    EXPECT_EQ(sent, std::vector<std::string>{item.expected});
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(ui.fileDialogs[0].title, std::string("Large-image ") + item.operation + " source image");
+    EXPECT_EQ(ui.fileDialogs[1].title, std::string("Large-image ") + item.operation + " target image");
+    ASSERT_EQ(ui.valueDialogs.size(), 1u);
+    EXPECT_EQ(dialogRows(0), item.dialog);
+
+    // A cancelled target dialog asks no values and sends nothing; the values entered
+    // before stay for the next use.
+    ui.fileAnswers = {ScriptedPlatform::file("/in.fix"), FileDialogResult{}};
+    clickItem(item.control);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ui.valueDialogs.size(), 1u);
+    ui.fileAnswers = {ScriptedPlatform::file("/in.fix"), ScriptedPlatform::file("/out.fix")};
+    ui.valueAnswers.push_back(cancel());
+    clickItem(item.control);
+    ASSERT_EQ(ui.valueDialogs.size(), 2u);
+    int i = 0;
+    for (double v : item.answer) EXPECT_EQ(ui.valueDialogs[1].value[i++], v);
+    EXPECT_EQ(sent.size(), 1u);
+  }
+}
+
 TEST_F(GeometryMenu, ResetGeoCoordinatesSendsGeoreset) {
   clickItem("mnuGeoReset");
   EXPECT_EQ(sent, std::vector<std::string>{"Georeset|HD0|0,0,0,0|0,0|||5,5"});
