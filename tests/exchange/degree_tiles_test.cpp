@@ -386,6 +386,27 @@ TEST_F(DegreeTiles, ReductionKeepsSharedSamplesOrRefusesTilesOffTheGrid) {
                          "identity)."));
 }
 
+TEST_F(DegreeTiles, AbortDuringTheLoopKeepsTheTilesReadSoFar) {
+  // Tiles of 21 x 21 samples, so that the tile reader polls at its row 20.
+  PixelArcsecX = PixelArcsecY = 180;
+  for (const auto& [name, value] : {std::pair{"N20E010.hgt", 100.0f}, std::pair{"N21E010.hgt", 200.0f},
+                                    std::pair{"N20E011.hgt", 400.0f}, std::pair{"N21E011.hgt", 800.0f}})
+    writeTile(name, 21, 21, [v = value](int32_t, int32_t) { return v; });
+  ui.onPoll = [&](int) {
+    if (ui.auxText().starts_with("11°/20°")) FIXAbortFlag = -1;
+  };
+  import("Hgt-Import/gekachelt", dir.file("N20E010.hgt"), pattern(), {10, 20, 2, 2}, {-2, 1});
+  ui.onPoll = nullptr;
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_TRUE(statusSeen("Hgt import (many tiles) aborted."));
+  EXPECT_EQ(ui.auxText(), "");
+  ASSERT_EQ(RMHdr[0].ImgXXXX, 41);
+  EXPECT_EQ(at(1, 1), 100);
+  EXPECT_EQ(at(1, 41), 200);
+  EXPECT_EQ(at(22, 1), E);
+  EXPECT_EQ(at(41, 41), E);
+}
+
 TEST_F(DegreeTiles, TwoDegreeTilesAreAskedAtEveryWholeDegree) {
   ImageDegreeX = ImageDegreeY = 2;
   PixelArcsecX = PixelArcsecY = 3600;
