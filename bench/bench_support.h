@@ -34,13 +34,13 @@ inline void runToolPerIteration(benchmark::State& state, const std::string& comm
 }
 
 // Writes vrt: the x x y SINGLE Fix file fix with its bands as GDAL sees it, north up, pixel
-// size 1.
+// size 1, its south-west pixel corner at (west, south).
 inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y,
-                              int32_t bands = 1) {
+                              int32_t bands = 1, int64_t west = 0, int64_t south = 0) {
   const int64_t slot = (int64_t{x} * 4 + 31) / 32 * 32;
   std::ofstream out(vrt);
-  out << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y << "\"><GeoTransform>0, 1, 0, " << y
-      << ", 0, -1</GeoTransform>";
+  out << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y << "\"><GeoTransform>" << west
+      << ", 1, 0, " << south + y << ", 0, -1</GeoTransform>";
   for (int32_t b = 1; b <= bands; ++b)
     out << "<VRTRasterBand dataType=\"Float32\" band=\"" << b
         << "\" subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"0\">" << fix
