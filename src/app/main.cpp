@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "geometry/ui/kernel_test_window.h"
 #include "help/ui/help_window.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/options_window.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   qlb::registerHelpWindow();
   qlb::registerOptionsWindow();
   qlb::registerNumericsWindows();
+  qlb::registerGeometryWindows();
   qlb::registerRadiometryWindows();
   qlb::registerDumpWindow();
   qlb::registerRegisterControlWindow();

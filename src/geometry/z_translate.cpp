@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "geometry/kernels.h"
+#include "geometry/z_blocks.h"
 #include "geometry/z_commands.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
@@ -80,45 +81,57 @@ void SUBGeoZTranslate(FIXMatrix& S, int32_t sn, FIXMatrix& E, int32_t en, FIXMat
     // Only the sub-rows that make up the computed rows are ever read.
     const int64_t lastRead = int64_t{kSubRows} * top + kSubRows - 1;
 
-    std::vector<float> z(n), v(n * B);
     BandValues zv, bv;
     zv.redim(1);
     bv.redim(B);
     const size_t rs = out.rowStride();
-    for (int32_t x = lo1 + 15; x <= hi1 - 15; ++x) {
-      for (size_t i = 0; i < n; ++i) {
-        SUBGeoLagrangePixel(E, en, zv, 0, x, ys[i], mode);
-        SUBGeoLagrangePixel(S, sn, bv, 0, x, ys[i], mode);
-        z[i] = zv(1);
-        std::copy(bv.first(), bv.first() + B, v.begin() + static_cast<std::ptrdiff_t>(i * B));
-      }
-      // A sample covers the sub-rows from its own up to its elevation times the factor
-      // higher, and the samples of lower rows, met later, cover it. So each sub-row takes the
-      // lowest sample that reaches it: walking up from the lowest sample, a sample writes
-      // only above everything written so far in this column.
-      int64_t written = j0 - 1;
-      for (size_t i = n; i-- > 0;) {
-        const double y = ys[i];
-        const double w = z[i] * factor + y;
-        const int64_t first = std::llround(std::nearbyint(kSubRows * y));
-        const int64_t steps = smearSteps(y, w, lastRead - first + 1);
-        if (steps == 0) continue;
-        const int64_t last = first + steps - 1;
-        const float* value = &v[i * B];
-        for (int64_t j = std::max(first, written + 1); j <= last; ++j)
-          std::copy(value, value + B, sub.begin() + static_cast<std::ptrdiff_t>((j - j0) * B));
-        written = std::max(written, last);
-      }
-      for (int32_t b = 1; b <= B; ++b) {
-        float* column = out.ptr(x, 0, b);  // rows counted from row 0
-        for (int32_t y = top; y >= bottom; --y) {
-          const float* s = &sub[static_cast<size_t>((int64_t{kSubRows} * y - j0) * B + (b - 1))];
-          float sum = s[0];
-          for (int32_t k = 1; k < kSubRows; ++k) sum += s[k * B];
-          column[static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(rs)] = sum / static_cast<float>(kSubRows);
+    std::vector<float> z, v;
+    for (const auto& [x0, x1] : pollBlocks(lo1 + 15, hi1 - 15)) {
+      // The samples of the block's columns, taken sub-row by sub-row across the block, so
+      // that neighbouring columns share what is in the cache; kept column by column.
+      const size_t w = static_cast<size_t>(x1 - x0) + 1;
+      z.resize(w * n);
+      v.resize(w * n * B);
+      for (size_t i = 0; i < n; ++i)
+        for (size_t c = 0; c < w; ++c) {
+          const int32_t x = x0 + static_cast<int32_t>(c);
+          SUBGeoLagrangePixel(E, en, zv, 0, x, ys[i], mode);
+          SUBGeoLagrangePixel(S, sn, bv, 0, x, ys[i], mode);
+          z[c * n + i] = zv(1);
+          std::copy(bv.first(), bv.first() + B, v.begin() + static_cast<std::ptrdiff_t>((c * n + i) * B));
+        }
+      for (size_t c = 0; c < w; ++c) {
+        // A sample covers the sub-rows from its own up to its elevation times the factor
+        // higher, and the samples of lower rows, met later, cover it. So each sub-row takes
+        // the lowest sample that reaches it: walking up from the lowest sample, a sample
+        // writes only above everything written so far in this column.
+        const float* zc = &z[c * n];
+        const float* vc = &v[c * n * B];
+        int64_t written = j0 - 1;
+        for (size_t i = n; i-- > 0;) {
+          const double y = ys[i];
+          const double reach = zc[i] * factor + y;
+          const int64_t first = std::llround(std::nearbyint(kSubRows * y));
+          const int64_t steps = smearSteps(y, reach, lastRead - first + 1);
+          if (steps == 0) continue;
+          const int64_t last = first + steps - 1;
+          const float* value = vc + i * B;
+          for (int64_t j = std::max(first, written + 1); j <= last; ++j)
+            std::copy(value, value + B, sub.begin() + static_cast<std::ptrdiff_t>((j - j0) * B));
+          written = std::max(written, last);
+        }
+        const int32_t x = x0 + static_cast<int32_t>(c);
+        for (int32_t b = 1; b <= B; ++b) {
+          float* column = out.ptr(x, 0, b);  // rows counted from row 0
+          for (int32_t y = top; y >= bottom; --y) {
+            const float* s = &sub[static_cast<size_t>((int64_t{kSubRows} * y - j0) * B + (b - 1))];
+            float sum = s[0];
+            for (int32_t k = 1; k < kSubRows; ++k) sum += s[k * B];
+            column[static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(rs)] = sum / static_cast<float>(kSubRows);
+          }
         }
       }
-      if (DIPProgress(x, kProgressText) != 0) return;
+      if (pollColumns(x0, x1, kProgressText) != 0) return;
     }
     p.setProgressValue(0);
     p.setStatusText("Z translation: Finished.");

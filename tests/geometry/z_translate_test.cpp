@@ -113,6 +113,25 @@ TEST_F(ZTranslate, NegativeElevationsKeepTheColumnBefore) {
   for (size_t k = 0; k < RM00.count(); ++k) ASSERT_EQ(RM00.data()[k], 0);
 }
 
+// An abort at the poll of column 20: the columns up to 20 are done as in a full run, the
+// later ones are still empty, as a run column by column leaves them.
+TEST_F(ZTranslate, AbortKeepsTheColumnsDone) {
+  auto hill = [](int32_t i, int32_t j) { return static_cast<float>(30 * std::sin(i * 0.3) + 20 * std::cos(j * 0.5)); };
+  images(30, 8, 1, hill);
+  run(0.05, 3);
+  ASSERT_EQ(FIXErrCode, 0);
+  const FIXMatrix done = RM00;
+  images(30, 8, 1, hill);
+  ui.onPoll = [&](int) {
+    if (ui.statusHistory.back() == "Z translation: Address 20") FIXAbortFlag = -1;
+  };
+  run(0.05, 3);
+  EXPECT_EQ(FIXErrCode, err::Abort);
+  for (int32_t j = RM00.lbound(2); j <= RM00.ubound(2); ++j)
+    for (int32_t i = RM00.lbound(1); i <= RM00.ubound(1); ++i)
+      ASSERT_EQ(RM00(i, j, 1), i <= 20 ? done(i, j, 1) : 0.0f) << i << "," << j;
+}
+
 TEST_F(ZTranslate, UnequalSizesOnlyTellSo) {
   images(6, 5, 1, [](int32_t, int32_t) { return 0.0f; });
   putImage(8, 7, 5, 1);
