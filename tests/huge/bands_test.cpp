@@ -127,6 +127,27 @@ TEST_F(BandsTest, CombineRefusesMissingAndUnlikeBandFiles) {
   }
 }
 
+// A band file or combined file that cannot be created: the separation takes the error exit,
+// the combination says so in the status line and leaves code 0; the files are closed.
+TEST_F(BandsTest, TargetsThatCannotBeCreated) {
+  std::string src = source("ortho.fix", 4, 4, 2);
+  std::filesystem::create_directory(dir.file("ortho_#0002.fix"));
+  SUBTilBandSeparate(src);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(ui.statusText(), "Separate huge-image: Single band file initialisation error." + dir.file("ortho_#0002.fix"));
+  EXPECT_EQ(fixOpenRowFileCount(), 0);
+  std::filesystem::remove(dir.file("ortho_#0002.fix"));
+
+  SUBTilBandSeparate(src);
+  ASSERT_EQ(FIXErrCode, 0);
+  std::filesystem::create_directory(dir.file("ortho_combi.fix"));
+  std::string last = hugeBandName(src, 2);
+  SUBTilBandCombine(last);
+  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(ui.statusText(), "Combine huge-image from single band: Target image initialisation error.");
+  EXPECT_EQ(fixOpenRowFileCount(), 0);
+}
+
 TEST_F(BandsTest, SeparationSourceMissing) {
   for (int16_t flag : {int16_t{0}, int16_t{-1}}) {
     TestFlag = flag;
