@@ -3,6 +3,10 @@
 #include "huge/bands.h"
 #include "huge/enlarge.h"
 #include "huge/reduce.h"
+#include "huge/combine.h"
+#include "huge/convert.h"
+#include "huge/header_keep.h"
+#include "huge/resize.h"
 #include "huge/tiles.h"
 #include "registers/command_table.h"
 
@@ -15,6 +19,14 @@ void registerCommands() {
   bindCommand("Riesenbild vergrößern", &SUBTilEnlarge);
   bindCommand("Riesenbild separieren", &SUBTilBandSeparate);
   bindCommand("Riesenbild kombinieren", &SUBTilBandCombine);
+  for (const char* key : {"Riesenbild/Add", "Riesenbild/Sub", "Riesenbild/Mul", "Riesenbild/Div",
+                          "Riesenbild/And", "Riesenbild/Or", "Riesenbild/Max", "Riesenbild/Min",
+                          "Riesenbild/MAdd"})
+    bindCommand(key, &SUBTilCombine2);
+  bindCommand("Riesenbild konve", &SUBTilConvert);
+  bindCommand("Riesenbildgröße ändern", &SUBTilResize);
+  bindCommand("Riesenbild observieren", &SUBTilHeaderObserve);
+  bindCommand("Riesenbild kompromittieren", &SUBTilHeaderRestore);
 }
 
 }  // namespace qlb::huge

@@ -4,6 +4,7 @@
 #include "core/filedialogs.h"
 #include "core/platform.h"
 #include "core/valuedialog.h"
+#include "mainwindow/menu_huge_items.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 
@@ -149,6 +150,14 @@ void mnuRiesenbild_Click(int32_t index) {
       return separateBands();
     case 63:
       return combineBands();
+    case 64:
+      return hugeChangeSizeItem(memory.joinRight, memory.joinAbove, memory.joinLeft, memory.joinBelow);
+    case 71:
+      return hugeObserveItem();
+    case 72:
+      return hugeRestoreItem();
+    case 91:
+      return hugeConvertItem(memory.convA, memory.convQ, memory.convB, memory.convType);
     default:
       // The imports and exports ask their files themselves; items whose operations are
       // not built yet act as their table entries.
@@ -156,7 +165,10 @@ void mnuRiesenbild_Click(int32_t index) {
   }
 }
 
-void registerHugeMenuHandlers() { registerMenuHandler(kControl, mnuRiesenbild_Click); }
+void registerHugeMenuHandlers() {
+  registerMenuHandler(kControl, mnuRiesenbild_Click);
+  registerMenuHandler("mnuRiesenbildA", mnuRiesenbildA_Click);
+}
 
 void resetHugeMenuMemory() { memory = Memory{}; }
 

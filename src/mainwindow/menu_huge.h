@@ -8,6 +8,8 @@
 namespace qlb {
 
 void mnuRiesenbild_Click(int32_t index);
+// The nested "Combine 2 huge-images": two sources and a target, one combination command.
+void mnuRiesenbildA_Click(int32_t index);
 
 // Installs the handler under the menu's control array.
 void registerHugeMenuHandlers();
