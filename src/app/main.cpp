@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "geometry/ui/kernel_test_window.h"
+#include "geometry/ui/pass_point_window.h"
 #include "help/ui/help_window.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/options_window.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   qlb::registerRegisterControlWindow();
   qlb::registerImageMainParamsDialog();
   qlb::registerHeaderParamDialogs();
+  qlb::registerPassPointWindow();
   int rc = 0;
   {
     qlb::MainWindow window;

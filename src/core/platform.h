@@ -103,6 +103,9 @@ struct PrintPictureRequest {
   double pictureWidth = 0, pictureHeight = 0;
 };
 
+// Mouse pointer shapes of the main picture.
+enum class PicturePointer { Default, Crosshair, SizeAll };
+
 struct ProgressBarState {
   float Min = 0;
   float Max = 100;
@@ -142,6 +145,8 @@ class Platform {
   // Main picture and register panel.
   virtual void showRegister(int32_t reg) {}
   virtual void refreshRegisterPanel(int32_t reg) {}
+  // The mouse pointer over the main picture.
+  virtual void setPicturePointer(PicturePointer shape) {}
   // The screen's twips per display pixel, horizontally and vertically.
   virtual double twipsPerPixelX() { return 15; }
   virtual double twipsPerPixelY() { return 15; }

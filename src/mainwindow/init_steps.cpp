@@ -7,6 +7,7 @@
 #include "geometry/control_points.h"
 #include "geometry/jitter.h"
 #include "geometry/kernels.h"
+#include "geometry/pass_window.h"
 #include "geometry/resample.h"
 #include "help/help_store.h"
 #include "mainwindow/controls.h"
@@ -72,6 +73,7 @@ void registerStandardResets() {
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
+  registerReset(InitStep::Geometry, "control-point window", resetPassPointWindow);
   registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);
   registerReset(InitStep::Geometry, "target margin", resetGeometryResample);
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);

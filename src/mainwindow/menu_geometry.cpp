@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/filedialogs.h"
 #include "core/valuedialog.h"
+#include "geometry/pass_window.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
@@ -241,9 +242,15 @@ void registerGeometryMenuHandlers() {
       {"mnuZTranslation", mnuZTranslation_Click},
       {"mnuGeoDrehungGroß", mnuGeoDrehungGroß_Click},
       {"mnuGeoDrehStreckungGroß", mnuGeoDrehStreckungGroß_Click},
+      {"mnuPasspunktdialog", GeoPasspointDialogInit},
+      {"mnuPasspunktanzeige", GeoPassPointShowInit},
   };
   for (const auto& [control, handler] : handlers)
     registerMenuHandler(control, [handler = handler](int32_t) { handler(); });
+  registerMenuHandler("mnuPasspunkte2", [](int32_t index) {
+    int16_t code = static_cast<int16_t>(index);
+    GeoPasspointMenüDo(code);
+  });
   // The model items ask nothing: they send their command with the interpolation mode.
   for (const auto& [control, command] : kModelItems)
     registerMenuHandler(control, [command = command](int32_t) { sendMenuCommand(command, "GEO", OptGeoIntMod); });

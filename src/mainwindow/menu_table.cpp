@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/platform.h"
+#include "geometry/pass_window.h"
 #include "help/help_menu.h"
 #include "mainwindow/init.h"
 #include "mainwindow/menu_common.h"
@@ -708,24 +709,27 @@ void helpMenu(Builder& b) {
 void popupMenus(Builder& b) {
   b.menu(0, "mnuPasspunktPopup", -1, "PopupMenü control point input").popup = true;
   const char* p = "mnuPasspunkte2";
-  b.hnd(1, p, 40, "New pass point");
-  b.hnd(1, p, 60, "Delete last pass point");
-  b.hnd(1, p, 80, "Save pass point set in .pas file");
-  b.hnd(1, p, 100, "Load pass point set from .pas file");
-  b.hnd(1, p, 110, "Burn-in al pass points into image");
-  b.hnd(1, p, 120, "Delete all pass points");
+  auto cp = [&](int32_t index, const char* caption) {
+    b.hnd(1, p, index, caption).enabled = MenuEnabled::ControlPoint;
+  };
+  cp(40, "New pass point");
+  cp(60, "Delete last pass point");
+  cp(80, "Save pass point set in .pas file");
+  cp(100, "Load pass point set from .pas file");
+  cp(110, "Burn-in al pass points into image");
+  cp(120, "Delete all pass points");
   b.sep(1, p, 139);
-  b.hnd(1, p, 140, "Copy pass points into ground points");
-  b.hnd(1, p, 145, "Change pass points and ground points");
-  b.hnd(1, p, 150, "Restore ground points into pass points");
+  cp(140, "Copy pass points into ground points");
+  cp(145, "Change pass points and ground points");
+  cp(150, "Restore ground points into pass points");
   b.sep(1, p, 152);
-  b.hnd(1, p, 160, "Save ground point set in .paz file");
-  b.hnd(1, p, 180, "Load ground point set from .paz-file");
-  b.hnd(1, p, 200, "Delete all ground points");
+  cp(160, "Save ground point set in .paz file");
+  cp(180, "Load ground point set from .paz-file");
+  cp(200, "Delete all ground points");
   b.sep(1, p, 239);
-  b.hnd(1, p, 240, "Delete the whole control point set (pass points and ground points)");
+  cp(240, "Delete the whole control point set (pass points and ground points)");
   b.sep(1, p, 499);
-  b.hnd(1, p, 520, "Control point dialog exit");
+  cp(520, "Control point dialog exit");
 
   b.menu(0, "mnuRegisterHaupt", -1, "PopupMenü Register switches").popup = true;
   const char* r = "mnuRegister";
@@ -842,6 +846,8 @@ bool menuEnabledNow(const MenuItem& item) {
       return HFTestItemsEnabled == -1;
     case MenuEnabled::RecentFile:
       return item.index >= 1 && item.index <= 8 && !RecentFile[item.index].empty();
+    case MenuEnabled::ControlPoint:
+      return GeoPassItemEnabled(item.index);
   }
   return false;
 }

@@ -24,6 +24,7 @@ enum class MenuEnabled : uint8_t {
   Never,       // disabled in the form
   TestOnly,    // enabled while the test-only items are (HFTestItemsEnabled)
   RecentFile,  // a recent-file item: enabled while its slot holds a name
+  ControlPoint,  // a control-point command: enabled as the control-point window says
 };
 
 enum class MenuAction : uint8_t {

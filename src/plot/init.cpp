@@ -1,6 +1,7 @@
 #include "plot/init.h"
 
 #include "plot/busy_flags.h"
+#include "plot/cross_labels.h"
 #include "plot/doctext.h"
 #include "plot/fill.h"
 #include "plot/globals.h"
@@ -46,6 +47,7 @@ void resetPlotLibrary() {
   PLTLastControl = {0, 0};
   resetPlotPath();
   resetPointSign();
+  resetCrossStores();
   PLTInitDone = 0;
   PLTPenDisc.assign(1, PLTPenOffset{0, 0});
   PLTPenRim.assign(1, PLTPenOffset{0, 0});

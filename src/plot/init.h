@@ -11,7 +11,7 @@ void PLTInit();
 // The library's state at program start: one PLTInit (the journal opened on the accumulator),
 // then marked uninitialised so that the first drawing call initialises it again, the plot
 // cursor points at (0, 0) and no path error list, one-pixel pen tables, the brush table's
-// start entry (0, 0, 100) and no brush to regenerate. PLTPenRegen stays raised by that PLTInit: the first pen dab builds
+// start entry (0, 0, 100), no brush to regenerate and both cross-label stores closed. PLTPenRegen stays raised by that PLTInit: the first pen dab builds
 // the pen. Also the busy flags of the brush routines.
 void resetPlotLibrary();
 

@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/rows.h"
+#include "registers/acc_overlay.h"
 #include "registers/command_table.h"
 #include "registers/files.h"
 #include "registers/margin.h"
@@ -319,6 +320,7 @@ void squeeze(std::string& Command, std::string& Kind, int32_t& L1, int32_t& L2, 
   struct Release {
     ~Release() { busy = false; }
   } release;
+  const AccOverlayAside aside;
   Engine(Command, Kind, L1, L2, L3, L4, D1, D2, T1, T2).run();
 }
 

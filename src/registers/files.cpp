@@ -1,6 +1,7 @@
 #include "registers/files.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/errors.h"
@@ -13,6 +14,7 @@
 #include "fix/constants.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "registers/acc_overlay.h"
 #include "registers/recent_files.h"
 #include "registers/registers.h"
 
@@ -88,6 +90,8 @@ std::string bandRefusal(const std::string& name, int32_t bands) {
 
 // The whole-image write replaces the file only when it is complete (header included).
 void writeRegister(int32_t n, const std::string& file) {
+  std::optional<AccOverlayAside> aside;
+  if (n == 0) aside.emplace();
   HPErrSubtextSet("Fiximage file header write error");
   HPErrSubtextSet("Fiximage file write error");
   FIXMatWrite(RMHdr[n], RMMatrix(n), file, FixUi::StatusAndProgress);

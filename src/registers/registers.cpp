@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/platform.h"
+#include "registers/acc_overlay.h"
 
 namespace qlb {
 
@@ -197,6 +199,8 @@ void DIPRegMove(FIXMatrix& S, int32_t n) {
 
 void DIPRegCopyByNumber(int32_t a, int32_t b) {
   if (a == b || !validRegister(a) || !validRegister(b)) return;
+  std::optional<AccOverlayAside> aside;
+  if (a == 0 || b == 0) aside.emplace();
   DIPRegCopyToNumber(RMMatrix(a), a, b);
 }
 
@@ -253,6 +257,8 @@ void DIPRegDuplicate(FIXMatrix& S, int32_t a, FIXMatrix& T, int32_t b) {
 
 void DIPRegSwapByNumber(int32_t a, int32_t b) {
   if (a == b || !validRegister(a) || !validRegister(b)) return;
+  std::optional<AccOverlayAside> aside;
+  if (a == 0 || b == 0) aside.emplace();
   DIPRegSwapWithNumber(RMMatrix(a), a, b);
 }
 

@@ -44,6 +44,7 @@ class ScriptedPlatform : public Platform {
   std::vector<std::vector<std::string>> inputBoxes;  // prompt, title, default text
   std::vector<int32_t> shownRegisters;
   std::vector<int32_t> refreshedPanels;
+  std::vector<PicturePointer> picturePointers;  // setPicturePointer calls, in order
   std::vector<std::string> helpPages;
   int helpWindows = 0;  // calls of showHelpWindow
   int closeRequests = 0;
@@ -70,6 +71,7 @@ class ScriptedPlatform : public Platform {
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
   void refreshRegisterPanel(int32_t reg) override { refreshedPanels.push_back(reg); }
+  void setPicturePointer(PicturePointer shape) override { picturePointers.push_back(shape); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
   void showHelpWindow() override { ++helpWindows; }
   void closeMainWindow() override {

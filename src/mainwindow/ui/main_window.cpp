@@ -39,6 +39,15 @@ namespace qlb {
 void MainWindowPlatform::showRegister(int32_t reg) { QLBImageShow(reg); }
 void MainWindowPlatform::refreshRegisterPanel(int32_t reg) { QLBRegisterInfoShow(reg); }
 
+void MainWindowPlatform::setPicturePointer(PicturePointer shape) {
+  const Qt::CursorShape cursor = shape == PicturePointer::Crosshair ? Qt::CrossCursor
+                                 : shape == PicturePointer::SizeAll ? Qt::SizeAllCursor
+                                                                    : Qt::ArrowCursor;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<MainWindow*>(w))
+      if (QWidget* picture = main->picture()) picture->setCursor(cursor);
+}
+
 namespace {
 
 // A register button hands on the release of any mouse button.
@@ -151,6 +160,8 @@ MainWindow::~MainWindow() {
   HFBusyObserver = nullptr;
   if (splash_) splash_->close();
 }
+
+QWidget* MainWindow::picture() const { return picture_; }
 
 void MainWindow::attachPlatform(QtPlatform& platform) { platform.attach(this, text2_, text1_, progress_); }
 

@@ -37,6 +37,8 @@ class MainWindowPlatform : public QtPlatform {
  public:
   void showRegister(int32_t reg) override;
   void refreshRegisterPanel(int32_t reg) override;
+  // The pointer over the picture of the open main window.
+  void setPicturePointer(PicturePointer shape) override;
 };
 
 class MainWindow : public QMainWindow, public StartupWindow {
@@ -66,6 +68,7 @@ class MainWindow : public QMainWindow, public StartupWindow {
   QScrollBar* horizontalScrollBar() const { return hScroll_; }
   QScrollBar* verticalScrollBar() const { return vScroll_; }
   SplashWindow* splash() const { return splash_; }
+  QWidget* picture() const;
   // Twips per pixel of the screen in x and y.
   double twipsX() const { return tx_; }
   double twipsY() const { return ty_; }
