@@ -34,9 +34,10 @@ void sizeBox() {
 // accumulated rounding could decide are the steps taken one by one.
 int64_t smearSteps(double y, double w, int64_t limit) {
   if (!(y <= w) || limit <= 0) return 0;
-  const double d = (w - y) / kStep;
+  // An estimate of the steps within w; the test below catches it where it is one off.
+  const double d = (w - y) * kSubRows;
   if (!(d < static_cast<double>(limit))) return limit;
-  const double m = std::floor(d);
+  const double m = static_cast<double>(static_cast<int64_t>(d));
   const double rest = (w - y) - kStep * m;
   const double tolerance = (m + 8) * (std::fabs(y) + std::fabs(w) + 1) * 1e-15;
   if (rest > tolerance && rest < kStep - tolerance) return std::min(static_cast<int64_t>(m) + 1, limit);
@@ -80,6 +81,9 @@ void SUBGeoZTranslate(FIXMatrix& S, int32_t sn, FIXMatrix& E, int32_t en, FIXMat
     const size_t n = ys.size();
     // Only the sub-rows that make up the computed rows are ever read.
     const int64_t lastRead = int64_t{kSubRows} * top + kSubRows - 1;
+    // The sub-row of each sample position.
+    std::vector<int64_t> firsts(n);
+    for (size_t i = 0; i < n; ++i) firsts[i] = static_cast<int64_t>(std::nearbyint(kSubRows * ys[i]));
 
     BandValues zv, bv;
     zv.redim(1);
@@ -98,7 +102,9 @@ void SUBGeoZTranslate(FIXMatrix& S, int32_t sn, FIXMatrix& E, int32_t en, FIXMat
           SUBGeoLagrangePixel(E, en, zv, 0, x, ys[i], mode);
           SUBGeoLagrangePixel(S, sn, bv, 0, x, ys[i], mode);
           z[c * n + i] = zv(1);
-          std::copy(bv.first(), bv.first() + B, v.begin() + static_cast<std::ptrdiff_t>((c * n + i) * B));
+          const float* values = bv.first();
+          float* into = &v[(c * n + i) * B];
+          for (int32_t b = 0; b < B; ++b) into[b] = values[b];
         }
       for (size_t c = 0; c < w; ++c) {
         // A sample covers the sub-rows from its own up to its elevation times the factor
@@ -111,13 +117,15 @@ void SUBGeoZTranslate(FIXMatrix& S, int32_t sn, FIXMatrix& E, int32_t en, FIXMat
         for (size_t i = n; i-- > 0;) {
           const double y = ys[i];
           const double reach = zc[i] * factor + y;
-          const int64_t first = std::llround(std::nearbyint(kSubRows * y));
+          const int64_t first = firsts[i];
           const int64_t steps = smearSteps(y, reach, lastRead - first + 1);
           if (steps == 0) continue;
           const int64_t last = first + steps - 1;
           const float* value = vc + i * B;
-          for (int64_t j = std::max(first, written + 1); j <= last; ++j)
-            std::copy(value, value + B, sub.begin() + static_cast<std::ptrdiff_t>((j - j0) * B));
+          for (int64_t j = std::max(first, written + 1); j <= last; ++j) {
+            float* into = &sub[static_cast<size_t>((j - j0) * B)];
+            for (int32_t b = 0; b < B; ++b) into[b] = value[b];
+          }
           written = std::max(written, last);
         }
         const int32_t x = x0 + static_cast<int32_t>(c);
