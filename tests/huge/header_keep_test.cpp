@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/fileio.h"
+#include "registers/engine.h"
 #include "value_files.h"
 
 namespace qlb {
@@ -165,6 +166,25 @@ TEST_F(HeaderKeepTest, UnreadableElements) {
   EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
   EXPECT_EQ(header(good).GeoType, RMHdr[0].GeoType);
   EXPECT_FALSE(fileExists(dir.file("none.fix")));
+}
+
+// Through the engine: the observation replaces the accumulator, the restoration writes
+// the edited header back.
+TEST_F(HeaderKeepTest, EngineCommands) {
+  const std::string file = source("a.fix", 6, 5, 2, "SHORT");
+  runCommand("Riesenbild observieren", "NEW", 0, 0, 0, 0, 0, 0, file);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RMHdr[0].ImgXXXX, 100);
+  EXPECT_EQ(RMUsed[0], -1);
+  EXPECT_EQ(RMHdr[0].GeoNEPX, Fixed4::fromInt(1050));
+  RMHdr[0].GeoNEPX = Fixed4::fromInt(1111);
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  runCommand("Riesenbild kompromittieren", "NIL", 0, 0, 0, 0, 0, 0, file);
+  EXPECT_EQ(FIXErrCode, 0);
+  const FIXHeader h = header(file);
+  EXPECT_EQ(h.GeoNEPX, Fixed4::fromInt(1111));
+  EXPECT_EQ(h.ImgXXXX, 6);
+  EXPECT_EQ(h.ImgDTyp.trimmed(), "SHORT");
 }
 
 }  // namespace

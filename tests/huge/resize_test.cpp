@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/fileio.h"
+#include "registers/engine.h"
 #include "value_files.h"
 
 namespace qlb {
@@ -112,6 +113,27 @@ TEST_F(ResizeTest, Failures) {
   EXPECT_EQ(FIXErrCode, 13);
   EXPECT_EQ(test::readAll(src), before);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
+}
+
+// Through the engine: the margins arrive as west, south, east, north; the conversion's
+// cells are written back.
+TEST_F(ResizeTest, EngineCommands) {
+  const std::string src = source("s.fix", 6, 5);
+  runCommand("Riesenbildgröße ändern", "NIL", 1, 2, 3, 4, 0, 0, src, dir.file("t.fix"));
+  ASSERT_EQ(FIXErrCode, 0);
+  auto t = load(dir.file("t.fix"));
+  EXPECT_EQ(t.hdr.ImgXXXX, 10);
+  EXPECT_EQ(t.hdr.ImgYYYY, 11);
+  EXPECT_EQ(t.at(2, 3), test::pixelValue(1, 1, 1));
+  CmdParD1 = 7;
+  CmdParT1 = "bytes";
+  runCommand("Riesenbild konve", "NIL", 4, 0, 0, 0, 3, 0, src, dir.file("t.fix"));
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(CmdParD1, 255);
+  EXPECT_EQ(CmdParT1, "BYTE");
+  t = load(dir.file("t.fix"));
+  EXPECT_EQ(t.hdr.ImgDTyp.trimmed(), "BYTE");
+  EXPECT_EQ(t.at(1, 1), 255.0f);  // 10101 unchanged by the identity, limited to BYTE
 }
 
 }  // namespace
