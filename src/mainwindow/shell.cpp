@@ -15,6 +15,7 @@
 #include "mainwindow/menu_overlay.h"
 #include "mainwindow/menu_radiometry.h"
 #include "mainwindow/menu_svg.h"
+#include "mainwindow/menu_vpa.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
 #include "mainwindow/register_panel.h"
@@ -64,6 +65,7 @@ void registerMainWindowMenuHandlers() {
   registerGeometryMenuHandlers();
   registerOverlayMenuHandlers();
   registerSvgMenuHandlers();
+  registerVpaMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

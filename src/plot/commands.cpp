@@ -3,6 +3,7 @@
 #include "plot/graticule.h"
 #include "plot/svg_elements.h"
 #include "plot/svg_interpret.h"
+#include "plot/vpa.h"
 #include "registers/command_table.h"
 
 namespace qlb::plot {
@@ -10,6 +11,7 @@ namespace qlb::plot {
 void registerCommands() {
   bindCommand("Netzlinien zeichnen", &DIPGraticuleOp);
   bindCommand("SVGInterpreter", &SUBSvgInterpret);
+  bindCommand("VPAAssembler", &SUBVpaPlotFile);
   installSvgDrawingElements();
 }
 

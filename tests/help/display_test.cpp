@@ -1,6 +1,7 @@
 // The help display with its two generated pages, and the Help menu.
 
 #include "plot/svg_documentation.h"
+#include "plot/vpa.h"
 #include "help/help_display.h"
 
 #include <gtest/gtest.h>
@@ -155,13 +156,15 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
   MATDocumentation(matDoc);
   std::string svgDoc;
   SUBSvgDocumentation(svgDoc);
+  std::string vpaDoc;
+  SUBVpaDocumentation(vpaDoc);
   struct Row {
     int index;
     const char* caption;
     const std::string* wired;  // the text wired in, or none yet
   } rows[] = {{720, "Fixlib documentation", &fixDoc},
               {730, "Matlib documentation", &matDoc},
-              {740, "VPA documentation", nullptr},
+              {740, "VPA documentation", &vpaDoc},
               {750, "Quelba SVG documentation", &svgDoc},
               {760, "RTA documentation", nullptr}};
   for (const Row& r : rows) {
