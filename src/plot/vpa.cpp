@@ -21,6 +21,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "plot/brush_dabs.h"
+#include "plot/cross_labels.h"
 #include "plot/curves.h"
 #include "plot/fill.h"
 #include "plot/globals.h"
@@ -458,7 +459,19 @@ void vpaExecute(FIXMatrix& M, int32_t reg, const VpaCall& c) {
   } else if (r == "PLTFilterBrush") {
     PLTFilterBrush(M, reg, pt(0));
   } else if (r.starts_with("PLTCross")) {
-    raiseFailure(rt::CodeBase + err::Trapped, "Cross labels are not available");
+    PLTCrossStore* channel = PLTCrossChannel(c.whole.back());
+    if (!channel) return;
+    PLTCrossStore& store = *channel;
+    if (r == "PLTCrossOpen")
+      PLTCrossOpen(M, reg, store);
+    else if (r == "PLTCrossSet")
+      PLTCrossSet(M, reg, pt(0), c.whole.at(0), store);
+    else if (r == "PLTCrossClear")
+      PLTCrossClear(M, reg, c.whole.at(0), store);
+    else if (r == "PLTCrossClose")
+      PLTCrossClose(M, reg, store);
+    else if (r == "PLTCrossAbort")
+      PLTCrossAbort(M, reg, store);
   } else if (r == "PLTSet") {
     PLTSet(c.text, std::span<const double>(c.numbers));
   } else if (r == "PLTInit") {

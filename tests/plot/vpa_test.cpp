@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/parsers.h"
 #include "fix/image_io.h"
+#include "plot/cross_labels.h"
 #include "plot/parameters.h"
 #include "plot/vpa.h"
 #include "plot_fixture.h"
@@ -53,6 +54,7 @@ class VpaTest : public test::PlotTest {
   }
   void TearDown() override {
     resetVpa();
+    resetCrossStores();
     setAvailableMemoryOverride(0);
     TestFlag = 0;
     PlotTest::TearDown();
@@ -325,6 +327,34 @@ TEST_F(VpaTest, AFailureIsTrappedOutsideTestModeOnly) {
   EXPECT_EQ(FIXErrCode, err::Trapped);
   TestFlag = -1;
   EXPECT_THROW(SUBVpaInterpretLine(RM00, 0, code), QlbFailure);
+}
+
+TEST_F(VpaTest, CrossLabelsOfTheTwoChannels) {
+  makeImage(0, 60, 20, 2);
+  PLTInit();  // the glyphs of the digits
+  const auto run0 = [&](const char* line) { EXPECT_EQ(run(line), 0) << line; };
+  run0("SET COORDMODE 0");
+  run0("CROSSOPEN 1");
+  run0("CROSSOPEN 2");
+  EXPECT_TRUE(PLTCrossStore1.isOpen());
+  EXPECT_TRUE(PLTCrossStore2.isOpen());
+  run0("CROSSSET 10,10 3 1");
+  EXPECT_FALSE(changed(RM00).empty());
+  EXPECT_EQ(PLTCrossStore1.header(3, 1), 0);  // set
+  EXPECT_EQ(PLTCrossStore1.header(3, 2), 10);
+  run0("CROSSCLEAR 3 1");
+  EXPECT_TRUE(changed(RM00).empty());
+  EXPECT_EQ(PLTCrossStore1.header(3, 1), kCrossFree);
+
+  // Channel 2 keeps its own labels; closing takes them out, aborting leaves them.
+  run0("CROSSSET 30,10 7 2");
+  run0("CROSSCLOSE 2");
+  EXPECT_FALSE(PLTCrossStore2.isOpen());
+  EXPECT_TRUE(changed(RM00).empty());
+  run0("CROSSSET 20,10 1 1");
+  run0("CROSSABORT 1");
+  EXPECT_FALSE(PLTCrossStore1.isOpen());
+  EXPECT_FALSE(changed(RM00).empty());
 }
 
 // ---- file runs drawn by the plot library ------------------------------------------------------
