@@ -3,6 +3,7 @@
 #include "geometry/empty_targets.h"
 #include "geometry/enlarge.h"
 #include "geometry/half_pixel.h"
+#include "geometry/hardy_transform.h"
 #include "geometry/large_transform.h"
 #include "geometry/pass_transform.h"
 #include "geometry/rotate.h"
@@ -30,6 +31,8 @@ void registerCommands() {
     bindCommand(model, &SUBGeoPassTransformLarge);
   bindCommand("Drehung/Groß", &SUBGeoRotateLarge);
   bindCommand("Drehstreckung/Groß", &SUBGeoRotStretchLarge);
+  bindCommand("Hardy", &SUBGeoHardy);
+  bindCommand("Hardy/Groß", &SUBGeoHardyLarge);
 }
 
 }  // namespace qlb::geometry

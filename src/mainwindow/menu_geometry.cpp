@@ -43,7 +43,7 @@ constexpr std::pair<const char*, const char*> kModelItems[] = {
     {"mnuGeoHelmerttransformation", "Helmert"},         {"mnuGeorechtecktransformation", "Rechteck"},
     {"mnuGeoAffintransformation", "Affin"},             {"mnuGeoPerspektivtransformation", "Perspektive"},
     {"mnuGeoQuadPolynomtransformation", "Quad-Polynom"}, {"mnuGeoCubPolynomtransformation", "Cub-Polynom"},
-    {"mnuGeoQuartPolynomtransformation", "Quart-Polynom"},
+    {"mnuGeoQuartPolynomtransformation", "Quart-Polynom"}, {"mnuGeoHardyTransformation", "Hardy"},
 };
 
 // A factor not set yet starts at 2.
@@ -56,6 +56,7 @@ struct LargeModelItem {
   const char* control;
   const char* command;
   const char* word;
+  const char* kind = "NIL";
 };
 constexpr LargeModelItem kLargeModelItems[] = {
     {"mnuGeoHelmerttransformationGroß", "Helmert/Groß", "Helmert"},
@@ -65,6 +66,7 @@ constexpr LargeModelItem kLargeModelItems[] = {
     {"mnuGeoQuadPolynomtransformationGroß", "Quad-Polynom/Groß", "quadratic polynomial"},
     {"mnuGeoCubPolynomtransformationGroß", "Cub-Polynom/Groß", "cubic polynomial"},
     {"mnuGeoQuartPolynomtransformationGroß", "Quart-Polynom/Groß", "quadronic polynomial"},
+    {"mnuGeoHardyTransformationGroß", "Hardy/Groß", "Hardy multiquadratic", "GEO"},
 };
 
 // The values of the two large-image rotation items.
@@ -84,10 +86,10 @@ bool askLargeFiles(const std::string& sourceTitle, const std::string& targetTitl
 }
 
 void sendLarge(const char* command, const std::string& source, const std::string& target, double D1 = 0,
-               double D2 = 0) {
+               double D2 = 0, const char* kind = "NIL") {
   CommandRequest r;
   r.Command = command;
-  r.Kind = "NIL";
+  r.Kind = kind;
   r.L1 = OptGeoIntMod;
   r.D1 = D1;
   r.D2 = D2;
@@ -260,7 +262,7 @@ void registerGeometryMenuHandlers() {
       const std::string title = std::string("Large-image ") + item.word + " transformation ";
       std::string source, target;
       if (askLargeFiles(title + "source image file", title + "target image file", source, target))
-        sendLarge(item.command, source, target);
+        sendLarge(item.command, source, target, 0, 0, item.kind);
     });
 }
 

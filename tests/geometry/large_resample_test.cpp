@@ -40,20 +40,7 @@ class LargeResample : public test::TransformTest {
   // A BYTE file of X x Y x B pixels of v, corners (0, 0) and (X - 1, Y - 1): pixel (i, j) lies
   // at geo (i - 1, j - 1).
   std::string source(int32_t X, int32_t Y, int32_t B, const ValueFn& v, const std::string& name = "source.fix") {
-    FIXHeader h;
-    FIXMatrix m;
-    int32_t x = X, y = Y;
-    uint8_t nob = static_cast<uint8_t>(B);
-    FIXHdrInit(h, x, y, nob, 0, "BYTE");
-    setCorners(h, 0, 0, X - 1, Y - 1);
-    m.redimImage(X, Y, B);
-    for (int32_t b = 1; b <= B; ++b)
-      for (int32_t j = 1; j <= Y; ++j)
-        for (int32_t i = 1; i <= X; ++i) m(i, j, b) = v(i, j, b);
-    const std::string path = dir.file(name);
-    FIXMatWrite(h, m, path);
-    EXPECT_EQ(FIXErrCode, 0);
-    return path;
+    return byteFile(X, Y, B, v, name);
   }
   static FIXMatrix readTarget(const std::string& path, FIXHeader& h) {
     FIXMatrix m;

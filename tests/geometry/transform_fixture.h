@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/workfolder.h"
+#include "fix/image_io.h"
 #include "fix/globals.h"
 #include "geometry/control_points.h"
 #include "geometry/jitter.h"
@@ -93,6 +94,26 @@ class TransformTest : public ResampleTest {
         }
       }
     return inside;
+  }
+
+  // A BYTE Fix file of X x Y x B pixels of v(i, j, b) in the test folder; pixel (i, j) lies
+  // at geo (x0 + i - 1, y0 + j - 1).
+  std::string byteFile(int32_t X, int32_t Y, int32_t B, const std::function<float(int32_t, int32_t, int32_t)>& v,
+                       const std::string& name, double x0 = 0, double y0 = 0) {
+    FIXHeader h;
+    FIXMatrix m;
+    int32_t x = X, y = Y;
+    uint8_t nob = static_cast<uint8_t>(B);
+    FIXHdrInit(h, x, y, nob, 0, "BYTE");
+    setCorners(h, x0, y0, x0 + X - 1, y0 + Y - 1);
+    m.redimImage(X, Y, B);
+    for (int32_t b = 1; b <= B; ++b)
+      for (int32_t j = 1; j <= Y; ++j)
+        for (int32_t i = 1; i <= X; ++i) m(i, j, b) = v(i, j, b);
+    const std::string path = dir.file(name);
+    FIXMatWrite(h, m, path);
+    EXPECT_EQ(FIXErrCode, 0);
+    return path;
   }
 
   // A working file read back: its title, the user numbers 1 and 1, its matrix.

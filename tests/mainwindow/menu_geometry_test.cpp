@@ -243,6 +243,22 @@ TEST_F(GeometryMenu, LargeImageRotationItemsAskFilesThenValues) {
   }
 }
 
+// The Hardy items: the register item asks nothing; the large-image item asks source and
+// target and, unlike the other large-image models, runs on the accumulator's kind "GEO".
+TEST_F(GeometryMenu, HardyItemsSendTheirCommands) {
+  OptGeoIntMod = 3;
+  clickItem("mnuGeoHardyTransformation");
+  EXPECT_EQ(sent, std::vector<std::string>{"Hardy|GEO|3,0,0,0|0,0|||5,5"});
+  sent.clear();
+  ui.fileAnswers = {ScriptedPlatform::file("/data/in.fix"), ScriptedPlatform::file("/data/out.fix")};
+  clickItem("mnuGeoHardyTransformationGroß");
+  EXPECT_EQ(sent, std::vector<std::string>{"Hardy/Groß|GEO|3,0,0,0|0,0|/data/in.fix|/data/out.fix|5,5"});
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "Large-image Hardy multiquadratic transformation source image file");
+  EXPECT_EQ(ui.fileDialogs[1].title, "Large-image Hardy multiquadratic transformation target image file");
+  EXPECT_TRUE(ui.valueDialogs.empty());
+}
+
 TEST_F(GeometryMenu, ResetGeoCoordinatesSendsGeoreset) {
   clickItem("mnuGeoReset");
   EXPECT_EQ(sent, std::vector<std::string>{"Georeset|HD0|0,0,0,0|0,0|||5,5"});
