@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs the Hardy resampling benchmark and prints the ratios against gdalwarp -tps.
+# Usage: bench/run_hardy.sh [build folder with -DQUELBA_BENCH=ON]
+set -e
+build=${1:-build-bench}
+work=$(mktemp -d /tmp/quelba-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+QUELBA_BENCH_DIR=$work "$build/bench/bench_hardy_bench" --benchmark_format=json >"$work/result.json"
+python3 - "$work/result.json" <<'PY'
+import json, sys
+runs = {b["name"].split("/iterations")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+print("%-18s %10s %10s" % ("benchmark", "real ms", "cpu ms"))
+for k, b in runs.items():
+    cpu = b.get("child_cpu_ms", b["cpu_time"])
+    print("%-18s %10.1f %10.1f" % (k, b["real_time"], cpu))
+for n in ("20", "100"):
+    g = runs["Gdalwarp/" + n]
+    for side in ("Command", "Operation"):
+        o = runs["Hardy" + side + "/" + n]
+        print(f"Hardy{side}/{n} / Gdalwarp/{n}: real {o['real_time'] / g['real_time']:.2f}, "
+              f"cpu {o['cpu_time'] / g['child_cpu_ms']:.2f}")
+PY
