@@ -9,6 +9,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/options_window.h"
 #include "numerics/ui/bezier_window.h"
+#include "painting/ui/paint_tools_window.h"
 #include "radiometry/ui/statistics_window.h"
 #include "registerwindows/ui/dump_window.h"
 #include "registerwindows/ui/header_param_dialogs.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   qlb::registerNumericsWindows();
   qlb::registerGeometryWindows();
   qlb::registerRadiometryWindows();
+  qlb::registerPaintingWindows();
   qlb::registerDumpWindow();
   qlb::registerRegisterControlWindow();
   qlb::registerImageMainParamsDialog();

@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "painting/commands.h"
 #include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
@@ -41,6 +42,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   exchange::registerCommands();
   numerics::registerCommands();
   plot::registerCommands();
+  painting::registerCommands();
   huge::registerCommands();
   HFFormLoad(commandLine, window);
 }

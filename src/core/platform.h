@@ -164,6 +164,12 @@ class Platform {
   virtual void closeMainWindow() {}
   // Closes the window with the given form name ("QFSHOOPT", ...) if it is open.
   virtual void closeWindow(const std::string& name) {}
+  // Hides an open window without closing it; showWindow shows it again as it was.
+  virtual void hideWindow(const std::string& name) {}
+
+  // The colour dialog preset with a colour (red + 256 green + 65536 blue); returns the
+  // colour chosen, the preset when the user cancels.
+  virtual int32_t colorDialog(int32_t preset) { return preset; }
   // Ends the program at once (after the main window's close handling allowed it).
   virtual void endProcess() {}
 

@@ -54,8 +54,8 @@ void accumulatorReplaced() { RMAccChanged = -1; }
 }  // namespace
 
 void HFToolButtonsFromMode() {
-  HFToolButton30Down = ToolMode == 0;
-  HFToolButton31Down = ToolMode == 1;
+  HFToolButton30Down = PaintToolMode == 0;
+  HFToolButton31Down = PaintToolMode == 1;
 }
 
 void resetRegisterPopupLock() { RMMenuUnlocked = 0; }

@@ -38,7 +38,7 @@ extern std::function<void()> HFPanelObserver;
 // released (disabled picture).
 extern bool HFToolButton30Down;
 extern bool HFToolButton31Down;
-// Sets both looks from ToolMode (0: button 30 down, 1: button 31 down, else both up).
+// Sets both looks from PaintToolMode (0: button 30 down, 1: button 31 down, else both up).
 void HFToolButtonsFromMode();
 
 // Looks of the register buttons: true the occupied picture, false the empty one.

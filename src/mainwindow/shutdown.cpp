@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "mainwindow/settings.h"
+#include "painting/palette.h"
 #include "registers/engine.h"
 #include "registers/files.h"
 #include "registers/registers.h"
@@ -110,7 +111,12 @@ void HFFormQueryUnload(int16_t& Cancel, int16_t /*UnloadMode*/) {
   }
   Cancel = 0;
   shutdownStep([] { SUBSettingsWrite(); });
-  for (const char* name : kShutdownWindows) shutdownStep([&] { platform().closeWindow(name); });
+  for (const char* name : kShutdownWindows)
+    shutdownStep([&] {
+      platform().closeWindow(name);
+      // The painting tools' Unload also runs where no window system closes the palette.
+      if (std::string(name) == kFormPaintTools) QFDIAPLT_Unload();
+    });
   shutdownStep([] { platform().endProcess(); });
 }
 

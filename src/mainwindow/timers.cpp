@@ -32,9 +32,9 @@ void Timer1_Timer() {
       QLBImageShow(0);
       FIXErrCode = code;
     }
-    if (PNTWindowOpen == -1 && PNTRedrawPending == -1) {
+    if (PaintWindowOpen == -1 && PaintDisplayPending == -1) {
       QLBImageShow(0);
-      PNTRedrawPending = 0;
+      PaintDisplayPending = 0;
     }
   }
   for (int32_t i = 0; i < kRegisterCount; ++i) HFRegisterButtonOccupied[i] = RMUsed[i] != 0;

@@ -72,10 +72,10 @@ void send(const char* command, const char* kind, int32_t L1 = 0, double D1 = 0, 
 }
 
 void selectTool(int32_t mode, bool down30, bool down31) {
-  ToolMode = mode;
+  PaintToolMode = mode;
   HFToolButton30Down = down30;
   HFToolButton31Down = down31;
-  platform().setStatusText(ToolNames[static_cast<size_t>(mode)] + " selected");
+  platform().setStatusText(PaintToolNames[static_cast<size_t>(mode)] + " selected");
   if (HFPanelObserver) HFPanelObserver();
 }
 

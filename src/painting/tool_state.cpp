@@ -2,13 +2,29 @@
 
 namespace qlb {
 
-int32_t ToolMode = 0;
-std::array<std::string, kToolCount> ToolNames;
-std::array<std::string, kToolCount> ToolHints;
-std::string ToolModeName;
-std::string ToolModeHint;
-int16_t PNTWindowOpen = 0;
-int16_t PNTRedrawPending = 0;
+int32_t PaintToolMode = 0;
+int32_t PaintBaseTool = 0;
+std::array<std::string, kPaintToolCount> PaintToolNames;
+std::array<std::string, kPaintToolCount> PaintToolNotes;
+std::string PaintToolCaption;
+std::string PaintToolNote;
+PaintBands PaintColor{};
+PaintBands FillBorderColor{};
+std::array<PaintBands, kPaintBoxSlots + 1> PaintBox{};
+int32_t PaintColorRGB = 0;
+std::array<int32_t, kPaintBoxSlots + 1> PaintBoxRGB{};
+int32_t FillBorderRGB = 0;
+uint8_t PaintBoxNext = 1;
+int32_t PaintFillMode = 0;
+int16_t PaintWindowOpen = 0;
+int16_t PaintDisplayPending = 0;
+int16_t PaintRebuildControls = 0;
+int16_t PaintColorChanged = 0;
+int16_t PaintColorToBox = 0;
+int16_t PaintDialogOpen = 0;
+int16_t PaintPolyActive = 0;
+int16_t PaintBezierActive = 0;
+int16_t PaintFigureStartSet = 0;
 
 namespace {
 
@@ -53,17 +69,26 @@ constexpr ToolText kTools[] = {
 }  // namespace
 
 void resetToolState() {
-  ToolNames.fill(std::string());
-  ToolHints.fill(std::string());
+  PaintToolNames.fill(std::string());
+  PaintToolNotes.fill(std::string());
   for (const ToolText& t : kTools) {
-    ToolNames[t.index] = t.name;
-    ToolHints[t.index] = t.hint;
+    PaintToolNames[t.index] = t.name;
+    PaintToolNotes[t.index] = t.hint;
   }
-  ToolMode = 0;
-  ToolModeName = ToolNames[0];
-  ToolModeHint = ToolHints[0];
-  PNTWindowOpen = 0;
-  PNTRedrawPending = 0;
+  PaintToolMode = 0;
+  PaintBaseTool = 0;
+  PaintToolCaption = PaintToolNames[0];
+  PaintToolNote = PaintToolNotes[0];
+  PaintColor.fill(0);
+  FillBorderColor.fill(255);
+  for (PaintBands& slot : PaintBox) slot.fill(kPaintBoxEmpty);
+  PaintColorRGB = 0;
+  PaintBoxRGB.fill(0);
+  FillBorderRGB = 0;
+  PaintBoxNext = 1;
+  PaintFillMode = 0;
+  PaintWindowOpen = PaintDisplayPending = PaintRebuildControls = PaintColorChanged = 0;
+  PaintColorToBox = PaintDialogOpen = PaintPolyActive = PaintBezierActive = PaintFigureStartSet = 0;
 }
 
 }  // namespace qlb

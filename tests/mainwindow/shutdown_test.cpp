@@ -13,6 +13,11 @@
 #include "mainwindow/options.h"
 #include "mainwindow/settings.h"
 #include "mainwindow/shutdown.h"
+#include "painting/palette.h"
+#include "painting/tool_buttons.h"
+#include "painting/tool_state.h"
+#include "plot/init.h"
+#include "plot/journal.h"
 #include "registers/command_table.h"
 #include "registers/engine.h"
 #include "registers/recent_files.h"
@@ -152,6 +157,26 @@ struct Case {
   bool closes;
   const char* writtenTo;  // file holding the image afterwards, nullptr none
 };
+
+// The exit unloads the painting tools as their close box does: the tool falls back to the
+// base tool and the undo journal is discarded.
+TEST_F(Shutdown, PaintingToolsAreUnloaded) {
+  resetToolState();
+  resetPaintPalette();
+  resetPlotLibrary();
+  ZeichenwerkzeugDialogInit();
+  PlotTool_Click(1);
+  PlotTool_Click(14);
+  ASSERT_EQ(PLTJournalOn, -1);
+  EXPECT_EQ(close(), 0);
+  EXPECT_EQ(PaintWindowOpen, 0);
+  EXPECT_FALSE(QFDIAPLT.loaded);
+  EXPECT_EQ(PaintToolMode, 1);
+  EXPECT_EQ(PLTJournalOn, 0);
+  EXPECT_EQ(ui.processEnds, 1);
+  resetToolState();
+  resetPaintPalette();
+}
 
 TEST_F(Shutdown, SaveDecisionTable) {
   using A = MsgAnswer;

@@ -48,30 +48,30 @@ TEST_F(Timers, StatusTickDuringACommandLeavesTheAccumulatorAlone) {
   bindCommandRaw("ConOperator", [&](CommandCall&) {
     FIXMatrix held = std::move(RMMatrix(0));
     RMMatrix(0) = FIXMatrix();
-    PNTWindowOpen = PNTRedrawPending = -1;
+    PaintWindowOpen = PaintDisplayPending = -1;
     Timer1_Timer();
     hadDims = RM00.hasDims();
-    EXPECT_EQ(PNTRedrawPending, -1);
+    EXPECT_EQ(PaintDisplayPending, -1);
     RMMatrix(0) = std::move(held);
   });
   runCommand("ConOperator", "UNI", 0, 0, 0, 0, 2, 0, "MUL");
   EXPECT_FALSE(hadDims);
   EXPECT_EQ(RMFile[0], "acc.fix");
-  PNTWindowOpen = PNTRedrawPending = 0;
+  PaintWindowOpen = PaintDisplayPending = 0;
 }
 
 TEST_F(Timers, StatusTickShowsPendingPaintingOnce) {
   putImage(0, 5, 4, 1, 3, "acc.fix");
-  PNTWindowOpen = -1;
-  PNTRedrawPending = -1;
+  PaintWindowOpen = -1;
+  PaintDisplayPending = -1;
   Timer1_Timer();
-  EXPECT_EQ(PNTRedrawPending, 0);
+  EXPECT_EQ(PaintDisplayPending, 0);
   // Painting pending while the painting window is closed waits.
-  PNTWindowOpen = 0;
-  PNTRedrawPending = -1;
+  PaintWindowOpen = 0;
+  PaintDisplayPending = -1;
   Timer1_Timer();
-  EXPECT_EQ(PNTRedrawPending, -1);
-  PNTRedrawPending = 0;
+  EXPECT_EQ(PaintDisplayPending, -1);
+  PaintDisplayPending = 0;
 }
 
 TEST_F(Timers, StatusTickDrawsTheRegisterButtonsAndThePanel) {

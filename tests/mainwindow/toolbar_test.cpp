@@ -124,22 +124,22 @@ TEST_F(Toolbar, ToolButtonsSelectTheMouseTool) {
               {30, 0, true, false, "Display tool selected"}};
   for (const auto& r : rows) {
     TSchaltflächenleiste_Click(r.button);
-    EXPECT_EQ(ToolMode, r.mode);
+    EXPECT_EQ(PaintToolMode, r.mode);
     EXPECT_EQ(HFToolButton30Down, r.down30);
     EXPECT_EQ(HFToolButton31Down, r.down31);
     EXPECT_EQ(ui.statusText(), r.status);
   }
   EXPECT_EQ(repaints, 3);
   // The panel draws the same looks from the tool mode.
-  ToolMode = 1;
+  PaintToolMode = 1;
   QLBRegisterInfoShow(0);
   EXPECT_FALSE(HFToolButton30Down);
   EXPECT_TRUE(HFToolButton31Down);
-  ToolMode = 37;
+  PaintToolMode = 37;
   QLBRegisterInfoShow(0);
   EXPECT_FALSE(HFToolButton30Down);
   EXPECT_FALSE(HFToolButton31Down);
-  ToolMode = 0;
+  PaintToolMode = 0;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ ScriptedPlatform::~ScriptedPlatform() {
   EXPECT_TRUE(fileAnswers.empty()) << fileAnswers.size() << " file-dialog answers left unused";
   EXPECT_TRUE(valueAnswers.empty()) << valueAnswers.size() << " value-dialog answers left unused";
   EXPECT_TRUE(inputAnswers.empty()) << inputAnswers.size() << " input answers left unused";
+  EXPECT_TRUE(colorAnswers.empty()) << colorAnswers.size() << " colour answers left unused";
 }
 
 void ScriptedPlatform::processEvents() {
@@ -81,6 +82,27 @@ ValueDialogResult ScriptedPlatform::valueDialog(const ValueDialogRequest& r) {
   auto a = valueAnswers.front();
   valueAnswers.pop_front();
   return a;
+}
+
+ValueDialogResult ScriptedPlatform::values(double a, double b, double c, double d) {
+  ValueDialogResult r;
+  r.accepted = true;
+  r.value[0] = a;
+  r.value[1] = b;
+  r.value[2] = c;
+  r.value[3] = d;
+  return r;
+}
+
+int32_t ScriptedPlatform::colorDialog(int32_t preset) {
+  colorDialogs.push_back(preset);
+  if (colorAnswers.empty()) {
+    ADD_FAILURE() << "unexpected colour dialog";
+    return preset;
+  }
+  const int32_t c = colorAnswers.front();
+  colorAnswers.pop_front();
+  return c;
 }
 
 TextWindowResult ScriptedPlatform::showTextWindow(const TextWindowRequest& r) {

@@ -24,6 +24,7 @@ class ScriptedPlatform : public Platform {
   std::deque<FileDialogResult> fileAnswers;
   std::deque<ValueDialogResult> valueAnswers;
   std::deque<TextWindowResult> textAnswers;
+  std::deque<int32_t> colorAnswers;  // colours the colour dialog hands back
   // Tolerate boxes without queued answers (they get the default button).
   bool allowUnexpectedBoxes = false;
   // Raise FIXAbortFlag on the k-th call of processEvents (1-based; 0 = never).
@@ -49,6 +50,8 @@ class ScriptedPlatform : public Platform {
   int helpWindows = 0;  // calls of showHelpWindow
   int closeRequests = 0;
   std::vector<std::string> closedWindows;  // closeWindow calls, in order
+  std::vector<std::string> hiddenWindows;  // hideWindow calls, in order
+  std::vector<int32_t> colorDialogs;       // the preset of each colour dialog
   int processEnds = 0;                     // endProcess calls
   std::vector<std::pair<std::string, std::string>> printed;
   // Windows shown by form name, with the modal flag. A window runs its action (if any)
@@ -79,6 +82,8 @@ class ScriptedPlatform : public Platform {
     if (onCloseMainWindow) onCloseMainWindow();
   }
   void closeWindow(const std::string& name) override { closedWindows.push_back(name); }
+  void hideWindow(const std::string& name) override { hiddenWindows.push_back(name); }
+  int32_t colorDialog(int32_t preset) override;
   void endProcess() override { ++processEnds; }
   bool printText(const std::string& title, const std::string& text) override {
     printed.emplace_back(title, text);
@@ -105,6 +110,8 @@ class ScriptedPlatform : public Platform {
 
   // Convenience: the answer of an accepted file dialog with one file.
   static FileDialogResult file(const std::string& path, bool readOnly = false);
+  // The answer of a confirmed value dialog.
+  static ValueDialogResult values(double a, double b = 0, double c = 0, double d = 0);
 
  protected:
   void statusChanged() override { statusHistory.push_back(statusText()); }

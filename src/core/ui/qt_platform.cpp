@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #endif
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDialog>
 #include <QImage>
 #include <QScreen>
@@ -61,6 +62,20 @@ void QtPlatform::closeWindow(const std::string& name) {
   const QString n = toQt(name);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == n && w->isVisible()) w->close();
+}
+
+void QtPlatform::hideWindow(const std::string& name) {
+  const QString n = toQt(name);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == n && w->isVisible()) w->hide();
+}
+
+int32_t QtPlatform::colorDialog(int32_t preset) {
+  const QColor start(preset & 0xFF, (preset >> 8) & 0xFF, (preset >> 16) & 0xFF);
+  const QColor c = QColorDialog::getColor(start, parent_);
+  // Cancelling hands the preset back, as a chosen colour.
+  if (!c.isValid()) return preset;
+  return c.red() + 256 * c.green() + 65536 * c.blue();
 }
 
 void QtPlatform::endProcess() {

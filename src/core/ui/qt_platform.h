@@ -77,6 +77,8 @@ class QtPlatform : public Platform {
   void settingsFlush() override;
   void closeMainWindow() override;
   void closeWindow(const std::string& name) override;
+  void hideWindow(const std::string& name) override;
+  int32_t colorDialog(int32_t preset) override;
   void endProcess() override;
   // The INI file of the settings store; by default "Quelba.ini" in the user's configuration
   // folder. Set before the first settings call (tests use a file of their own).

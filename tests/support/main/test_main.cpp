@@ -2,6 +2,7 @@
 
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "painting/commands.h"
 #include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
   qlb::plot::registerCommands();
+  qlb::painting::registerCommands();
   qlb::huge::registerCommands();
   return RUN_ALL_TESTS();
 }

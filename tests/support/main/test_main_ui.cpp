@@ -5,6 +5,7 @@
 
 #include "exchange/commands.h"
 #include "numerics/commands.h"
+#include "painting/commands.h"
 #include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   qlb::exchange::registerCommands();
   qlb::numerics::registerCommands();
   qlb::plot::registerCommands();
+  qlb::painting::registerCommands();
   qlb::huge::registerCommands();
   // The windows that open by form name, as the program registers them.
   qlb::registerHelpWindow();
