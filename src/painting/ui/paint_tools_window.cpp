@@ -1,7 +1,6 @@
 #include "painting/ui/paint_tools_window.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,8 +160,8 @@ PaintToolsWindow::PaintToolsWindow(QWidget* parent) : QDialog(parent) {
   }
   colourRow->addStretch();
 
-  auto* params = new QGridLayout;
-  params->setHorizontalSpacing(4);
+  auto* params = new QHBoxLayout;
+  params->setSpacing(4);
   rows->addLayout(params);
   auto* txtPen = label(this, "TxtPenSize", "Pen size");
   auto* txtBrush = label(this, "TxtBrushSize", "Brush size");
@@ -181,21 +180,13 @@ PaintToolsWindow::PaintToolsWindow(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* e : {valPen_, valBrush_, valStrength_, valOpacity_}) options_[fromQt(e->objectName())] = e;
   fuellgrenzfarbe_ = colourBox(this, "Füllgrenzfarbe", "Actual fill border color");
   options_["Füllgrenzfarbe"] = fuellgrenzfarbe_;
-  // Pen and brush size share a place, as do the opacity and the fill border colour.
-  params->addWidget(txtPen, 0, 0);
-  params->addWidget(txtBrush, 0, 0);
-  params->addWidget(penSize_, 0, 1);
-  params->addWidget(brushSize_, 0, 1);
-  params->addWidget(valPen_, 0, 2);
-  params->addWidget(valBrush_, 0, 2);
-  params->addWidget(txtStrength, 0, 3);
-  params->addWidget(brushStrength_, 0, 4);
-  params->addWidget(valStrength_, 0, 5);
-  params->addWidget(txtOpacity, 0, 6);
-  params->addWidget(txtBorder, 0, 6);
-  params->addWidget(brushOpacity_, 0, 7);
-  params->addWidget(fuellgrenzfarbe_, 0, 7, Qt::AlignLeft);
-  params->addWidget(valOpacity_, 0, 8);
+  // Pen and brush size share a place, as do the opacity and the fill border colour: no tool
+  // shows both of a pair.
+  for (QWidget* w : std::initializer_list<QWidget*>{txtPen, txtBrush, penSize_, brushSize_, valPen_, valBrush_,
+                                                    txtStrength, brushStrength_, valStrength_, txtOpacity, txtBorder,
+                                                    brushOpacity_, fuellgrenzfarbe_, valOpacity_})
+    params->addWidget(w);
+  params->addStretch();
 
   auto* stateRow = new QHBoxLayout;
   rows->addLayout(stateRow);

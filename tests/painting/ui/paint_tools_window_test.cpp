@@ -90,6 +90,7 @@ TEST_F(PaintToolsWindowUi, ScrollBarsSetThePlotParameters) {
   EXPECT_EQ(child<QLineEdit>(window, "ValBrushSize")->text(), "33");
   child<QScrollBar>(window, "ScrBrushStrength")->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_EQ(BRUSHSTRENGTH, 99);
+  snapshot(window, "painting_tools_brush");
   click("PlotTool(3)");
   child<QScrollBar>(window, "ScrPenSize")->setValue(12);
   EXPECT_EQ(PENSIZE, 12);
