@@ -6,6 +6,7 @@
 #include "exchange/commands.h"
 #include "numerics/commands.h"
 #include "painting/commands.h"
+#include "painting/mouse_tools.h"
 #include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
@@ -43,6 +44,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   numerics::registerCommands();
   plot::registerCommands();
   painting::registerCommands();
+  installPaintMouseTools();  // the picture's mouse events go to the painting tools
   huge::registerCommands();
   HFFormLoad(commandLine, window);
 }

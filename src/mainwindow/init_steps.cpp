@@ -18,6 +18,7 @@
 #include "mainwindow/register_panel.h"
 #include "mainwindow/settings.h"
 #include "numerics/cct.h"
+#include "painting/mouse_tools.h"
 #include "painting/palette.h"
 #include "painting/tool_state.h"
 #include "plot/init.h"
@@ -85,6 +86,7 @@ void registerStandardResets() {
   registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);
   registerReset(InitStep::Tools, "mouse tools", resetToolState);
   registerReset(InitStep::Tools, "painting-tools window", resetPaintPalette);
+  registerReset(InitStep::Tools, "painting mouse tools", resetPaintMouseTools);
   registerReset(InitStep::TestMenuItems, "test menu items", resetTestMenuItems);
 }
 
