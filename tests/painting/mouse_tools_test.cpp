@@ -94,6 +94,14 @@ TEST_F(MouseStrokes, EachToolPaintsItsFigureAndMarksTheJournal) {
          });
        },
        1, PLTPt{10, 10}},
+      {"filter brush", 61, [] { RM00(10, 10, 1) = 160; }, "d 9 10, m 10 10, u 10 10",
+       [] {
+         return reference([](FIXMatrix& m) {
+           PLTFilterBrush(m, 1, {10, 10});
+           PLTFilterBrush(m, 1, {10, 10});
+         });
+       },
+       1, {}},
       // Tool 59 marks the journal even when RM08 holds nothing to copy from.
       {"image copy brush without RM08", 59, [] { RMUsed[8] = 0; }, "d 5 5, m 6 5, u 7 5", [] { return Pixels{}; },
        1, {}},
