@@ -15,6 +15,8 @@
 #include "numerics/matfile.h"
 #include "help_fixture.h"
 #include "mainwindow/globals.h"
+#include "mainwindow/menu_svg.h"
+#include "mainwindow/menu_vpa.h"
 
 namespace qlb::test {
 namespace {
@@ -150,7 +152,10 @@ TEST_F(HelpDisplay, MenuHelpPages) {
 }
 
 TEST_F(HelpDisplay, MenuDocumentationTexts) {
-  // The Fix and matrix texts come from their libraries.
+  // The Fix and matrix texts come from their libraries; the SVG and VPA menus hand theirs
+  // to the Help menu when they are installed, whatever ran before.
+  registerSvgMenuHandlers();
+  registerVpaMenuHandlers();
   std::string fixDoc, matDoc;
   FIXDescFormatDoc(fixDoc);
   MATDocumentation(matDoc);
@@ -197,6 +202,8 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
     setHelpDocumentationSource(r.index, nullptr);
   }
   EXPECT_EQ(ui.helpWindows, 0);
+  registerSvgMenuHandlers();
+  registerVpaMenuHandlers();
 }
 
 }  // namespace
