@@ -15,6 +15,7 @@
 #include "huge/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
+#include "relief/commands.h"
 
 namespace qlb {
 
@@ -46,6 +47,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   painting::registerCommands();
   installPaintMouseTools();  // the picture's mouse events go to the painting tools
   huge::registerCommands();
+  relief::registerCommands();
   HFFormLoad(commandLine, window);
 }
 

@@ -138,7 +138,7 @@ TEST_F(ProgramInit, GlobalsAtProgramStart) {
                               {0, 0, -1, -2, -1, 0},
                               {0, 0, 0, 0, 0, 0}};
   for (int i = 1; i <= 5; ++i)
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(ShadeKernel5[i][j], kernel[i][j]) << i << "," << j;
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(FIRShadeKernel[i][j], kernel[i][j]) << i << "," << j;
 
   // Display: the zoom table by slider value -12 .. 12, the display enabled.
   const float zoom[25] = {1.0f / 64, 1.0f / 48, 1.0f / 32, 1.0f / 24, 1.0f / 16, 1.0f / 12,

@@ -11,6 +11,7 @@
 #include "huge/commands.h"
 #include "mainwindow/commands.h"
 #include "registers/commands.h"
+#include "relief/commands.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   qlb::plot::registerCommands();
   qlb::painting::registerCommands();
   qlb::huge::registerCommands();
+  qlb::relief::registerCommands();
   return RUN_ALL_TESTS();
 }

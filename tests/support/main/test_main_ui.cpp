@@ -16,6 +16,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/ui/options_window.h"
 #include "registers/commands.h"
+#include "relief/commands.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   qlb::plot::registerCommands();
   qlb::painting::registerCommands();
   qlb::huge::registerCommands();
+  qlb::relief::registerCommands();
   // The windows that open by form name, as the program registers them.
   qlb::registerHelpWindow();
   qlb::registerOptionsWindow();

@@ -1,0 +1,249 @@
+#include "relief/filter_shading.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "filters/filter_common.h"
+#include "filters/gradient_filter.h"
+#include "mainwindow/globals.h"
+#include "radiometry/arithmetic.h"
+#include "radiometry/colour.h"
+#include "radiometry/point_ops.h"
+#include "registers/registers.h"
+#include "relief/oblique_pass.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr int32_t kPrintingNorm = 1;
+constexpr int32_t kLightShadowNorm = 4;
+constexpr uint8_t kIllegalParameter = 97;
+
+// Registers of the shadings beyond source and target.
+constexpr int32_t kRaw = 24;      // raw filter result; the control image of the combined shading
+constexpr int32_t kLight = 25;    // vertical shading with the light contrast
+constexpr int32_t kDark = 26;     // vertical shading with the shadow contrast
+constexpr int32_t kChannels[3] = {10, 11, 12};
+
+double gain(double c) { return std::pow(2.0, c); }
+
+// What the combined shadings mean by "stopped": an abort, or any failure of a step.
+bool stopped() { return DIPAborted == -1 || FIXErrCode != 0; }
+
+void status(const std::string& text) { platform().setStatusText(text); }
+void auxLine(const std::string& text) { platform().setAuxText(text); }
+
+const char* gradientModeName(int32_t mode) {
+  switch (mode) {
+    case 1: return "PUNKTWEISE";
+    case 2: return "PREWITT";
+    case 3: return "SOBEL";
+    default: return "";  // the gradient filter takes an unknown name as point-wise
+  }
+}
+
+// The three light directions of the coloured shadings, in band order.
+struct ChannelPass {
+  const char* aux;
+  double direction;
+  const char* name;
+};
+void channelPasses(double e, double d, ChannelPass (&p)[3]) {
+  p[0] = {"BLUE CHANNEL", e - d, "<Channel 1>"};
+  p[1] = {"GREEN CHANNEL", e, "<Channel 2>"};
+  p[2] = {"RED CHANNEL", e + d, "<Channel 3>"};
+}
+
+void releaseChannels() {
+  if (TestFlag == -1) return;  // kept for inspection
+  for (int32_t r : kChannels) DIPRegFree(RMMatrix(r), r);
+}
+
+// The light image RM25 (gain gL) and the dark image RM26 (gain gS) from the vertical
+// shading V in register vn; false when stopped.
+bool lightAndDark(FIXMatrix& V, int32_t vn, double gL, double gS) {
+  SUBAriGreyTransform(V, vn, RMMatrix(kLight), kLight, gL, 0);
+  if (DIPAborted == -1) return false;
+  SUBAriGreyTransform(V, vn, RMMatrix(kDark), kDark, gS, 0);
+  if (stopped()) return false;
+  RMFile[kLight] = "<Oblique hill shading, light, raw>";
+  RMFile[kDark] = "<Oblique hill shading, dark, raw>";
+  return FIXErrCode == 0;
+}
+
+// The Prewitt magnitude V of the source into register vn, in the printing norm; false when
+// stopped.
+bool verticalRaw(FIXMatrix& S, int32_t sn, FIXMatrix& V, int32_t vn) {
+  DIPGradientFilter(S, sn, V, vn, "PREWITT", "");
+  if (stopped()) return false;
+  QLBNormSet(RMHdr[vn], kPrintingNorm);
+  RMFile[vn] = "<Vertical hill shading, raw>";
+  return FIXErrCode == 0;
+}
+
+// The oblique response for direction e into register wn (light-shadow norm), then the
+// control image gB x F_e into register cn (light-shadow norm); false when stopped.
+bool controlImage(FIXMatrix& S, int32_t sn, FIXMatrix& W, int32_t wn, double e, double gB, int32_t cn) {
+  obliqueFilterPass(S, sn, W, wn, e);
+  if (stopped()) return false;
+  QLBNormSet(RMHdr[wn], kLightShadowNorm);
+  SUBAriGreyTransform(W, wn, RMMatrix(cn), cn, gB, 0);
+  if (stopped()) return false;
+  QLBNormSet(RMHdr[cn], kLightShadowNorm);
+  return true;
+}
+
+// The blend of the light and the dark image under control cn into register tn.
+bool blend(int32_t cn, FIXMatrix& T, int32_t tn) {
+  SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, T, tn);
+  return !stopped();
+}
+
+}  // namespace
+
+void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c) {
+  qlbTrap([&] {
+    const double g = gain(c);
+    DIPGradientFilter(S, sn, RMMatrix(kRaw), kRaw, gradientModeName(OptRelGraMod), "");
+    RMFile[kRaw] = "<Vertical hill shading, raw>";
+    if (DIPAborted == -1) return;
+    SUBAriGreyTransform(RMMatrix(kRaw), kRaw, T, tn, g, 0);
+    if (DIPAborted == -1) return;
+    status("Vertical hill shading (filter)");
+    QLBNormSet(RMHdr[tn], kPrintingNorm);
+    status(platform().statusText() + ": Finished.");
+  });
+}
+
+void SUBRelShadeOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
+  qlbTrap([&] {
+    const double g = gain(c);
+    obliqueFilterPass(S, sn, RMMatrix(kRaw), kRaw, e);
+    RMFile[kRaw] = "<Oblique hill shading, raw>";
+    if (DIPAborted == -1) return;
+    SUBAriGreyTransform(RMMatrix(kRaw), kRaw, T, tn, g, 0);
+    if (DIPAborted == -1) return;
+    status("Oblique hill shading (filter): Finished.");
+    QLBNormSet(RMHdr[tn], kLightShadowNorm);
+  });
+}
+
+void SUBRelShadeLightOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
+  qlbTrap([&] {
+    const double g = gain(c);
+    HPErrSubtextSet("Light oblique hill shading: Error");
+    obliqueFilterPass(S, sn, T, tn, e);
+    if (DIPAborted == -1) return;
+    Platform& p = platform();
+    p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
+    const size_t n = T.rowStride();
+    const char* text = "Light oblique hill shading (filter)";
+    // Band 1 only, over the whole matrix: the frame's rows and columns that the filter
+    // left at 0 stay 0.
+    for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
+      float* f = T.row(y, 1);
+      for (size_t i = 0; i < n; ++i) {
+        float v = -f[i];
+        if (v < 0) v = 0;
+        f[i] = static_cast<float>(g * v);
+      }
+      checkFiniteRow(f, n);
+      if (DIPProgress(y, text) != 0) {
+        status(std::string(text) + ": Function aborted.");
+        return;
+      }
+    }
+    status(std::string(text) + ": finished.");
+    QLBNormSet(RMHdr[tn], kPrintingNorm);
+  });
+}
+
+void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double cL, double cS,
+                         double cB) {
+  qlbTrap([&] {
+    const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
+    if (sn == 0) {
+      FIXErrCode = kIllegalParameter;
+      return;
+    }
+    HPErrSubtextSet("Combined hill shading (filter): Memory allocation failure");
+    if (!verticalRaw(S, sn, T, tn)) return;
+    if (!lightAndDark(T, tn, gL, gS)) return;
+    platform().showRegister(kDark);
+    if (!controlImage(S, sn, T, tn, e, gB, kRaw)) return;
+    RMFile[kRaw] = "<Control hill shading>";
+    platform().showRegister(kRaw);
+    HPErrSubtextSet("Combined hill shading (filter): Generation error");
+    SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(kRaw), kRaw, T, tn);
+    if (DIPAborted == -1) return;
+    status("Combined hill shading (filter): Finished.");
+    QLBNormSet(RMHdr[tn], kPrintingNorm);
+  });
+}
+
+void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double d, double c) {
+  qlbTrap([&] {
+    const double g = gain(c);
+    ChannelPass passes[3];
+    channelPasses(e, d, passes);
+    for (int k = 0; k < 3; ++k) {
+      const int32_t r = kChannels[k];
+      auxLine(passes[k].aux);
+      obliqueFilterPass(S, sn, T, tn, passes[k].direction);
+      if (DIPAborted == -1) return;
+      SUBAriGreyTransform(T, tn, RMMatrix(r), r, g, 0);
+      if (stopped()) return;
+      QLBNormSet(RMHdr[r], kLightShadowNorm);
+    }
+    auxLine("CHROME PROCESS");
+    SUBChrRgbSynthesis(T, tn);
+    if (DIPAborted == -1) return;
+    status("Colored oblique hill shading (filter): Finished.");
+    QLBNormSet(RMHdr[tn], kLightShadowNorm);
+    releaseChannels();
+  });
+}
+
+void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double d,
+                              double cL, double cS, double cB) {
+  qlbTrap([&] {
+    const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
+    if (sn == 0) {
+      FIXErrCode = kIllegalParameter;
+      return;
+    }
+    HPErrSubtextSet("Colored combined hill shading (filter): Memory allocation failure");
+    auxLine("GRADIENT FILTER");
+    if (!verticalRaw(S, sn, T, tn)) return;
+    if (!lightAndDark(T, tn, gL, gS)) return;
+    platform().showRegister(kDark);
+    ChannelPass passes[3];
+    channelPasses(e, d, passes);
+    // Channels 1 and 2 go into RM10 and RM11; channel 3 into the target, whose copy in RM12
+    // then replaces the last control image.
+    for (int k = 0; k < 3; ++k) {
+      const int32_t bn = k < 2 ? kChannels[k] : tn;
+      FIXMatrix& B = k < 2 ? RMMatrix(bn) : T;
+      auxLine(passes[k].aux);
+      if (!controlImage(S, sn, T, tn, passes[k].direction, gB, kChannels[2])) return;
+      if (!blend(kChannels[2], B, bn)) return;
+      QLBNormSet(RMHdr[bn], kPrintingNorm);
+      RMFile[bn] = passes[k].name;
+    }
+    DIPRegCopy(T, tn, RMMatrix(kChannels[2]), kChannels[2]);
+    if (stopped()) return;
+    auxLine("CHROME PROCESS");
+    HPErrSubtextSet("Colored combined hill shading (filter): Generation error");
+    SUBChrRgbSynthesis(T, tn);
+    if (DIPAborted == -1) return;
+    status("Colored combined hill shading (filter): Finished.");
+    QLBNormSet(RMHdr[tn], kPrintingNorm);
+    releaseChannels();
+  });
+}
+
+}  // namespace qlb

@@ -1,0 +1,75 @@
+#include "relief/oblique_pass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/progress.h"
+#include "filters/filter_common.h"
+#include "fix/progress.h"
+#include "registers/target_matrix.h"
+#include "relief/shade_kernel.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr int kHalf = 2;  // the kernel reaches two pixels to every side
+constexpr float kFactor = 0.25f;
+
+// Columns handled at once, so that the sums and the five source rows under them stay in the
+// first cache levels while the weights pass over them.
+constexpr size_t kChunk = 2048;
+
+struct Weight {
+  int v;    // kernel row - 1: source row y - 2 + v
+  int u;    // kernel column - 1: source column x - 2 + u
+  float k;
+};
+
+// One output row of n sums; rows[v] points at column x - 2 of source row y - 2 + v for the
+// first output column x. Every sum adds the weights in the order given, as the FIR filter
+// adds all 25 (a skipped weight would have added (0 x z) x 0.25 = 0, which changes no sum).
+[[gnu::target_clones("avx2", "default")]] void shadeRow(float* out, const float* const* rows,
+                                                         const Weight* w, size_t nw, size_t n) {
+  for (size_t i0 = 0; i0 < n; i0 += kChunk) {
+    const size_t m = std::min(kChunk, n - i0);
+    float* acc = out + i0;
+    std::fill(acc, acc + m, 0.0f);
+    for (size_t k = 0; k < nw; ++k) addWeighted(acc, rows[w[k].v] + i0 + w[k].u, m, w[k].k, kFactor);
+  }
+}
+
+}  // namespace
+
+bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e) {
+  QLBShadeKernelRotate(e);
+  std::vector<Weight> weights;
+  for (int v = 0; v < 5; ++v)
+    for (int u = 0; u < 5; ++u)
+      if (FIRShadeKernelRotated[v + 1][u + 1] != 0) weights.push_back({v, u, FIRShadeKernelRotated[v + 1][u + 1]});
+
+  TargetMatrix target(S, T);
+  FIXMatrix& out = target.get();
+  const int32_t B = prepareFilterTarget(S, sn, out, tn);
+  const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
+  const int64_t width = int64_t{UC} - LC + 1 - 2 * kHalf;
+  const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
+  const float* rows[5];
+  for (int32_t b = 1; b <= B; ++b) {
+    const std::string text = "FIR filter, band " + FIXRomanNumber(b);
+    for (int32_t y = LR + kHalf; y <= UR - kHalf; ++y) {
+      if (n > 0) {
+        for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, b);
+        float* t = out.row(y, b) + kHalf;
+        shadeRow(t, rows, weights.data(), weights.size(), n);
+        checkFiniteRow(t, n);
+      }
+      if (DIPProgress(y, text) != 0) return false;
+    }
+  }
+  platform().setStatusText("FIR filter: Finished.");
+  return true;
+}
+
+}  // namespace qlb

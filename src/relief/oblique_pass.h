@@ -1,0 +1,28 @@
+#pragma once
+// The oblique filter pass shared by the oblique, light oblique, combined and coloured hill
+// shadings: the shading kernel turned to the light direction, then a 5 x 5 FIR filter pass
+// with the factor 0.25 from a source register into a target register.
+
+#include <cstdint>
+
+#include "fix/matrix.h"
+
+namespace qlb {
+
+// FIRShadeKernelRotated := the kernel for light from e; then for every band b, row y from
+// the lowest row + 2 to the highest - 2 and column x likewise (the outermost two rows and
+// columns of the matrix stay 0):
+//   F_e(x, y, b) = sum over dy, dx = -2 .. 2 of (K(dy + 3, dx + 3) x z(x + dx, y + dy, b))
+//                  x 0.25, each product, each factor and each partial sum rounded to a
+//                  32-bit float, the rows from south to north, within a row west to east.
+// That is the FIR filter's own sum, bit for bit; the pass skips the zero weights and leaves
+// out the offset 0, which change nothing. The target gets the source's header, bounds and
+// bands and is marked in use first. Progress and final status are the FIR filter's
+// ("FIR filter, band I: Address 20", "FIR filter: Finished.").
+//
+// A row with a value beyond the 32-bit float range raises "Overflow" (6) for the caller's
+// trap; a register number outside 0 .. 31 raises "Subscript out of range". Returns false
+// when the user aborted (the rows finished so far stay).
+bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e);
+
+}  // namespace qlb

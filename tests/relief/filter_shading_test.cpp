@@ -1,0 +1,427 @@
+// The six filter shadings run through the command engine: planes whose results are worked
+// out by hand, contrast gains, flat and multi-band DEMs, result headers and names, the
+// sequences of status texts, auxiliary lines and shown registers, the scratch and channel
+// registers, the secondary operand left alone, refused sources, aborts and overflow.
+
+#include "relief/filter_shading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "relief_fixture.h"
+
+namespace qlb::test {
+namespace {
+
+class FilterShading : public ReliefTest {
+ protected:
+  static constexpr int32_t X = 12, Y = 10;
+
+  // True when the texts appear in this order among the recorded ones (others in between).
+  static bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& want) {
+    size_t k = 0;
+    for (const std::string& s : seen)
+      if (k < want.size() && s == want[k]) ++k;
+    return k == want.size();
+  }
+  // Sends a command with the Shading menu's first values (exposition 315, divergence 45,
+  // contrasts 0, shadow and border contrast 2), or with exposition e in their place.
+  static void shadeDefaults(const std::string& command, double e = 315) {
+    if (command == "Böschungsschummerung") return shade(command, 0);
+    if (command == "Schräglichtschummerung" || command == "Bergplatte") return shade(command, e, 0);
+    if (command == "Kombinations-Sch") return shade(command, e, 0, 2, 2);
+    if (command == "Farb-Schräglicht") return shade(command, e, 45, 0);
+    shade(command, e, 45, 0, 2, 2);
+  }
+  // Pixels of band b of RM00 in the ring of width w at the matrix edge that are not 0.
+  static int edgeNonZero(int32_t b, int32_t w) {
+    const FIXMatrix& m = RM00;
+    int n = 0;
+    for (int32_t y = m.lbound(2); y <= m.ubound(2); ++y)
+      for (int32_t x = m.lbound(1); x <= m.ubound(1); ++x) {
+        const bool edge = x < m.lbound(1) + w || x > m.ubound(1) - w || y < m.lbound(2) + w || y > m.ubound(2) - w;
+        if (edge && m(x, y, b) != 0) ++n;
+      }
+    return n;
+  }
+};
+
+TEST_F(FilterShading, PlaneFallingNorthByOnePerPixel) {
+  struct Case {
+    const char* command;
+    double D1, D2;
+    int32_t gradientMode;
+    float want;
+    int32_t ring;  // outermost rows and columns left 0
+  };
+  const Case cases[] = {
+      {"Böschungsschummerung", 0, 0, 1, 2, 1},   {"Böschungsschummerung", 0, 0, 2, 2, 1},
+      {"Böschungsschummerung", 0, 0, 3, 2, 1},   {"Böschungsschummerung", 0, 0, 0, 2, 1},
+      {"Böschungsschummerung", 0, 0, 4, 2, 1},   {"Böschungsschummerung", 1, 0, 3, 4, 1},
+      {"Böschungsschummerung", -10, 0, 1, 2.0f / 1024, 1},
+      {"Schräglichtschummerung", 0, 0, 1, 2, 2}, {"Schräglichtschummerung", 180, 0, 1, -2, 2},
+      {"Schräglichtschummerung", 360, 0, 1, 2, 2}, {"Schräglichtschummerung", 90, 0, 1, 0, 2},
+      {"Schräglichtschummerung", 0, 1, 1, 4, 2}, {"Schräglichtschummerung", 180, -10, 1, -2.0f / 1024, 2},
+      {"Bergplatte", 0, 0, 1, 0, 2},             {"Bergplatte", 180, 0, 1, 2, 2},
+      {"Bergplatte", 180, 1, 1, 4, 2},           {"Bergplatte", 180, -10, 1, 2.0f / 1024, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.D1) + " " + std::to_string(c.D2) + " mode " +
+                 std::to_string(c.gradientMode));
+    OptRelGraMod = c.gradientMode;
+    plane(X, Y, 1, 1, 0);
+    shade(c.command, c.D1, c.D2);
+    ASSERT_EQ(FIXErrCode, 0);
+    const int32_t lo = -15 + c.ring, hi = 16 - c.ring;
+    EXPECT_EQ(mismatches(0, 1, lo, X + hi, lo, Y + hi, c.want), 0);
+    EXPECT_EQ(edgeNonZero(1, c.ring), 0);
+  }
+}
+
+TEST_F(FilterShading, CombinedShadingTakesTheContrastTheLightDecides) {
+  // A plane falling by 20 per pixel to the north: V = 40, F_e = 40 cos e. With the border
+  // contrast 2 the control 4 F_e saturates for |F_e| >= 31.875.
+  struct Case {
+    double e, cL, cS, cB;
+    float want;
+  };
+  const Case cases[] = {
+      {0, 0, 2, 2, 40},     // facing the light: V
+      {180, 0, 2, 2, 160},  // turned away: 4 V
+      {90, 0, 2, 2, 100},   // along the light: 2.5 V
+      {270, 0, 2, 2, 100},
+      {0, 1, 1, 2, 80},  // cL = cS: 2^cL V whatever the light
+      {180, 1, 1, 2, 80},
+      {90, -3, -3, 5, 5},
+      {0, 0, 2, -10, 100 - 120 * (40.0f / 1024 / 255)},  // faint border: t = (F / 1024 + 127.5) / 255
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.e) + " " + std::to_string(c.cL) + " " + std::to_string(c.cS) + " " +
+                 std::to_string(c.cB));
+    plane(X, Y, 1, 20, 0);
+    shade("Kombinations-Sch", c.e, c.cL, c.cS, c.cB);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(mismatches(0, 1, 1, X, 1, Y, c.want, 1e-4f), 0);
+  }
+}
+
+TEST_F(FilterShading, ColouredShadingsPutTheThreeDirectionsIntoRgb) {
+  // Light from 0 (band 1), 90 (band 2) and 180 (band 3) on a plane falling north by 20.
+  plane(X, Y, 1, 20, 0);
+  shade("Farb-Schräglicht", 90, 90, 0);
+  ASSERT_EQ(FIXErrCode, 0);
+  ASSERT_EQ(RM00.ubound(3), 3);
+  EXPECT_EQ(mismatches(0, 1, -13, X + 14, -13, Y + 14, 40), 0);
+  EXPECT_EQ(mismatches(0, 2, -13, X + 14, -13, Y + 14, 0), 0);
+  EXPECT_EQ(mismatches(0, 3, -13, X + 14, -13, Y + 14, -40), 0);
+
+  plane(X, Y, 1, 20, 0);
+  shade("Farb-Schräglicht", 90, 90, -1);
+  EXPECT_EQ(mismatches(0, 1, -13, X + 14, -13, Y + 14, 20), 0);
+
+  plane(X, Y, 1, 20, 0);
+  shade("Farb-Kombination", 90, 90, 0, 2, 2);
+  ASSERT_EQ(FIXErrCode, 0);
+  ASSERT_EQ(RM00.ubound(3), 3);
+  EXPECT_EQ(mismatches(0, 1, 1, X, 1, Y, 40), 0);
+  EXPECT_EQ(mismatches(0, 2, 1, X, 1, Y, 100), 0);
+  EXPECT_EQ(mismatches(0, 3, 1, X, 1, Y, 160), 0);
+}
+
+TEST_F(FilterShading, DivergenceZeroGivesThreeEqualBands) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> h(0, 50);
+  for (const char* command : {"Farb-Schräglicht", "Farb-Kombination"}) {
+    SCOPED_TRACE(command);
+    image(0, X, Y, 1, [&](int32_t, int32_t, int32_t) { return h(rng); });
+    shade(command, 123, 0, 0, 2, 2);
+    ASSERT_EQ(FIXErrCode, 0);
+    const size_t plane = RM00.bandStride() * sizeof(float);
+    EXPECT_EQ(std::memcmp(RM00.ptr(-15, -15, 1), RM00.ptr(-15, -15, 2), plane), 0);
+    EXPECT_EQ(std::memcmp(RM00.ptr(-15, -15, 1), RM00.ptr(-15, -15, 3), plane), 0);
+  }
+}
+
+TEST_F(FilterShading, FlatDemGivesZeroEverywhere) {
+  const char* commands[] = {"Böschungsschummerung", "Schräglichtschummerung", "Bergplatte",
+                            "Kombinations-Sch",     "Farb-Schräglicht",       "Farb-Kombination"};
+  // Along the axes the weights are whole numbers and every sum is exactly 0; turned in
+  // between, the weights carry rounding, and so does their sum over a constant.
+  for (const char* command : commands)
+    for (double e : {0.0, 90.0, 315.0}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(e));
+      constant(0, X, Y, 2, 345.5f);
+      shadeDefaults(command, e);
+      ASSERT_EQ(FIXErrCode, 0);
+      const bool coloured = std::string(command).rfind("Farb", 0) == 0;  // e +- 45 lie in between
+      const float tolerance = e == 315 || coloured ? 1e-4f : 0.0f;
+      for (int32_t b = 1; b <= RM00.ubound(3); ++b)
+        EXPECT_EQ(mismatches(0, b, -15, X + 16, -15, Y + 16, 0, tolerance), 0);
+    }
+}
+
+TEST_F(FilterShading, ExpositionZeroAndFullTurnAgreeBitForBit) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> h(-100, 900);
+  for (const char* command : {"Schräglichtschummerung", "Bergplatte", "Kombinations-Sch"}) {
+    SCOPED_TRACE(command);
+    image(0, X, Y, 1, [&](int32_t, int32_t, int32_t) { return h(rng); });
+    const FIXMatrix dem = RM00;
+    const FIXHeader hdr = RMHdr[0];
+    shade(command, 0, 0.5, 2, 2);
+    const FIXMatrix zero = RM00;
+    RM00 = dem;
+    RMHdr[0] = hdr;
+    shade(command, 360, 0.5, 2, 2);
+    EXPECT_TRUE(RM00 == zero);
+  }
+}
+
+TEST_F(FilterShading, LightObliqueClipsBandOneOnlyAndOtherBandsKeepTheRawResponse) {
+  plane(X, Y, 3, 1, 0);  // F_180 = -2 in every band
+  shade("Bergplatte", 180, 1);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(mismatches(0, 1, -13, X + 14, -13, Y + 14, 4), 0);
+  for (int32_t b : {2, 3}) {
+    EXPECT_EQ(mismatches(0, b, -13, X + 14, -13, Y + 14, -2), 0) << b;
+    EXPECT_EQ(edgeNonZero(b, 2), 0);
+  }
+}
+
+TEST_F(FilterShading, CombinedBlendsEveryBandUnderTheControlOfBandOne) {
+  // Band 1 falls to the north, band 2 to the east, both by 20: with light from the north the
+  // control of band 1 says "facing the light", so band 2 shows V = 40, not the 2.5 V that
+  // its own response 0 would give.
+  image(0, X, Y, 2, [](int32_t x, int32_t y, int32_t b) { return b == 1 ? -20.0 * y : -20.0 * x; });
+  shade("Kombinations-Sch", 0, 0, 2, 2);
+  ASSERT_EQ(FIXErrCode, 0);
+  ASSERT_EQ(RM00.ubound(3), 2);
+  EXPECT_EQ(mismatches(0, 1, 1, X, 1, Y, 40), 0);
+  EXPECT_EQ(mismatches(0, 2, 1, X, 1, Y, 40), 0);
+
+  // The coloured shadings read band 1 only.
+  image(0, X, Y, 2, [](int32_t x, int32_t y, int32_t b) { return b == 1 ? -20.0 * y : 7.0 * x * x; });
+  shade("Farb-Kombination", 90, 90, 0, 2, 2);
+  ASSERT_EQ(RM00.ubound(3), 3);
+  EXPECT_EQ(mismatches(0, 1, 1, X, 1, Y, 40), 0);
+  EXPECT_EQ(mismatches(0, 3, 1, X, 1, Y, 160), 0);
+}
+
+TEST_F(FilterShading, ResultHeadersCarryTheNormOfTheirProduct) {
+  struct Case {
+    const char* command;
+    double black, white;
+    int32_t bands;
+    const char* colour;  // the source's colour model when empty
+  };
+  const Case cases[] = {
+      {"Böschungsschummerung", 255, 0, 2, ""}, {"Schräglichtschummerung", -127.5, 127.5, 2, ""},
+      {"Bergplatte", 255, 0, 2, ""},           {"Kombinations-Sch", 255, 0, 2, ""},
+      {"Farb-Schräglicht", -127.5, 127.5, 3, "RGB"}, {"Farb-Kombination", 255, 0, 3, "RGB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    plane(X, Y, 2, 3, 200);
+    const std::string sourceMode = RMHdr[0].RadMode.trimmed();
+    shadeDefaults(c.command);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(RMHdr[0].RadBLev.toDouble(), c.black);
+    EXPECT_EQ(RMHdr[0].RadWLev.toDouble(), c.white);
+    EXPECT_EQ(RMHdr[0].ImgNofB, c.bands);
+    EXPECT_EQ(RMHdr[0].ImgXXXX, X);
+    EXPECT_EQ(RMHdr[0].ImgYYYY, Y);
+    EXPECT_EQ(RMHdr[0].RadMode.trimmed(), *c.colour ? c.colour : sourceMode);
+  }
+}
+
+TEST_F(FilterShading, StatusAuxiliaryLineAndShownRegisters) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> status;
+    std::vector<std::string> aux;
+    std::vector<int32_t> shown;
+  };
+  const Case cases[] = {
+      {"Böschungsschummerung",
+       {"Gradient filter: Finished.", "Grey value transformation: Finished.", "Vertical hill shading (filter)",
+        "Vertical hill shading (filter) Printing norm values selected.",
+        "Vertical hill shading (filter) Printing norm values selected.: Finished."},
+       {},
+       {0}},
+      {"Schräglichtschummerung",
+       {"FIR filter: Finished.", "Grey value transformation: Finished.", "Oblique hill shading (filter): Finished.",
+        "Oblique hill shading (filter): Finished. Light-shadow norm values selected."},
+       {},
+       {0}},
+      {"Bergplatte",
+       {"FIR filter: Finished.", "Light oblique hill shading (filter): Address 0",
+        "Light oblique hill shading (filter): finished.",
+        "Light oblique hill shading (filter): finished. Printing norm values selected."},
+       {},
+       {0}},
+      {"Kombinations-Sch",
+       {"Gradient filter: Finished.", "FIR filter: Finished.", "AGAD operator in image coordinates: Finished.",
+        "Combined hill shading (filter): Finished.",
+        "Combined hill shading (filter): Finished. Printing norm values selected."},
+       {},
+       {26, 24, 0}},
+      {"Farb-Schräglicht",
+       {"FIR filter: Finished.", "FIR filter: Finished.", "FIR filter: Finished.",
+        "Colored oblique hill shading (filter): Finished.",
+        "Colored oblique hill shading (filter): Finished. Light-shadow norm values selected."},
+       {"BLUE CHANNEL", "GREEN CHANNEL", "RED CHANNEL", "CHROME PROCESS"},
+       {0}},
+      {"Farb-Kombination",
+       {"Gradient filter: Finished.", "FIR filter: Finished.", "Image copy 0 to 12: Finished.",
+        "Colored combined hill shading (filter): Finished.",
+        "Colored combined hill shading (filter): Finished. Printing norm values selected."},
+       {"GRADIENT FILTER", "BLUE CHANNEL", "GREEN CHANNEL", "RED CHANNEL", "CHROME PROCESS"},
+       {26, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    plane(X, Y, 1, 3, 200);
+    ui.statusHistory.clear();
+    ui.auxHistory.clear();
+    ui.shownRegisters.clear();
+    shadeDefaults(c.command);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_TRUE(inOrder(ui.statusHistory, c.status));
+    EXPECT_EQ(ui.statusText(), c.status.back());
+    // The engine's load cycle writes "LOAD" and clears the line before the operation.
+    std::vector<std::string> aux{"LOAD", ""};
+    aux.insert(aux.end(), c.aux.begin(), c.aux.end());
+    EXPECT_EQ(ui.auxHistory, aux);
+    EXPECT_EQ(ui.shownRegisters, c.shown);
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST_F(FilterShading, WorkRegistersAreNamedAndKeptOnlyInTestMode) {
+  plane(X, Y, 1, 3, 200);
+  shade("Farb-Kombination", 315, 45, 0, 2, 2);
+  for (int32_t n : {10, 11, 12, 24, 25, 26, 29, 30, 31}) EXPECT_EQ(RMUsed[n], 0) << n;
+  EXPECT_EQ(RMFile[0], "<Synthesized RGB image>");
+
+  TestFlag = -1;
+  struct Case {
+    const char* command;
+    std::vector<std::pair<int32_t, std::string>> names;
+  };
+  const std::string before12 = RMFile[12];
+  const Case cases[] = {
+      {"Böschungsschummerung", {{24, "<Vertical hill shading, raw>"}}},
+      {"Schräglichtschummerung", {{24, "<Oblique hill shading, raw>"}}},
+      {"Kombinations-Sch",
+       {{24, "<Control hill shading>"},
+        {25, "<Oblique hill shading, light, raw>"},
+        {26, "<Oblique hill shading, dark, raw>"}}},
+      // The copy of channel 3 into RM12 takes no name.
+      {"Farb-Kombination", {{10, "<Channel 1>"}, {11, "<Channel 2>"}, {12, before12}, {0, "<Synthesized RGB image>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    plane(X, Y, 1, 3, 200);
+    shadeDefaults(c.command);
+    ASSERT_EQ(FIXErrCode, 0);
+    for (const auto& [n, name] : c.names) {
+      EXPECT_EQ(RMUsed[n], -1) << n;
+      EXPECT_EQ(RMFile[n], name) << n;
+    }
+    if (std::string(c.command) != "Böschungsschummerung") {
+      EXPECT_EQ(RMUsed[20], -1);  // the kernel images of the test mode
+      EXPECT_EQ(RMUsed[21], -1);
+    }
+  }
+  // The channels of the coloured oblique shading stay as well.
+  plane(X, Y, 1, 3, 200);
+  shade("Farb-Schräglicht", 315, 45, 0);
+  for (int32_t n : {10, 11, 12}) EXPECT_EQ(RMUsed[n], -1) << n;
+  TestFlag = 0;
+}
+
+TEST_F(FilterShading, SecondaryOperandAndTargetModeAreLeftAlone) {
+  for (bool occupied : {false, true}) {
+    SCOPED_TRACE(occupied);
+    resetRegisters();
+    if (occupied) image(8, 7, 3, 2, [](int32_t x, int32_t y, int32_t b) { return x + 10 * y + 100 * b; });
+    const FIXMatrix rm08 = RM08;
+    const std::string name08 = RMFile[8];
+    OptGeoTarMod = 3;
+    plane(X, Y, 1, 3, 30);
+    shade("Farb-Kombination", 30, 45, 0, 2, 2);
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(RMUsed[8], occupied ? -1 : 0);
+    EXPECT_TRUE(RM08 == rm08);
+    EXPECT_EQ(RMFile[8], name08);
+    EXPECT_EQ(OptGeoTarMod, 3);
+  }
+}
+
+TEST_F(FilterShading, SourceRegisterZeroIsRefusedByTheCombinedShadings) {
+  plane(X, Y, 1, 3, 30);
+  const FIXMatrix before = RM00;
+  SUBRelShadeCombined(RM00, 0, RM00, 0, 315, 0, 2, 2);
+  EXPECT_EQ(FIXErrCode, 97);
+  EXPECT_TRUE(RM00 == before);
+  FIXErrCode = 0;
+  SUBRelShadeColorCombined(RM00, 0, RM00, 0, 315, 45, 0, 2, 2);
+  EXPECT_EQ(FIXErrCode, 97);
+  EXPECT_TRUE(RM00 == before);
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(ui.statusHistory.empty());
+}
+
+TEST_F(FilterShading, AbortKeepsTheRowsDone) {
+  // Light oblique: the clip pass stops after row 20; the rows above keep the raw response.
+  plane(5, 50, 1, 1, 0);
+  ui.onPoll = [&](int) {
+    if (ui.statusText() == "Light oblique hill shading (filter): Address 20") FIXAbortFlag = -1;
+  };
+  shade("Bergplatte", 0, 0);
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_TRUE(statusSeen("Light oblique hill shading (filter): Function aborted."));
+  EXPECT_EQ(mismatches(0, 1, -13, 5 + 14, -13, 20, 0), 0);
+  EXPECT_EQ(mismatches(0, 1, -13, 5 + 14, 21, 50 + 14, 2), 0);
+
+  // Coloured oblique, aborted in the second channel's filter: the channels stay.
+  plane(5, 50, 1, 1, 0);
+  int filterPasses = 0;
+  ui.onPoll = [&](int) {
+    if (ui.statusText() == "FIR filter, band I: Address 20" && ++filterPasses == 2) FIXAbortFlag = -1;
+  };
+  shade("Farb-Schräglicht", 0, 45, 0);
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_EQ(RMUsed[10], -1);
+  EXPECT_EQ(ui.auxHistory.back(), "GREEN CHANNEL");
+}
+
+TEST_F(FilterShading, ValuesBeyondTheFloatRangeAreTrappedWithCode86) {
+  struct Case {
+    const char* command;
+    double D1, D2;
+    double slope;
+  };
+  const Case cases[] = {
+      {"Schräglichtschummerung", 0, 0, 1e38},  // the filter sum itself overflows
+      {"Bergplatte", 180, 10, 1e36},           // 1024 x 2e36
+      {"Böschungsschummerung", 10, 0, 1e36},   // the gain
+      {"Kombinations-Sch", 0, 10, 1e36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    resetErrorGlobals();
+    plane(X, Y, 1, c.slope, 0);
+    shade(c.command, c.D1, c.D2, 2, 2);
+    EXPECT_EQ(FIXErrCode, 86);
+    EXPECT_TRUE(FIXSysErrNumber.has_value());
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+}  // namespace
+}  // namespace qlb::test
