@@ -14,6 +14,7 @@
 #include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_overlay.h"
 #include "mainwindow/menu_radiometry.h"
+#include "mainwindow/menu_shading.h"
 #include "mainwindow/menu_svg.h"
 #include "mainwindow/menu_vpa.h"
 #include "mainwindow/menu_table.h"
@@ -63,6 +64,7 @@ void registerMainWindowMenuHandlers() {
   registerColorMenuHandlers();
   registerHugeMenuHandlers();
   registerGeometryMenuHandlers();
+  registerShadingMenuHandlers();
   registerOverlayMenuHandlers();
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();
