@@ -12,7 +12,7 @@
 #include "exchange/bmp.h"
 #include "exchange_bench.h"
 #include "fix/image_io.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace {

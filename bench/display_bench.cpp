@@ -15,7 +15,7 @@
 #include "fix/header.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "core/errors.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "plot/commands.h"
 #include "plot/graticule.h"
 #include "plot/init.h"

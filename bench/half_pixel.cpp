@@ -23,7 +23,7 @@
 #include "core/errors.h"
 #include "fix/image_io.h"
 #include "geometry/commands.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/commands.h"
 #include "registers/engine.h"
 #include "registers/registers.h"

@@ -34,7 +34,7 @@
 #include "fix/bytematrix.h"
 #include "geometry/commands.h"
 #include "geometry/control_points.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/commands.h"
 #include "registers/engine.h"
 #include "registers/registers.h"

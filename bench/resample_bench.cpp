@@ -31,7 +31,7 @@
 #include "fix/image_io.h"
 #include "geometry/commands.h"
 #include "geometry/resample.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matlib.h"
 #include "registers/commands.h"
 #include "registers/engine.h"

@@ -6,7 +6,6 @@
 #include "exchange/commands.h"
 #include "numerics/commands.h"
 #include "painting/commands.h"
-#include "painting/mouse_tools.h"
 #include "plot/commands.h"
 #include "filters/commands.h"
 #include "radiometry/commands.h"
@@ -14,6 +13,7 @@
 #include "geometry/commands.h"
 #include "huge/commands.h"
 #include "mainwindow/commands.h"
+#include "registers/command_table.h"
 #include "registers/commands.h"
 #include "relief/commands.h"
 
@@ -35,7 +35,7 @@ void quelbaStartup(const std::string& commandLine, StartupWindow& window) {
   resetProgressGlobals();
   workFolder();  // fixed while the start-up directory is still current
   // Every subsystem binds its operations in the command table.
-  fix::registerCommands();
+  fix::registerCommands(commandBinder);
   registers::registerCommands();
   filters::registerCommands();
   radiometry::registerCommands();

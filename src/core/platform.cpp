@@ -5,6 +5,7 @@
 namespace qlb {
 
 double TimerTicks = 0;
+std::function<void(const std::string&)> HFShowPopupMenu;
 
 namespace {
 HeadlessPlatform& headless() {

@@ -5,6 +5,7 @@
 // scripted implementation.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,5 +239,9 @@ class HeadlessPlatform : public Platform {
 
 // The tick counter advanced by the main window's 100 ms timer; timed waits count it.
 extern double TimerTicks;
+
+// Shows one of the main window's popup menus ("mnuPasspunktPopup") at the mouse and carries
+// out the chosen entry; the main window installs it.
+extern std::function<void(const std::string& popupControl)> HFShowPopupMenu;
 
 }  // namespace qlb

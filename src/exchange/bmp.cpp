@@ -14,7 +14,7 @@
 #include "exchange/frame.h"
 #include "fix/coords.h"
 #include "fix/header_protocol.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace qlb {

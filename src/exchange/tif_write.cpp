@@ -12,7 +12,7 @@
 #include "exchange/tif.h"
 #include "fix/coords.h"
 #include "fix/header.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace qlb {

@@ -12,7 +12,7 @@
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/progress.h"
-#include "filters/margin_pixel.h"
+#include "registers/margin_pixel.h"
 #include "fix/progress.h"
 #include "registers/margin.h"
 #include "registers/registers.h"

@@ -1,6 +1,15 @@
 #pragma once
-// Binds the operations of the Fix image library in the command table.
+// The operations of the Fix image library that the command table names. The library sits
+// below the command engine and knows no command table: the caller hands it the binder of
+// the table (commandBinder).
+
+#include "fix/header_protocol.h"
 
 namespace qlb::fix {
-void registerCommands();
+
+template <class Bind>
+void registerCommands(Bind&& bind) {
+  bind("Fix-Parser", &EXCFixParser);
+}
+
 }  // namespace qlb::fix

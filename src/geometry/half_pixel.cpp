@@ -12,7 +12,7 @@
 #include "fix/constants.h"
 #include "fix/coords.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/margin.h"
 #include "registers/registers.h"
 #include "registers/size_change.h"

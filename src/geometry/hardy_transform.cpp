@@ -9,7 +9,7 @@
 #include "geometry/kernels.h"
 #include "geometry/large_resample.h"
 #include "geometry/resample.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace qlb {

@@ -13,7 +13,7 @@
 #include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace qlb {

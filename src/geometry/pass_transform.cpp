@@ -10,7 +10,7 @@
 #include "geometry/models.h"
 #include "geometry/resample.h"
 #include "geometry/solver.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matfile.h"
 
 namespace qlb {

@@ -13,7 +13,7 @@
 #include "fix/coords.h"
 #include "fix/image_io.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 

@@ -10,9 +10,9 @@
 #include "core/platform.h"
 #include "core/workfolder.h"
 #include "fix/coords.h"
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "geometry/linear_system.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matfile.h"
 #include "registers/registers.h"
 

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "fix/constants.h"
 #include "help/help_lookup.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb {
 

@@ -6,7 +6,7 @@
 #include "core/text.h"
 #include "help/help_lookup.h"
 #include "help/help_store.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb {
 

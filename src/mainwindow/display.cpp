@@ -15,7 +15,7 @@
 #include "core/platform.h"
 #include "fix/coords.h"
 #include "mainwindow/controls.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 
 namespace qlb {

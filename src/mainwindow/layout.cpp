@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "mainwindow/display.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/startup.h"
 #include "registers/registers.h"
 

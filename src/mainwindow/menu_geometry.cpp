@@ -6,7 +6,7 @@
 #include "core/filedialogs.h"
 #include "core/valuedialog.h"
 #include "geometry/pass_window.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "registers/engine.h"

@@ -777,8 +777,6 @@ std::map<std::string, MenuHandler>& handlers() {
 
 }  // namespace
 
-std::function<void(const std::string&)> HFShowPopupMenu;
-
 std::string MenuItem::id() const {
   if (index < 0) return control;
   return control + "(" + std::to_string(index) + ")";

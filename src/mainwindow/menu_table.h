@@ -93,9 +93,7 @@ void menuItemDefaultClick(const MenuItem& item);
 // that control and index stands in when no handler is installed).
 void menuDispatch(const std::string& control, int32_t index);
 
-// Shows one of the popup menus of the table ("mnuPasspunktPopup") at the mouse and carries
-// out the chosen entry; the window installs it.
-extern std::function<void(const std::string& popupControl)> HFShowPopupMenu;
+// HFShowPopupMenu (core/platform.h) shows one of the popup menus of the table.
 
 // Sends the entry's command with its constant parameters, as every menu command is sent
 // (sendMenuCommand of the menu handlers).

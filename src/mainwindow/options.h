@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb {
 

@@ -34,7 +34,6 @@ bool HFToolButton30Down = true;
 bool HFToolButton31Down = false;
 std::array<bool, 32> HFRegisterButtonOccupied{};
 std::function<void()> HFRegisterButtonsObserver;
-int32_t RMSelected = 0;
 int16_t RMMenuUnlocked = 0;
 std::map<std::pair<std::string, int32_t>, PopupItemState> HFRegisterPopup;
 std::function<void()> HFShowRegisterPopup;

@@ -45,7 +45,6 @@ void HFToolButtonsFromMode();
 extern std::array<bool, 32> HFRegisterButtonOccupied;
 extern std::function<void()> HFRegisterButtonsObserver;
 
-extern int32_t RMSelected;       // register of the last register-button click
 extern int16_t RMMenuUnlocked;   // -1 while dangerous register writes are allowed
 
 // Start-up state of the popup lock (0).

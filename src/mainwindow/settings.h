@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb {
 

@@ -76,20 +76,4 @@ void registerMainWindowMenuHandlers() {
   });
 }
 
-void HFRunGuarded(const std::string& operation, const std::function<void()>& handler) {
-  if (TestFlag == -1) {
-    handler();
-    return;
-  }
-  PendingError e;
-  try {
-    handler();
-    return;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  PendingErrorScope scope(e);
-  HPErrMessage("Error during " + operation);
-}
-
 }  // namespace qlb

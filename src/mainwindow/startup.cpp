@@ -10,7 +10,7 @@
 #include "fix/image_io.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/init.h"
 #include "registers/registers.h"
 

@@ -8,7 +8,7 @@
 #include "fix/image_io.h"
 #include "mainwindow/display.h"
 #include "mainwindow/register_panel.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "painting/tool_state.h"
 #include "plot/busy_flags.h"
 #include "registers/registers.h"

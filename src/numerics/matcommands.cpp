@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "fix/globals.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matfile.h"
 #include "numerics/matinvert.h"
 #include "numerics/matregister.h"

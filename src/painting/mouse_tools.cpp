@@ -12,8 +12,6 @@
 #include "core/platform.h"
 #include "fix/coords.h"
 #include "geometry/control_points.h"
-#include "mainwindow/controls.h"
-#include "mainwindow/display.h"
 #include "painting/bezier.h"
 #include "painting/mouse_readout.h"
 #include "painting/palette.h"
@@ -39,6 +37,7 @@ std::array<int32_t, 2> PLTCopyDistance{0, 0};
 int16_t PLTCopySourceNew = 0;
 int16_t PaintDoubleClick = 0;
 PaintTextInputs PaintTextInput;
+PaintPictureView PaintPicture;
 
 namespace {
 
@@ -83,7 +82,7 @@ struct Place {
 
 Place placeOf(float X, float Y) {
   Place w;
-  QLBScreenToImage(RMHdr[0], X, Y, w.P[0], w.P[1], w.G[0], w.G[1], &w.M[0], &w.M[1]);
+  if (PaintPicture.locate) PaintPicture.locate(X, Y, w.P, w.G, w.M);
   if (RMUsed[8] != 0) FIXCoordGeoToImg(RMHdr[8], w.G[0], w.G[1], w.Q8[0], w.Q8[1]);
   return w;
 }
@@ -350,10 +349,7 @@ void doubleClickAction() {
 // The output tool drags the view: the target of the next display moves by the drag, so a
 // click without movement keeps the view.
 void dragView(const PLTPt& P) {
-  DSPTargetX = vbCLng(DSPTargetX + PLTCursor[0] - P[0]);
-  DSPTargetY = vbCLng(DSPTargetY - PLTCursor[1] + P[1]);
-  DSPRecentre = -1;
-  QLBImageShow(0, false);
+  if (PaintPicture.drag) PaintPicture.drag(PLTCursor, P);
 }
 
 void pixelText(const PLTPt& P) {
@@ -532,15 +528,6 @@ void SUBHfmMouseUp(int16_t Button, int16_t, float X, float Y) {
 }
 
 void SUBHfmDblClick() { PaintDoubleClick = -1; }
-
-void installPaintMouseTools() {
-  PictureMouseTool tool;
-  tool.MouseMove = SUBHfmMouseMove;
-  tool.MouseDown = SUBHfmMouseDown;
-  tool.MouseUp = SUBHfmMouseUp;
-  tool.DblClick = SUBHfmDblClick;
-  setPictureMouseTool(std::move(tool));
-}
 
 void resetPaintMouseTools() {
   PLTCopySource = {0, 0};

@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "plot/primitives.h"
 
 namespace qlb {
 
@@ -38,8 +41,17 @@ void SUBHfmMouseDown(int16_t Button, int16_t Shift, float X, float Y);
 void SUBHfmMouseUp(int16_t Button, int16_t Shift, float X, float Y);
 void SUBHfmDblClick();
 
-// Hands the picture's mouse events to the handlers above.
-void installPaintMouseTools();
+// What the tools need of the main picture, which sits above them; the main window fills it
+// in when it hands its picture's events to the handlers above (installPaintMouseTools).
+struct PaintPictureView {
+  // The accumulator pixel under a picture position (whole numbers), its geo position and
+  // its position in output millimetres.
+  std::function<void(float X, float Y, PLTPt& pixel, PLTPt& geo, PLTPt& map)> locate;
+  // The view follows a drag of the display tool from pixel `from` to pixel `to`: the next
+  // display centres on the point moved by the drag, and the accumulator is shown again.
+  std::function<void(const PLTPt& from, const PLTPt& to)> drag;
+};
+extern PaintPictureView PaintPicture;
 
 // Start-up state: copy brush at (0, 0) with no pending source, no double click, no
 // remembered texts, the Bezier points at (0, 0).

@@ -6,7 +6,6 @@
 #include "core/platform.h"
 #include "geometry/control_points.h"
 #include "geometry/pass_window.h"
-#include "mainwindow/menu_table.h"
 
 namespace qlb {
 

@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/parsers.h"
 #include "core/platform.h"
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "plot/curves.h"
 #include "plot/globals.h"
 #include "plot/init.h"

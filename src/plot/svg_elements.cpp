@@ -7,7 +7,7 @@
 #include "core/numbers.h"
 #include "core/parsers.h"
 #include "core/text.h"
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "plot/fill.h"
 #include "plot/globals.h"
 #include "plot/parameters.h"

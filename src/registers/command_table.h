@@ -143,6 +143,9 @@ void bindCommandRaw(const std::string& keyOrName, CommandOperation op);
 // std::logic_error (a fault of the program, found at start-up).
 template <class... P>
 void bindCommand(const std::string& keyOrName, void (*fn)(P...));
+// bindCommand as an object, handed to a subsystem below the engine that binds its
+// operations without including this table: fix::registerCommands(commandBinder).
+inline constexpr auto commandBinder = [](const std::string& keyOrName, auto fn) { bindCommand(keyOrName, fn); };
 // The bound operation of a key; nullptr when none.
 const CommandOperation* boundCommand(const std::string& key);
 // All bindings (for tests, which replace operations by probes and restore them).

@@ -9,7 +9,6 @@
 #include "fix/coords.h"
 #include "registers/bands_clip.h"
 #include "registers/registers.h"
-#include "registerwindows/dump_window.h"
 
 namespace qlb {
 
@@ -98,14 +97,14 @@ void SUBBilUndo() {
   FIXErrCode = err::Cancelled;
 }
 
+std::function<void(int16_t)> HFDumpWindowOpen;
+
 void SUBBilDump() {
-  DMPEditMode = 0;
-  QFSHODMPShow();
+  if (HFDumpWindowOpen) HFDumpWindowOpen(0);
 }
 
 void SUBBilDumpEdit() {
-  DMPEditMode = -1;
-  QFSHODMPShow();
+  if (HFDumpWindowOpen) HFDumpWindowOpen(-1);
 }
 
 void SUBBilResolutionSet(FIXMatrix& M, int32_t n, double& FX, double& FY, int32_t& mode) {

@@ -3,6 +3,7 @@
 // grey values clipped to it), undo, the matrix dump window, and the output resolution.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fix/matrix.h"
@@ -25,6 +26,10 @@ void SUBBilUndo();
 // The matrix dump window, read-only or for editing.
 void SUBBilDump();
 void SUBBilDumpEdit();
+// Opens the matrix dump window without blocking, showing the accumulator (edit mode 0) or
+// letting it be edited (-1). The window sits above the registers; the main window installs
+// this at start-up. Without it the two commands open nothing.
+extern std::function<void(int16_t editMode)> HFDumpWindowOpen;
 
 // Output resolution of register n: FX, FY the wanted pixels per centimetre. Mode 1 changes
 // the scale numbers, mode 2 (any mode above 1.5, written back) the geo corners; a mode

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/platform.h"
-#include "filters/margin_pixel.h"
+#include "registers/margin_pixel.h"
 #include "fix/progress.h"
 #include "registers/registers.h"
 

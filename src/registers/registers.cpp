@@ -36,6 +36,7 @@ int16_t RMAccChanged = 0;
 int16_t RMAccHdrChanged = 0;
 int16_t RMAccReadOnly = 0;
 int32_t RMShown = 0;
+int32_t RMSelected = 0;
 
 std::string LIFile[kLargeImageSlots];
 FIXHeader LIHdr[kLargeImageSlots];

@@ -39,6 +39,9 @@ extern int16_t RMAccChanged;     // pixels changed since loaded or saved
 extern int16_t RMAccHdrChanged;  // header changed since loaded or saved
 extern int16_t RMAccReadOnly;    // the accumulator's file may not be written or deleted
 extern int32_t RMShown;          // register shown in the main window
+// Register of the last register-button click; the register control window selects it too.
+// It outlives both and is not reset by the initialisation.
+extern int32_t RMSelected;
 
 // Texts the registers carry in RMFile.
 inline constexpr const char* kNoFileYet = "<Noch keine Datei geöffnet>";

@@ -14,7 +14,7 @@
 #include "fix/coords.h"
 #include "fix/globals.h"
 #include "fix/progress.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "registerwindows/dump_window.h"

@@ -5,8 +5,7 @@
 #include "core/parsers.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "mainwindow/register_panel.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "registers/registers.h"
 
 namespace qlb {

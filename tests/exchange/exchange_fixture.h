@@ -19,7 +19,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "fix/rows.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "support/scripted_platform.h"

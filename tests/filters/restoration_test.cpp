@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filter_fixture.h"
-#include "filters/margin_pixel.h"
+#include "registers/margin_pixel.h"
 #include "filters/restoration.h"
 
 namespace qlb::test {

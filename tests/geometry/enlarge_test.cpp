@@ -17,7 +17,7 @@
 #include "core/progress.h"
 #include "fix/globals.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "numpy_judge.h"
 #include "resample_fixture.h"

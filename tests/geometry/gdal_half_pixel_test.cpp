@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "fix/image_io.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "registers/register_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "fix/image_io.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "resample_fixture.h"
 #include "support/fix_vrt.h"
 

@@ -14,7 +14,7 @@
 #include "geometry/kernels.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/menu_image.h"
 #include "registers/engine.h"
 #include "registers/registers.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "geometry/jitter.h"
-#include "mainwindow/globals.h"
+#include "core/jitter.h"
+#include "core/globals.h"
 #include "numpy_judge.h"
 #include "support/scripted_platform.h"
 #include "transform_fixture.h"

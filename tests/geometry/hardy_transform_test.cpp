@@ -18,7 +18,7 @@
 #include "fix/image_io.h"
 #include "geometry/hardy.h"
 #include "geometry/large_resample.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "support/scripted_platform.h"

@@ -8,7 +8,7 @@
 #include "fix/globals.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matlib.h"
 #include "registers/engine.h"
 #include "registers/register_fixture.h"

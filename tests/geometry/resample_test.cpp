@@ -16,7 +16,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "geometry/kernels.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "resample_fixture.h"
 #include "registers/registers.h"
 

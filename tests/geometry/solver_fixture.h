@@ -8,9 +8,9 @@
 
 #include "core/workfolder.h"
 #include "fix/header.h"
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "geometry/linear_system.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/matlib.h"
 #include "registers/register_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "help/help_menu.h"
 #include "numerics/matfile.h"
 #include "help_fixture.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/menu_svg.h"
 #include "mainwindow/menu_vpa.h"
 

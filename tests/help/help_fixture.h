@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "help/help_lookup.h"
 #include "help/help_store.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "support/scripted_platform.h"
 
 namespace qlb::test {

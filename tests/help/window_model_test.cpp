@@ -8,7 +8,7 @@
 
 #include "help/help_display.h"
 #include "help_fixture.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb::test {
 namespace {

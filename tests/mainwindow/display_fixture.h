@@ -13,7 +13,7 @@
 #include "fix/matrix.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/registers.h"
 #include "support/scripted_platform.h"
 

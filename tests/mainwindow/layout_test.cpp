@@ -1,7 +1,7 @@
 // The resize rule of the main window: least size, display area, places of the scroll bars
 // and of the status row.
 
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "shell_fixture.h"
 
 namespace qlb::test {

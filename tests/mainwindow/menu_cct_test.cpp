@@ -4,7 +4,7 @@
 
 #include "core/workfolder.h"
 #include "mainwindow/menu_linalg.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "menu_fixture.h"
 #include "numerics/cct.h"
 

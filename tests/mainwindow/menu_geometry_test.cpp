@@ -4,7 +4,7 @@
 
 #include "mainwindow/menu_geometry.h"
 
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/shell.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/menu_linalg.h"
 
 #include "fix/header.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/menu_table.h"
 #include "menu_fixture.h"
 #include "numerics/matcommands.h"

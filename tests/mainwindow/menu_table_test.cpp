@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "registers/recent_files.h"
 #include "mainwindow/settings.h"
 #include "shell_fixture.h"

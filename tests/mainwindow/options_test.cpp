@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/options.h"
 #include "mainwindow/settings.h"

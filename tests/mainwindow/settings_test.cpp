@@ -8,7 +8,7 @@
 #include "contours/search_config.h"
 #include "exchange/tile_settings.h"
 #include "fonts/font_settings.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/settings.h"
 #include "registers/recent_files.h"
 #include "support/scripted_platform.h"

@@ -9,7 +9,7 @@
 #include "core/fileio.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/options.h"
 #include "mainwindow/settings.h"
 #include "mainwindow/shutdown.h"

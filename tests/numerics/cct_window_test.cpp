@@ -13,7 +13,7 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "numerics/cct.h"
 #include "numerics/matlib.h"
 #include "registers/registers.h"

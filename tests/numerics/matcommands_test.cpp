@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/progress.h"
 #include "fix/globals.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "numerics/ida.h"
 #include "numerics/matfile.h"
 #include "numerics/matrix_helpers.h"

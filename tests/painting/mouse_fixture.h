@@ -17,6 +17,7 @@
 #include "core/progress.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
 #include "mainwindow/init.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "plot/curves.h"
 #include "plot/path.h"
 #include "plot_fixture.h"

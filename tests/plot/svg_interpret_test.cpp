@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 #include "plot/path.h"
 #include "plot/primitives.h"
 #include "plot/svg_elements.h"

@@ -202,7 +202,7 @@ TEST_F(CommandTable, EveryRowHandsOnItsRecipe) {
 TEST_F(CommandTable, BindingsOfThisSubsystemAndTheFixLibrary) {
   setCommandBindings({});
   registers::registerCommands();
-  fix::registerCommands();
+  fix::registerCommands(commandBinder);
   int rows = 0;
   for (const CommandRow& row : commandTable()) {
     if (row.subsystem != 2 && row.subsystem != 3) continue;

@@ -3,7 +3,7 @@
 #include "core/fileio.h"
 #include "fix/image_io.h"
 #include "fix/rows.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "register_fixture.h"
 #include "registers/command_table.h"
 

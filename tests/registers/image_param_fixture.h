@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "register_fixture.h"
 #include "registers/engine.h"
 #include "registerwindows/dump_window.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "filters/margin_pixel.h"
+#include "registers/margin_pixel.h"
 #include "register_fixture.h"
 
 namespace qlb::test {

@@ -9,7 +9,7 @@
 
 #include "dump_fixture.h"
 #include "fix/image_io.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/files.h"
 
 namespace qlb::test {

@@ -7,7 +7,7 @@
 
 #include "core/text.h"
 #include "mainwindow/register_panel.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "registers/engine.h"
 #include "registers/register_fixture.h"
 

@@ -14,9 +14,8 @@
 
 #include "core/ui/qt_platform.h"
 #include "geometry/pass_window.h"
-#include "mainwindow/globals.h"
-#include "mainwindow/shell.h"
-#include "mainwindow/user_action.h"
+#include "core/globals.h"
+#include "registers/user_action.h"
 
 namespace qlb {
 

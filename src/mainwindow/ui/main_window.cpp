@@ -31,7 +31,7 @@
 #include "mainwindow/ui/pictures.h"
 #include "mainwindow/ui/picture_widget.h"
 #include "mainwindow/ui/splash_window.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 #include "registers/registers.h"
 
 namespace qlb {

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/ui/qt_platform.h"
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 
 namespace qlb {
 

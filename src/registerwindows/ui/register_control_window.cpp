@@ -16,7 +16,6 @@
 
 #include "core/ui/qt_platform.h"
 #include "core/ui/widgets.h"
-#include "mainwindow/register_panel.h"
 
 namespace qlb {
 

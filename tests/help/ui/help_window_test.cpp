@@ -19,7 +19,7 @@
 #include "core/ui/qt_platform.h"
 #include "help/help_lookup.h"
 #include "help/help_store.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 namespace qlb {
 namespace {

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "core/ui/qt_platform.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/options.h"
 #include "plot/journal.h"
 #include "support/scripted_platform.h"

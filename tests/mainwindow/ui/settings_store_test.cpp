@@ -9,7 +9,7 @@
 #include "core/ui/qt_platform.h"
 #include "exchange/tile_settings.h"
 #include "fonts/font_settings.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/settings.h"
 #include "registers/recent_files.h"
 #include "support/scripted_platform.h"

@@ -18,7 +18,7 @@
 #include "core/fileio.h"
 #include "core/progress.h"
 #include "fix/header.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/ui/main_window.h"
 #include "registers/registers.h"

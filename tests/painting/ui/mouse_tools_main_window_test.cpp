@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/progress.h"
 #include "fix/header.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/display.h"
 #include "mainwindow/init.h"

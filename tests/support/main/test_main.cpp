@@ -10,13 +10,14 @@
 #include "geometry/commands.h"
 #include "huge/commands.h"
 #include "mainwindow/commands.h"
+#include "registers/command_table.h"
 #include "registers/commands.h"
 #include "relief/commands.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Every subsystem binds its operations in the command table, as the program does.
-  qlb::fix::registerCommands();
+  qlb::fix::registerCommands(qlb::commandBinder);
   qlb::registers::registerCommands();
   qlb::filters::registerCommands();
   qlb::radiometry::registerCommands();

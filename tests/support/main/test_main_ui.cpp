@@ -15,6 +15,7 @@
 #include "help/ui/help_window.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/ui/options_window.h"
+#include "registers/command_table.h"
 #include "registers/commands.h"
 #include "relief/commands.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  qlb::fix::registerCommands();
+  qlb::fix::registerCommands(qlb::commandBinder);
   qlb::registers::registerCommands();
   qlb::filters::registerCommands();
   qlb::radiometry::registerCommands();

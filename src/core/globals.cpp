@@ -1,4 +1,4 @@
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "filters/margin_pixel.h"
+#include "registers/margin_pixel.h"
 
 #include "core/numbers.h"
 

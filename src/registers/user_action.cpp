@@ -1,12 +1,13 @@
-#include "mainwindow/user_action.h"
+#include "registers/user_action.h"
 
+#include "core/errors.h"
 #include "core/platform.h"
-#include "mainwindow/startup.h"
 #include "registers/engine.h"
 
 namespace qlb {
 
 std::function<void(bool)> HFBusyObserver;
+std::function<void()> HFUserActionStarts;
 
 namespace {
 bool running = false;
@@ -20,7 +21,7 @@ bool HFUserAction(const std::string& what, const std::function<void()>& action) 
     return false;
   }
   running = true;
-  HFStartupLoadError.clear();
+  if (HFUserActionStarts) HFUserActionStarts();
   if (HFBusyObserver) HFBusyObserver(true);
   struct End {
     ~End() {
@@ -30,6 +31,22 @@ bool HFUserAction(const std::string& what, const std::function<void()>& action) 
   } end;
   action();
   return true;
+}
+
+void HFRunGuarded(const std::string& operation, const std::function<void()>& handler) {
+  if (TestFlag == -1) {
+    handler();
+    return;
+  }
+  PendingError e;
+  try {
+    handler();
+    return;
+  } catch (...) {
+    e = describeCurrentException();
+  }
+  PendingErrorScope scope(e);
+  HPErrMessage("Error during " + operation);
 }
 
 }  // namespace qlb

@@ -1,4 +1,4 @@
-#include "geometry/jitter.h"
+#include "core/jitter.h"
 
 namespace qlb {
 

@@ -1,7 +1,8 @@
 #pragma once
-// Main-window globals that the program initialisation sets and other subsystems read
-// directly: the twelve general options, the generation text, the font names of the help
-// and text windows, and the program's version information.
+// Program-wide globals that every subsystem may read: the twelve general options (set by the
+// options window and the settings), the generation text, the font names of the help and text
+// windows, and the program's version information. They live at the bottom so that an
+// operation reads an option without knowing the window that sets it.
 
 #include <cstdint>
 #include <string>

@@ -21,4 +21,13 @@ bool HFUserAction(const std::string& what, const std::function<void()>& action);
 // disable its menus and buttons meanwhile.
 extern std::function<void(bool busy)> HFBusyObserver;
 
+// Told when an action has been let through, before it runs (the main window clears what
+// its start-up left in the status field).
+extern std::function<void()> HFUserActionStarts;
+
+// Runs a handler called by the window system. A run-time failure that reaches it is
+// reported by the central error report ("Error during <operation>") instead of leaving the
+// event loop; in test generation it goes on to the caller.
+void HFRunGuarded(const std::string& operation, const std::function<void()>& handler);
+
 }  // namespace qlb
