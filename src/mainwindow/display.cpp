@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #if defined(__SSE2__)
@@ -13,12 +15,107 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
-#include "fix/coords.h"
-#include "mainwindow/controls.h"
 #include "core/globals.h"
+#include "fix/coords.h"
 #include "registers/registers.h"
 
 namespace qlb {
+
+// ---- scroll bars -------------------------------------------------------------------------
+
+int32_t ScrollBarModel::clampToRange(int32_t v) const {
+  return std::clamp(v, std::min(Min, Max), std::max(Min, Max));
+}
+
+void ScrollBarModel::setValue(int32_t v) {
+  if (v != clampToRange(v)) raiseFailure(380, "Invalid property value");
+  if (v == Value) return;
+  Value = v;
+  notify();
+  if (Change) Change();
+}
+
+void ScrollBarModel::moveInside() {
+  int32_t v = clampToRange(Value);
+  if (v == Value) return;
+  Value = v;
+  notify();
+  if (Change) Change();
+}
+
+void ScrollBarModel::setMin(int32_t v) {
+  if (v == Min) return;
+  Min = v;
+  notify();
+  moveInside();
+}
+
+void ScrollBarModel::setMax(int32_t v) {
+  if (v == Max) return;
+  Max = v;
+  notify();
+  moveInside();
+}
+
+void ScrollBarModel::setVisible(bool v) {
+  if (v == Visible) return;
+  Visible = v;
+  notify();
+}
+
+void ScrollBarModel::userScroll(int32_t v) {
+  Value = clampToRange(v);
+  if (Scroll) Scroll();
+}
+
+void ScrollBarModel::userChange(int32_t v) {
+  Value = clampToRange(v);
+  if (Change) Change();
+}
+
+// ---- picture -------------------------------------------------------------------------------
+
+PictureModel::PictureModel()
+    : bitmap_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kPictureLineBytes) * kPictureBitmapHeight, 1))) {
+  if (!bitmap_) throw std::bad_alloc();
+}
+
+void PictureModel::setVisible(bool v) {
+  if (v == Visible) return;
+  Visible = v;
+  notify();
+}
+
+void PictureModel::setEnabled(bool v) {
+  if (v == Enabled) return;
+  Enabled = v;
+  notify();
+}
+
+void PictureModel::setSize(int32_t outerWidth, int32_t outerHeight) {
+  if (outerWidth == Width && outerHeight == Height) return;
+  Width = outerWidth;
+  Height = outerHeight;
+  notify();
+}
+
+void PictureModel::setScale(int32_t innerWidth, int32_t innerHeight) {
+  if (innerWidth == ScaleWidth && innerHeight == ScaleHeight) return;
+  ScaleWidth = innerWidth;
+  ScaleHeight = innerHeight;
+  notify();
+}
+
+void PictureModel::refresh(bool partial) {
+  ++refreshes_;
+  if (Painter) Painter(partial);
+}
+
+void HFControls::setScaleText(const std::string& text) {
+  ScaleText = text;
+  if (ScaleTextObserver) ScaleTextObserver();
+}
+
 
 float DSPZoom = 1;
 namespace {
