@@ -2,7 +2,7 @@
 // The twelve general options: their labels, choice texts, defaults and help sentences, the
 // operations on them, and the model of the options window QFSHOOPT.
 //
-// The option values are the globals of mainwindow/globals.h; the window changes them at
+// The option values are the globals of core/globals.h; the window changes them at
 // once, so that their users see a change while the window is still open, and takes them
 // back from the copy it made on opening when the user aborts or resets.
 

@@ -8,7 +8,7 @@
 #include "core/progress.h"
 #include "filters/filter_common.h"
 #include "filters/gradient_filter.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "radiometry/arithmetic.h"
 #include "radiometry/colour.h"
 #include "radiometry/point_ops.h"

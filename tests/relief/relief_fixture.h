@@ -7,7 +7,7 @@
 #include <string>
 
 #include "filters/filter_fixture.h"
-#include "mainwindow/globals.h"
+#include "core/globals.h"
 #include "registers/engine.h"
 #include "relief/shade_kernel.h"
 
