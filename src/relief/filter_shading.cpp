@@ -1,14 +1,16 @@
 #include "relief/filter_shading.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
 #include "core/errors.h"
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "filters/filter_common.h"
 #include "filters/gradient_filter.h"
-#include "core/globals.h"
+#include "fix/progress.h"
 #include "radiometry/arithmetic.h"
 #include "radiometry/colour.h"
 #include "radiometry/point_ops.h"
@@ -44,6 +46,51 @@ const char* gradientModeName(int32_t mode) {
     case 3: return "SOBEL";
     default: return "";  // the gradient filter takes an unknown name as point-wise
   }
+}
+
+// What SUBAriGreyTransform(T to T, gain g, offset 0) gives, texts included, done in place:
+// every value of every band, frame included, becomes (v + 0) g as a 32-bit float; a row
+// with a value beyond the float range raises "Overflow". False when the user aborted.
+bool gainInPlace(FIXMatrix& T, double g) {
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
+  const size_t n = T.rowStride();
+  for (int32_t b = T.lbound(3); b <= T.ubound(3); ++b) {
+    const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
+    for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
+      float* t = T.row(y, b);
+      bool beyond = false;
+      for (size_t i = 0; i < n; ++i) {
+        const double r = (static_cast<double>(t[i]) + 0.0) * g;
+        beyond |= std::fabs(r) > FLT_MAX && std::isfinite(r);
+        t[i] = static_cast<float>(r);
+      }
+      if (beyond) raiseFailure(rt::Overflow, "Overflow");
+      if (DIPProgress(y, text) != 0) return false;
+    }
+  }
+  p.setStatusText("Grey value transformation: Finished.");
+  return true;
+}
+
+// The raw result of filter (called with a target matrix and its register number), then the
+// gain g into the target. In test mode the raw result goes into RM24, named rawName, and
+// stays there for inspection. Otherwise RM24 would be released unseen right after the
+// command: the target, which has the size already, takes the raw result and the gain in
+// place, which spares a fresh image and a pass. False when stopped by an abort.
+template <class Filter>
+bool rawThenGain(Filter filter, FIXMatrix& T, int32_t tn, double g, const char* rawName) {
+  if (TestFlag == -1) {
+    filter(RMMatrix(kRaw), kRaw);
+    RMFile[kRaw] = rawName;
+    if (DIPAborted == -1) return false;
+    SUBAriGreyTransform(RMMatrix(kRaw), kRaw, T, tn, g, 0);
+  } else {
+    filter(T, tn);
+    if (DIPAborted == -1) return false;
+    gainInPlace(T, g);
+  }
+  return DIPAborted != -1;
 }
 
 // The three light directions of the coloured shadings, in band order.
@@ -107,12 +154,10 @@ bool blend(int32_t cn, FIXMatrix& T, int32_t tn) {
 
 void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c) {
   qlbTrap([&] {
-    const double g = gain(c);
-    DIPGradientFilter(S, sn, RMMatrix(kRaw), kRaw, gradientModeName(OptRelGraMod), "");
-    RMFile[kRaw] = "<Vertical hill shading, raw>";
-    if (DIPAborted == -1) return;
-    SUBAriGreyTransform(RMMatrix(kRaw), kRaw, T, tn, g, 0);
-    if (DIPAborted == -1) return;
+    const char* mode = gradientModeName(OptRelGraMod);
+    if (!rawThenGain([&](FIXMatrix& R, int32_t rn) { DIPGradientFilter(S, sn, R, rn, mode, ""); }, T, tn, gain(c),
+                     "<Vertical hill shading, raw>"))
+      return;
     status("Vertical hill shading (filter)");
     QLBNormSet(RMHdr[tn], kPrintingNorm);
     status(platform().statusText() + ": Finished.");
@@ -121,12 +166,9 @@ void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
 
 void SUBRelShadeOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
   qlbTrap([&] {
-    const double g = gain(c);
-    obliqueFilterPass(S, sn, RMMatrix(kRaw), kRaw, e);
-    RMFile[kRaw] = "<Oblique hill shading, raw>";
-    if (DIPAborted == -1) return;
-    SUBAriGreyTransform(RMMatrix(kRaw), kRaw, T, tn, g, 0);
-    if (DIPAborted == -1) return;
+    if (!rawThenGain([&](FIXMatrix& R, int32_t rn) { obliqueFilterPass(S, sn, R, rn, e); }, T, tn, gain(c),
+                     "<Oblique hill shading, raw>"))
+      return;
     status("Oblique hill shading (filter): Finished.");
     QLBNormSet(RMHdr[tn], kLightShadowNorm);
   });

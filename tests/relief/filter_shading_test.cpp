@@ -344,6 +344,46 @@ TEST_F(FilterShading, WorkRegistersAreNamedAndKeptOnlyInTestMode) {
   TestFlag = 0;
 }
 
+TEST_F(FilterShading, RawResultInTheTargetGivesWhatTheRawRegisterGives) {
+  // Outside test mode the vertical and oblique shadings filter into the target and apply the
+  // gain there; in test mode through RM24. Both give the same bits and the same texts.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> h(-300, 2500);
+  image(0, X, Y, 2, [&](int32_t, int32_t, int32_t) { return h(rng); });
+  const FIXMatrix dem = RM00;
+  const FIXHeader hdr = RMHdr[0];
+  struct Case {
+    const char* command;
+    double D1, D2;
+    int32_t mode;
+  };
+  const Case cases[] = {{"Böschungsschummerung", 1.3, 0, 1}, {"Böschungsschummerung", -2, 0, 2},
+                        {"Böschungsschummerung", 0, 0, 3},   {"Schräglichtschummerung", 0, 0, 1},
+                        {"Schräglichtschummerung", 33, 1.3, 1}, {"Schräglichtschummerung", 250, -2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.D1) + " " + std::to_string(c.mode));
+    OptRelGraMod = c.mode;
+    FIXMatrix result[2];
+    std::vector<std::string> texts[2];
+    for (int k = 0; k < 2; ++k) {
+      TestFlag = k == 0 ? 0 : -1;
+      RM00 = dem;
+      RMHdr[0] = hdr;
+      ui.statusHistory.clear();
+      shade(c.command, c.D1, c.D2);
+      ASSERT_EQ(FIXErrCode, 0);
+      result[k] = RM00;
+      for (const std::string& t : ui.statusHistory)
+        if (t.rfind("Grey value", 0) == 0 || t.rfind("Vertical", 0) == 0 || t.rfind("Oblique", 0) == 0)
+          texts[k].push_back(t);
+    }
+    TestFlag = 0;
+    EXPECT_TRUE(result[0] == result[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_GE(texts[0].size(), 3u);
+  }
+}
+
 TEST_F(FilterShading, SecondaryOperandAndTargetModeAreLeftAlone) {
   for (bool occupied : {false, true}) {
     SCOPED_TRACE(occupied);
