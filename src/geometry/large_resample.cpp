@@ -80,7 +80,7 @@ bool targetHeader(const FIXHeader& source, const GeoTargetBox& box, double rx, d
     case 1: {
       LargeRun::claimTarget();
       int32_t x = 0, y = 0;
-      const GeoTargetSize size = SUBGeoTargetSize(source, rx, ry, x, y);
+      const GeoTargetSize size = SUBGeoTargetSize(source, box, rx, ry, x, y);
       if (size != GeoTargetSize::Ok) {
         target = source;
         target.ImgDTyp = "BYTE";

@@ -103,7 +103,9 @@ void SUBGeoTargetRatios(const FIXHeader& source, const GeoTargetBox& box, double
   ry = (box.maxY - box.minY) / ey;
 }
 
-GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, double rx, double ry, int32_t& x, int32_t& y) {
+GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, const GeoTargetBox& box, double rx, double ry, int32_t& x,
+                               int32_t& y) {
+  if (!(box.minX <= box.maxX && box.minY <= box.maxY)) return GeoTargetSize::Outside;
   // In doubles first: a wild ratio must not reach the integer conversion.
   const double X = std::max(1.0, std::nearbyint(source.ImgXXXX * rx));
   const double Y = std::max(1.0, std::nearbyint(source.ImgYYYY * ry));
@@ -118,7 +120,11 @@ GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, double rx, double ry, in
 void SUBGeoTargetSizeMessage(GeoTargetSize result, const char* noun) {
   MessageRequest box;
   box.buttons = MsgButtons::Ok;
-  if (result == GeoTargetSize::TooBig)
+  if (result == GeoTargetSize::Outside)
+    box.text = std::string("Target ") + noun +
+               " lies beyond the maximal margin around the source image (load a target geometry, option "
+               "\xC2\xBBOPTGeoTarMod\xC2\xAB 2 or 3). Transformation abort.";
+  else if (result == GeoTargetSize::TooBig)
     box.text = std::string("Target ") + noun + " exceeds maximal valid image size (" + std::to_string(FIXMAXCOREX) +
                "/" + std::to_string(FIXMAXCOREY) + ")";
   else
@@ -194,7 +200,7 @@ bool SUBGeoTargetRegisterHeader(const FIXHeader& source, int32_t targetReg, cons
   switch (OptGeoTarMod) {
     case 1: {
       int32_t x = 0, y = 0;
-      const GeoTargetSize size = SUBGeoTargetSize(source, rx, ry, x, y);
+      const GeoTargetSize size = SUBGeoTargetSize(source, box, rx, ry, x, y);
       if (size != GeoTargetSize::Ok) {
         // The target keeps its header (and its flag): nothing was made.
         SUBGeoTargetSizeMessage(size, "image");

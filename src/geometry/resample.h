@@ -68,13 +68,17 @@ GeoTargetBox SUBGeoTargetDetect(const FIXHeader& source, int32_t step, const Geo
 void SUBGeoTargetRatios(const FIXHeader& source, const GeoTargetBox& box, double& rx, double& ry);
 
 // The size of a detected target: the source's size times the ratio, rounded (halves to
-// even) and at least 1. TooBig above 262144 on an axis (tested first), Twentyfold above 20
-// times the source on an axis; x and y are set only when Ok.
-enum class GeoTargetSize { Ok, TooBig, Twentyfold };
-GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, double rx, double ry, int32_t& x, int32_t& y);
+// even) and at least 1. Outside when the box, cut to the margin, is empty (tested first):
+// the source maps wholly beyond the margin around its own corners, as it does into ground
+// coordinates of another system, and the cut would turn the corners round. TooBig
+// above 262144 on an axis, Twentyfold above 20 times the source on an axis; x and y are set
+// only when Ok.
+enum class GeoTargetSize { Ok, Outside, TooBig, Twentyfold };
+GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, const GeoTargetBox& box, double rx, double ry, int32_t& x,
+                               int32_t& y);
 
 // The OK-only box of a refused size; noun is "image" or "geometry" (the texts begin
-// "Target <noun> exceeds").
+// "Target <noun>").
 void SUBGeoTargetSizeMessage(GeoTargetSize result, const char* noun);
 
 // The detected target header: the source's header with the size, the box as corners,

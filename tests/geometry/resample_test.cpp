@@ -174,6 +174,45 @@ TEST_F(Resample, OversizedTargetsAreRefusedWithTheHeaderKept) {
   }
 }
 
+// Ground coordinates far from the source's own (a georeferencing into another system): the
+// margin cut would put the north-east corner south-west of the south-west one. Before, such
+// a run made a target of one row with turned-round corners and said "Fertig.".
+TEST_F(Resample, TargetBeyondTheMarginIsRefusedNeverTurnedRound) {
+  struct Case {
+    double cx, cy;
+    bool refused;
+  };
+  const Case cases[] = {
+      {500000, 5000000, true}, {-500000, 0, true}, {0, -5000000, true}, {500000, 0, true},
+      // Within the margin of 1000 pixels: made as detected.
+      {900, -900, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cx) + ", " + std::to_string(c.cy));
+    putImage(0, 7, 5, 3, 0, "acc.fix");
+    const FIXHeader before = RMHdr[0];
+    source(100, 100);
+    if (c.refused) ui.boxAnswers.push_back(MsgAnswer::Ok);
+    run(column({1, 0, c.cx, c.cy}), column({1, 0, -c.cx, -c.cy}), 1);
+    if (c.refused) {
+      EXPECT_EQ(FIXErrCode, 74);
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text,
+                "Target image lies beyond the maximal margin around the source image (load a target geometry, "
+                "option \xC2\xBBOPTGeoTarMod\xC2\xAB 2 or 3). Transformation abort.");
+      EXPECT_EQ(RMHdr[0], before);
+    } else {
+      EXPECT_EQ(FIXErrCode, 0);
+      EXPECT_EQ(RMHdr[0].GeoSWPX, Fixed4::fromDouble(c.cx - 11));
+      EXPECT_EQ(RMHdr[0].GeoNEPY, Fixed4::fromDouble(c.cy + 109));
+      EXPECT_EQ(RMHdr[0].ImgXXXX, 121);
+    }
+    EXPECT_FALSE(RMHdr[0].GeoNEPX < RMHdr[0].GeoSWPX);
+    EXPECT_FALSE(RMHdr[0].GeoNEPY < RMHdr[0].GeoSWPY);
+    ui.boxes.clear();
+  }
+}
+
 TEST_F(Resample, TargetGeometryFromTheSecondaryOperand) {
   source(30, 20, 2);
   OptGeoTarMod = 2;
