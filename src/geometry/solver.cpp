@@ -128,14 +128,68 @@ void refine(const MATMatrix& a, const MATMatrix& c, const MATMatrix& b, MATMatri
   }
 }
 
+// A pivot below this, in the system of points scaled into the unit square, marks points
+// that leave the model open or nearly so (a third point 1e-6 of the distance of two others
+// off their line); points that fix a model give pivots of 1e-3 and more.
+constexpr double kOpenPivot = 1e-6;
+
+// Centre and half extent of the bounding box of the points in columns col, col + 1 of rows
+// 1..k of the pair table; an extent of 0 counts as 1 (the points then coincide).
+struct UnitFrame {
+  double cx, cy, s;
+};
+UnitFrame unitFrame(const MATMatrix& pairs, int32_t k, int32_t col) {
+  double x0 = pairs(1, col), x1 = x0, y0 = pairs(1, col + 1), y1 = y0;
+  for (int32_t p = 2; p <= k; ++p) {
+    x0 = std::min(x0, pairs(p, col)), x1 = std::max(x1, pairs(p, col));
+    y0 = std::min(y0, pairs(p, col + 1)), y1 = std::max(y1, pairs(p, col + 1));
+  }
+  const double s = std::max(x1 - x0, y1 - y0) / 2;
+  return {(x0 + x1) / 2, (y0 + y1) / 2, s > 0 ? s : 1};
+}
+
+// Whether the points of one direction fix the model. The inversion takes its pivots on the
+// diagonal and replaces a zero pivot by a tiny value: on points that leave the model open
+// (two equal points, three on a line for the affine model, six on a conic for the
+// quadratic one) it hands out a set of enormous coefficients that passes exactly through
+// them. Judged before the jitter, which would part equal points, on the same system with
+// the points moved and scaled into the unit square (both point sets for the perspective,
+// whose rows hold both), a change that keeps every model of the family, eliminated with row
+// exchanges: a pivot below kOpenPivot means the model is not fixed.
+bool pointsFixModel(GeoModel model, const MATMatrix& pairs, int32_t k, bool original) {
+  const int32_t n = 2 * k;
+  const UnitFrame from = unitFrame(pairs, k, original ? 1 : 3), to = unitFrame(pairs, k, original ? 3 : 1);
+  MATMatrix a(n, n), b(n, 1);
+  for (int32_t p = 1; p <= k; ++p) {
+    const int32_t c = original ? 1 : 3, d = original ? 3 : 1;
+    fillRows(model, p, (pairs(p, c) - from.cx) / from.s, (pairs(p, c + 1) - from.cy) / from.s,
+             (pairs(p, d) - to.cx) / to.s, (pairs(p, d + 1) - to.cy) / to.s, a, b);
+  }
+  for (int32_t j = 1; j <= n; ++j) {
+    int32_t best = j;
+    for (int32_t i = j + 1; i <= n; ++i)
+      if (std::fabs(a(i, j)) > std::fabs(a(best, j))) best = i;
+    if (!(std::fabs(a(best, j)) >= kOpenPivot)) return false;
+    if (best != j) std::swap_ranges(a.row(j), a.row(j) + n, a.row(best));
+    const double* pj = a.row(j);
+    for (int32_t i = j + 1; i <= n; ++i) {
+      double* pi = a.row(i);
+      const double f = pi[j - 1] / pj[j - 1];
+      if (f == 0) continue;
+      for (int32_t c = j - 1; c < n; ++c) pi[c] -= f * pj[c];
+    }
+  }
+  return true;
+}
+
 void dump(const MATMatrix& m, const std::string& what, const Member& member, int number) {
   MATWrite(m, "QUELBA " + what + member.word, 1, 1,
            workFile(std::string(member.prefix) + std::to_string(number) + ".mat"));
 }
 
 // One direction: fills A and B, inverts A into C, dumps both and sets = C x B. False when
-// the inversion failed (MATErrCode set).
-bool solveDirection(GeoModel model, const MATMatrix& pairs, int32_t k, bool original, MATMatrix& a,
+// the points do not fix the model (fixed false) or the inversion failed (MATErrCode set).
+bool solveDirection(GeoModel model, const MATMatrix& pairs, int32_t k, bool original, bool fixed, MATMatrix& a,
                     MATMatrix& b, MATMatrix& set) {
   const Member member = memberOf(model);
   for (int32_t p = 1; p <= k; ++p) {
@@ -144,6 +198,10 @@ bool solveDirection(GeoModel model, const MATMatrix& pairs, int32_t k, bool orig
     else fillRows(model, p, X, Y, x, y, a, b);
   }
   platform().setAuxText(original ? "ORIGINAL" : "INVERS");
+  if (!fixed) {
+    MATErrCode = geoerr::NotSolvable;
+    return false;
+  }
   MATMatrix c;
   SUBGeoSolveLinearSystem(a, c, OptMatAriTyp);
   if (MATErrCode != 0) return false;
@@ -164,6 +222,7 @@ void solve(GeoModel model, MATMatrix& pairs, MATMatrix& original, MATMatrix& inv
   MATZeroSet(n, n, a);
   MATZeroSet(n, 1, b);
 
+  const bool passFix = pointsFixModel(model, pairs, k, true), groundFix = pointsFixModel(model, pairs, k, false);
   double px = 1, py = 1;
   FIXCoordPixelSize(RMHdr[0], px, py);
   for (int32_t p = 1; p <= k; ++p) {
@@ -173,8 +232,8 @@ void solve(GeoModel model, MATMatrix& pairs, MATMatrix& original, MATMatrix& inv
     pairs(p, 4) = pairs(p, 4) + py * GEOJitter[p + 3 * k];
   }
 
-  if (!solveDirection(model, pairs, k, true, a, b, original)) return;
-  if (!solveDirection(model, pairs, k, false, a, b, inverse)) return;
+  if (!solveDirection(model, pairs, k, true, passFix, a, b, original)) return;
+  if (!solveDirection(model, pairs, k, false, groundFix, a, b, inverse)) return;
   SUBGeoSolveCheck(pairs, model, original, inverse);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -211,6 +212,63 @@ TEST_F(GeoSolver, OriginalSystemNotSolvable) {
   EXPECT_EQ(ui.auxText(), "ORIGINAL");
   for (const char* name : {"tmp_af51.mat", "tmp_af52.mat", "tmp_af53.mat", "tmp_af54.mat"})
     EXPECT_FALSE(dumped(name)) << name;
+}
+
+// Points that leave the model open are not solvable in the direction whose points they are,
+// and nothing is handed out. Before, three pass points on a line gave the affine model code 0
+// and a set like x' = -53347 x + 53348 y + 1.07e8, exact on the three points and wild
+// everywhere else.
+TEST_F(GeoSolver, PointsThatLeaveTheModelOpenAreNotSolvable) {
+  using Pair = std::array<double, 4>;  // pass x, y, ground X, Y
+  // Ground points far from the pass points, as in a georeferencing: an affine image.
+  auto ground = [](double x, double y) {
+    return Pair{x, y, 500000 + 2 * x + 0.5 * y, 5000000 - 0.3 * x + 1.8 * y};
+  };
+  auto circle = [&](int n) {
+    std::vector<Pair> v;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * 3.14159265358979 * i / n;
+      v.push_back(ground(200 + 100 * std::cos(a), 300 + 100 * std::sin(a)));
+    }
+    return v;
+  };
+  auto line = [&](int n) {
+    std::vector<Pair> v;
+    for (int i = 0; i < n; ++i) v.push_back(ground(10 + 37.0 * i, 20 + 11.0 * i));
+    return v;
+  };
+  struct Case {
+    const char* name;
+    const char* model;
+    std::vector<Pair> pairs;
+    const char* aux;  // the direction that fails
+  };
+  const Case cases[] = {
+      {"three pass points on a line", "Affin", {ground(0, 0), ground(50, 50), ground(100, 100)}, "ORIGINAL"},
+      {"three pass points nearly on a line", "Affin", {ground(0, 0), ground(1000, 1000), ground(500, 500.0001)},
+       "ORIGINAL"},
+      {"three ground points on a line", "Affin", {{0, 0, 0, 0}, {100, 0, 50, 50}, {0, 100, 100, 100}}, "INVERS"},
+      {"two equal pass points", "Helmert", {ground(10, 20), ground(10, 20)}, "ORIGINAL"},
+      {"two pass points on one column", "Rechteck", {ground(10, 20), ground(10, 80)}, "ORIGINAL"},
+      {"three of four pass points on a line", "Perspektive",
+       {ground(0, 0), ground(50, 50), ground(100, 100), ground(0, 100)}, "ORIGINAL"},
+      {"six pass points on a circle", "Quadratisch", circle(6), "ORIGINAL"},
+      {"ten pass points on a line", "Kubisch", line(10), "ORIGINAL"},
+      {"fifteen pass points on a line", "Quartisch", line(15), "ORIGINAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MATMatrix pairs(static_cast<int32_t>(c.pairs.size()), 4);
+    for (size_t p = 0; p < c.pairs.size(); ++p)
+      for (int32_t j = 0; j < 4; ++j) pairs(static_cast<int32_t>(p + 1), j + 1) = c.pairs[p][j];
+    MATMatrix original = sentinel(), inverse = sentinel();
+    MATErrCode = 0;
+    SUBGeoSolve(pairs, original, inverse, c.model);
+    EXPECT_EQ(MATErrCode, 77);
+    if (std::string(c.aux) == "ORIGINAL") EXPECT_EQ(original, sentinel());
+    EXPECT_EQ(inverse, sentinel());
+    EXPECT_EQ(ui.auxText(), c.aux);
+  }
 }
 
 TEST_F(GeoSolver, InverseSystemNotSolvable) {
