@@ -50,9 +50,13 @@ void SUBResHalfPixel(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
   Platform& p = platform();
   const int32_t d = direction > 0 ? 1 : -1;
   const int64_t Xn = int64_t{RMHdr[tn].ImgXXXX} + d, Yn = int64_t{RMHdr[tn].ImgYYYY} + d;
+  // The mode as the kernels clamp it, before the shift is chosen: a mode 0 runs as next
+  // neighbour and must be shifted as next neighbour.
+  int32_t& mode = OptGeoIntMod;
+  mode = std::clamp(mode, 1, 4);
   // Next neighbour samples a little beyond the half, so that each new pixel takes one old
   // pixel rather than whichever the rounding of an exact half picks.
-  const double K = (OptGeoIntMod == 1 ? 0.55 : 0.50000001) * -d;
+  const double K = (mode == 1 ? 0.55 : 0.50000001) * -d;
   const std::string text = d > 0 ? " Halfpixel resmpling, +1/2 pixel" : "Halfpixel resampling, -1/2 pixel";
 
   if (RMUsed[sn] == 0) {
@@ -110,7 +114,7 @@ void SUBResHalfPixel(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
       for (int32_t b = 1; b <= B; ++b) rows[b] = out.row(j, b) - lo;  // indexed by column
       const double y = j + K;
       for (int32_t i = first; i <= lastX; ++i) {
-        SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, OptGeoIntMod);
+        SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, mode);
         for (int32_t b = 1; b <= B; ++b) rows[b][i] = values[b - 1];
       }
       for (int32_t b = 1; b <= B; ++b) repeatSides(rows[b] + lo, lo, first, lastX, hi);

@@ -131,15 +131,21 @@ TEST_F(HalfPixel, SizesAndCorners) {
   }
 }
 
+// A mode below 1 (from the settings file) runs as next neighbour with next neighbour's
+// shift; before, it took the kernels' shift and moved the image by a whole pixel more.
 TEST_F(HalfPixel, NextNeighbourMovesTheImageByOnePixel) {
   const int32_t X = 7, Y = 5;
-  resample(kPlus, 1, X, Y, 2);
-  // Pixel (i, j) takes (i - 1, j - 1); the first column and row repeat the source's.
-  for (int b = 1; b <= 2; ++b)
-    for (int j = 1; j <= Y + 1; ++j)
-      for (int i = 1; i <= X + 1; ++i)
-        ASSERT_EQ(RM00(i, j, b), value(std::clamp(i - 1, 1, X), std::clamp(j - 1, 1, Y), b))
-            << i << "," << j << "," << b;
+  for (int32_t mode : {1, 0, -5}) {
+    SCOPED_TRACE(mode);
+    resample(kPlus, mode, X, Y, 2);
+    EXPECT_EQ(OptGeoIntMod, 1);
+    // Pixel (i, j) takes (i - 1, j - 1); the first column and row repeat the source's.
+    for (int b = 1; b <= 2; ++b)
+      for (int j = 1; j <= Y + 1; ++j)
+        for (int i = 1; i <= X + 1; ++i)
+          ASSERT_EQ(RM00(i, j, b), value(std::clamp(i - 1, 1, X), std::clamp(j - 1, 1, Y), b))
+              << i << "," << j << "," << b;
+  }
 
   // Back by -1/2: size, corners and every image pixel as they were.
   mnuPixelverortung_Click(kMinus);
