@@ -33,6 +33,32 @@ constexpr int32_t kMaxPasses = 8;
   }
 }
 
+// The ring of band b within e of the matrix edge, which a pass does not compute: filled
+// with the nearest computed pixel (repeat) or cleared to 0. Repeated, it gives a later pass
+// a full frame to read, as the source's frame is to the first pass, so that the ring's
+// zeros are not smeared into the image (a constant image stays constant).
+void fillRing(FIXMatrix& m, int32_t b, int32_t e, bool repeat) {
+  const int32_t LC = m.lbound(1), UC = m.ubound(1), LR = m.lbound(2), UR = m.ubound(2);
+  if (e <= 0 || UC - LC < 2 * e || UR - LR < 2 * e) return;
+  const size_t n = m.rowStride();
+  for (int32_t y = LR + e; y <= UR - e; ++y) {
+    float* r = m.row(y, b);
+    std::fill(r, r + e, repeat ? r[e] : 0.0f);
+    std::fill(r + n - e, r + n, repeat ? r[n - 1 - e] : 0.0f);
+  }
+  for (int32_t k = 0; k < e; ++k) {
+    float* low = m.row(LR + k, b);
+    float* high = m.row(UR - k, b);
+    if (repeat) {
+      std::copy_n(m.row(LR + e, b), n, low);
+      std::copy_n(m.row(UR - e, b), n, high);
+    } else {
+      std::fill(low, low + n, 0.0f);
+      std::fill(high, high + n, 0.0f);
+    }
+  }
+}
+
 std::string passText(int32_t k, int32_t n) {
   return "Cascaded FIR filter " + std::to_string(k) + "/" + std::to_string(n);
 }
@@ -79,6 +105,7 @@ void DIPFirCascade(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Fil
   for (int32_t k = 1; k <= passes; ++k) {
     for (int32_t b = 1; b <= B; ++b) {
       HPErrSubtextSet("Cascaded FIR filter: Error in line filtering");
+      if (k > 1) fillRing(out, b, e, true);
       const FIXMatrix& P = k == 1 ? S : out;
       const std::string lineText = passText(2 * k - 1, n);
       for (int32_t y = LR; y <= UR; ++y) {
@@ -105,6 +132,8 @@ void DIPFirCascade(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Fil
         }
         if (DIPProgress(y, columnText) != 0) return;
       }
+      // The result's ring holds 0, as after a single pass.
+      if (k == passes && k > 1) fillRing(out, b, e, false);
     }
   }
   p.setStatusText("Cascaded FIR filter: Finished.");

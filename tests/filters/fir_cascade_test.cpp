@@ -90,6 +90,29 @@ TEST_F(FirCascade, ConstantImageKeepsItsValueUpToTheComputedEdge) {
   }
 }
 
+// Mean values of every length over several passes: a constant image stays constant in every
+// image pixel, corners included. Before, from L = 19 on the later passes read the zeros the
+// earlier ones left in the frame (100 became 26.5 in the corners with L 33 and two passes).
+TEST_F(FirCascade, ConstantImageStaysConstantOverEveryPass) {
+  constexpr int32_t W = 40, H = 30;
+  for (int32_t L : {9, 17, 19, 25, 33}) {
+    for (int32_t passes : {1, 2, 3}) {
+      SCOPED_TRACE("L " + std::to_string(L) + ", passes " + std::to_string(passes));
+      constant(4, W, H, 2, 100.0f);
+      for (int32_t i = 1; i <= L; ++i) FIRMatrix(1, i) = 1;
+      float D1 = 1.0f / static_cast<float>(L * L);
+      int32_t p = passes;
+      DIPFirCascade(RM04, 4, RM00, 0, FIRMatrix, L, D1, 0, p);
+      ASSERT_EQ(FIXErrCode, 0);
+      for (int32_t b = 1; b <= 2; ++b) EXPECT_EQ(mismatches(0, b, 1, W, 1, H, 100.0f, 1e-3f), 0) << b;
+      // The ring outside the computed area holds 0, as after one pass.
+      const int32_t e = L / 2;
+      EXPECT_EQ(mismatches(0, 1, -15, -16 + e, -15, H + 16, 0.0f), 0);
+      EXPECT_EQ(mismatches(0, 1, -15, W + 16, H + 17 - e, H + 16, 0.0f), 0);
+    }
+  }
+}
+
 TEST_F(FirCascade, PassesAndFactorAreWrittenBack) {
   struct Case {
     int32_t passes, want;
