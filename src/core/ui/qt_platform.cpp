@@ -29,12 +29,32 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include "core/textwindow.h"
 #include "core/ui/textwindow_window.h"
 #include "core/ui/valuedialog_window.h"
 
 namespace qlb {
+
+namespace {
+
+// A window that the user is to work in takes the keyboard when it opens: a desktop (or none)
+// that does not activate a new window itself would leave the keys, Esc among them, with the
+// main window. Palettes that leave the keyboard with the main window say so by showing
+// without activation.
+void takeFocus(QWidget* w) {
+  if (w->testAttribute(Qt::WA_ShowWithoutActivating)) return;
+  w->raise();
+  w->activateWindow();
+}
+
+// The same for a modal dialog, once its own event loop has shown it.
+void takeFocusWhenShown(QWidget* w) {
+  QTimer::singleShot(0, w, [w] { takeFocus(w); });
+}
+
+}  // namespace
 
 QString toQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 std::string fromQt(const QString& s) { return s.toUtf8().toStdString(); }
@@ -137,6 +157,7 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& r) {
     return QMessageBox::Ok;
   };
   if (r.defaultButton) box.setDefaultButton(toButton(*r.defaultButton));
+  takeFocusWhenShown(&box);
   switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
@@ -152,11 +173,14 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& r) {
 
 std::optional<std::string> QtPlatform::inputBox(const std::string& prompt, const std::string& title,
                                                  const std::string& defaultText) {
-  bool ok = false;
-  QString s = QInputDialog::getText(parent_, toQt(title), toQt(prompt), QLineEdit::Normal,
-                                    toQt(defaultText), &ok);
-  if (!ok) return std::nullopt;
-  return fromQt(s);
+  QInputDialog dlg(parent_);
+  dlg.setWindowTitle(toQt(title));
+  dlg.setLabelText(toQt(prompt));
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setTextValue(toQt(defaultText));
+  takeFocusWhenShown(&dlg);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return fromQt(dlg.textValue());
 }
 
 FileDialogResult QtPlatform::fileDialog(const FileDialogRequest& r) {
@@ -200,6 +224,7 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogRequest& r) {
   FileDialogResult res;
   res.readOnly = r.readOnlyChecked;
   while (true) {
+    takeFocusWhenShown(&dlg);
     if (dlg.exec() != QDialog::Accepted) return res;
     const QStringList chosen = dlg.selectedFiles();
     if (r.multiSelect && r.overwritePrompt && !chosen.isEmpty()) {
@@ -227,6 +252,7 @@ FileDialogResult QtPlatform::fileDialog(const FileDialogRequest& r) {
 
 ValueDialogResult QtPlatform::valueDialog(const ValueDialogRequest& r) {
   ValueDialogWindow w(r, parent_);
+  takeFocusWhenShown(&w);
   w.exec();
   return dialog4Result(w.model());
 }
@@ -242,9 +268,11 @@ TextWindowResult QtPlatform::showTextWindow(const TextWindowRequest& r) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setModal(false);
     w->show();
+    takeFocus(w);
     return {false, r.text, r.fileName};
   }
   w->setModal(true);
+  takeFocusWhenShown(w);
   w->exec();
   TextWindowResult res{EditorText != r.text, EditorText, EditorFileName};
   delete w;
@@ -372,10 +400,12 @@ bool QtPlatform::showWindow(const std::string& formName, bool modal) {
   w->setAttribute(Qt::WA_DeleteOnClose);
   if (modal) {
     w->setModal(true);
+    takeFocusWhenShown(w);
     w->exec();
   } else {
     w->setModal(false);
     w->show();
+    takeFocus(w);
   }
   return true;
 }

@@ -36,8 +36,9 @@ QString colourStyle(uint32_t rgb) {
 QFSHOGEO::QFSHOGEO(QWidget* parent) : QDialog(parent) {
   setObjectName(kPassWindowForm);
   setWindowTitle(toQt(kPassWindowCaption));
-  // Modeless, not maximisable.
+  // Modeless, not maximisable; the keyboard stays with the main window when it is shown.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setMinimumSize(180, 180);
   const double tx = platform().twipsPerPixelX(), ty = platform().twipsPerPixelY();
 

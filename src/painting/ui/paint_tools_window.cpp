@@ -123,6 +123,8 @@ PaintToolsWindow::PaintToolsWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(kFormPaintTools);
   setWindowTitle(QString::fromUtf8(QFDIAPLT.caption));
   setModal(false);
+  // A palette: the keyboard stays with the main window whenever it is shown.
+  setAttribute(Qt::WA_ShowWithoutActivating);
 
   auto* rows = new QVBoxLayout(this);
   rows->setSpacing(2);

@@ -63,6 +63,56 @@ class DumpWindowScreen : public RegisterTest {
   QtPlatform platform_;
 };
 
+// Opened by the platform, as the command engine opens it, the dump window takes the keyboard
+// at once: Esc typed on the X server's keyboard closes it and no key reaches the main
+// window. Before, the main window kept the keyboard and got the Esc.
+TEST_F(DumpWindowScreen, OpenedWindowTakesTheKeyboard) {
+  putImage(0, 30, 20, 1);
+  struct KeyCount : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++keys;
+      return false;
+    }
+  } mainKeys;
+  QWidget main;
+  main.setObjectName("main");
+  main.resize(600, 400);
+  main.installEventFilter(&mainKeys);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  platform_.attach(&main, nullptr, nullptr, nullptr);
+  registerDumpWindow();
+  DMPEditMode = 0;
+  ASSERT_TRUE(platform_.showWindow(kFormDump, false));
+  QPointer<QFSHODMP> w;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFSHODMP*>(t); d && d->isVisible()) w = d;
+  ASSERT_FALSE(w.isNull());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == w.data(); }));
+  settle();
+  keys("Escape");
+  EXPECT_TRUE(waitFor([&] { return w.isNull() || !w->isVisible(); }));
+  EXPECT_EQ(mainKeys.keys, 0);
+  if (!w.isNull()) w->close();
+
+  // A palette (shown without activation) leaves the keyboard with the main window.
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  QtPlatform::registerWindow("palette", [](QWidget* parent) -> QDialog* {
+    auto* d = new QDialog(parent);
+    d->setAttribute(Qt::WA_ShowWithoutActivating);
+    return d;
+  });
+  ASSERT_TRUE(platform_.showWindow("palette", false));
+  settle();
+  EXPECT_EQ(QApplication::activeWindow(), &main);
+  platform_.closeWindow("palette");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(DumpWindowScreen, KeysReachTheWindowOnceAndTheTableIsRepainted) {
   putImage(0, 30, 20, 1);
   const FIXMatrix original = RM00;

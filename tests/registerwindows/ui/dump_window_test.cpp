@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "core/textfilter.h"
@@ -164,6 +166,61 @@ TEST_F(DumpWindowUi, ThePlatformShowsOneWindowAndClosesIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setPlatform(scripted);
   }
+}
+
+// Every window the platform opens takes the keyboard from the main window: the modeless dump
+// window, a modal window and a message box. (The offscreen platform activates whatever is
+// shown; the screen tests show the same on an X server, where nothing does it by itself.)
+TEST_F(DumpWindowUi, OpenedWindowsTakeTheKeyboard) {
+  ScriptedPlatform* scripted = &ui;
+  QWidget main;
+  main.setObjectName("main");
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  QtPlatform platform;
+  platform.attach(&main, nullptr, nullptr, nullptr);
+  setPlatform(&platform);
+  registerDumpWindow();
+  auto activeIs = [](const char* name) {
+    return QTest::qWaitFor(
+        [&] {
+          QWidget* w = QApplication::activeWindow();
+          return w && w->objectName() == name;
+        },
+        2000);
+  };
+
+  EXPECT_TRUE(platform.showWindow(kFormDump, false));
+  EXPECT_TRUE(activeIs(kFormDump));
+  platform.closeWindow(kFormDump);
+  main.activateWindow();
+  ASSERT_TRUE(activeIs("main"));
+
+  // Modal: the window is active while its own loop runs.
+  bool activeWhileModal = false;
+  QTimer::singleShot(0, [&] {
+    activeWhileModal = activeIs(kFormDump);
+    platform.closeWindow(kFormDump);
+  });
+  EXPECT_TRUE(platform.showWindow(kFormDump, true));
+  EXPECT_TRUE(activeWhileModal);
+  main.activateWindow();
+  ASSERT_TRUE(activeIs("main"));
+
+  bool boxActive = false;
+  QTimer::singleShot(0, [&] {
+    boxActive =
+        QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeWindow()) != nullptr; }, 2000);
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  MessageRequest request;
+  request.text = "Focus?";
+  platform.messageBox(request);
+  EXPECT_TRUE(boxActive);
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  setPlatform(scripted);
 }
 
 }  // namespace
