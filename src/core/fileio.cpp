@@ -150,7 +150,7 @@ void deleteFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) raiseIoFailure(errno, path);
 }
 
-AtomicFile::AtomicFile(const std::string& target) : target_(target) {
+StagedFile::StagedFile(const std::string& target) : target_(target) {
   if (target.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");
   // Replace what a link points to, not the link; a write-protected file stays protected.
   if (char* real = ::realpath(target.c_str(), nullptr)) {
@@ -166,8 +166,6 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
     int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      file_.open(temp_, BinaryFile::Mode::Update);
-      file_.reportAs(target);
       return;
     }
     if (errno == ENOENT) raiseFailure(rt::PathNotFound, "Path not found: " + target);
@@ -176,19 +174,29 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
   raiseFailure(rt::PathFileAccess, "Path/File access error: " + target);
 }
 
-AtomicFile::~AtomicFile() {
-  file_.close();
+StagedFile::~StagedFile() {
   if (!done_) ::unlink(temp_.c_str());
 }
 
-void AtomicFile::commit() {
+void StagedFile::publish() {
   // Keep the permissions of a file being replaced.
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
-  file_.sync();
-  file_.close();
   if (::rename(temp_.c_str(), target_.c_str()) != 0) raiseIoFailure(errno, target_);
   done_ = true;
+}
+
+AtomicFile::AtomicFile(const std::string& target) : staged_(target) {
+  file_.open(staged_.path(), BinaryFile::Mode::Update);
+  file_.reportAs(target);
+}
+
+AtomicFile::~AtomicFile() { file_.close(); }
+
+void AtomicFile::commit() {
+  file_.sync();
+  file_.close();
+  staged_.publish();
 }
 
 std::string readFileBytes(const std::string& path) {

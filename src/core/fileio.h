@@ -60,9 +60,30 @@ bool fileExists(const std::string& path);
 // Deletes a file; raises on failure (a missing file raises 53).
 void deleteFile(const std::string& path);
 
-// Writes a file through a temporary in the same folder that replaces the target only on
-// commit(); without commit (failure, abort) the target stays as it was. A target that
-// exists and is no regular file is refused (75). Failures name the target.
+// A file built under a temporary name in its target's folder (an empty file reserved
+// there) that takes the target's name only when published; until then an older file of
+// that name stays as it was, and a staged file never published is deleted. A target that is
+// a link is replaced where the link points; a target that exists and is no regular file is
+// refused (75), one that may not be written 70.
+class StagedFile {
+ public:
+  explicit StagedFile(const std::string& target);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  // Where the file is built.
+  const std::string& path() const { return temp_; }
+  // Renames the file over the target, with the permissions of a file it replaces.
+  void publish();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  bool done_ = false;
+};
+
+// Writes a file through a staged file that replaces the target only on commit(); without
+// commit (failure, abort) the target stays as it was. Failures name the target.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& target);
@@ -70,15 +91,13 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   BinaryFile& file() { return file_; }
-  const std::string& tempPath() const { return temp_; }
+  const std::string& tempPath() const { return staged_.path(); }
   // Flushes, renames the temporary over the target.
   void commit();
 
  private:
-  std::string target_;
-  std::string temp_;
+  StagedFile staged_;  // declared first: the file is closed before the staged one goes
   BinaryFile file_;
-  bool done_ = false;
 };
 
 // Whole text files: read as bytes; write through a temporary file.

@@ -34,4 +34,11 @@ int16_t DIPProgress(int32_t row, const std::string& operation) {
   return 0;
 }
 
+const char* const kAbortKeptRowsNote = " The target file holds the rows written so far.";
+
+void DIPAbortKeptRowsNote() {
+  Platform& p = platform();
+  p.setStatusText(p.statusText() + kAbortKeptRowsNote);
+}
+
 }  // namespace qlb

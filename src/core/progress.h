@@ -15,4 +15,9 @@ void resetProgressGlobals();
 // pending events, abort). Returns -1 when the operation must stop now (FIXErrCode 90).
 int16_t DIPProgress(int32_t row, const std::string& operation);
 
+// After an abort of a run that writes its target file row by row, which keeps that file
+// with the rows written so far, the status line says so behind the abort text.
+extern const char* const kAbortKeptRowsNote;
+void DIPAbortKeptRowsNote();
+
 }  // namespace qlb

@@ -152,7 +152,9 @@ bool ExcImportTarget::open(const std::string& fixPath, const std::string& provis
     reg_.emplace(mat_, n_, hdr_, provisionalName);
     return true;
   }
-  if (!excBlockedTargetOpen(hdr_, fixPath, filNo_, mountText)) return false;
+  // A file that cannot be made beside the target fails as its creation does.
+  if (fixTrap([&] { staged_ = std::make_unique<StagedFile>(fixPath); })) return excLibraryOk(mountText);
+  if (!excBlockedTargetOpen(hdr_, staged_->path(), filNo_, mountText)) return false;
   LIRowBuf[1].redim(hdr_.ImgXXXX, hdr_.ImgNofB);
   return true;
 }
@@ -179,12 +181,19 @@ bool ExcImportTarget::finish() {
   return excLibraryOk();
 }
 
-void ExcImportTarget::closeFile() {
-  if (filNo_ == 0) return;
-  // The regular close writes the header once more.
+void ExcImportTarget::aborted() {
+  if (closeFile()) DIPAbortKeptRowsNote();
+}
+
+bool ExcImportTarget::closeFile() {
+  if (filNo_ == 0) return false;
+  // The regular close writes the header once more; only a complete close gives the file its
+  // name.
   const uint8_t code = FIXErrCode;
   FIXLinClose(hdr_, filNo_);
+  const bool named = FIXErrCode == 0 && !fixTrap([&] { staged_->publish(); });
   if (code != 0) FIXErrCode = code;
+  return named;
 }
 
 ExcImportTarget::~ExcImportTarget() {

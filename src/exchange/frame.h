@@ -6,6 +6,7 @@
 // module supplies only its decoding, encoding and texts.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,7 +85,9 @@ bool excBlockedTargetOpen(FIXHeader& hdr, const std::string& path, int16_t& filN
                           const std::string& mountText);
 
 // The target of an import: register n, or in blocked mode a new huge-image Fix file written
-// row by row from the row buffer LIRowBuf(1), which it leaves at 1 by 1.
+// row by row from the row buffer LIRowBuf(1), which it leaves at 1 by 1. The file is built
+// under a temporary name beside it and takes its name at the end or, with the rows written
+// so far, after an abort; an import that fails leaves an older file of that name as it was.
 class ExcImportTarget {
  public:
   ExcImportTarget(FIXMatrix& mat, int32_t n, FIXHeader& hdr, bool blocked)
@@ -101,18 +104,21 @@ class ExcImportTarget {
   float* row(int32_t r, int32_t b);
   // Row r is filled in every band; false with the code kept after a library error.
   bool store(int32_t r);
-  // After an abort: a blocked file is closed as at the end, keeping the rows written.
-  void aborted() { closeFile(); }
+  // After an abort: a blocked file is closed as at the end, keeping the rows written, and
+  // the status line says so.
+  void aborted();
   // All rows are there; false with the code kept after a library error.
   bool finish();
 
  private:
-  void closeFile();
+  // Closes a blocked file; true when it took its name.
+  bool closeFile();
   FIXMatrix& mat_;
   int32_t n_;
   FIXHeader& hdr_;
   bool blocked_;
   int16_t filNo_ = 0;
+  std::unique_ptr<StagedFile> staged_;
   std::optional<ExcRegisterTarget> reg_;
 };
 

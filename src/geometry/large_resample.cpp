@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/fileio.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/bytematrix.h"
@@ -31,7 +33,9 @@ constexpr const char* kTargetBlock = "<Large-image resampling target block>";
 void status(const std::string& text) { platform().setStatusText(text); }
 
 // What one run holds; released on every way out, so that an abort or a failure leaves no
-// file open and no slot claimed.
+// file open and no slot claimed. The target is built under a temporary name: it takes its
+// own name at the end of the run or, with the rows written so far, at an abort; a failure
+// discards it and leaves an older file of that name as it was.
 class LargeRun {
  public:
   LargeRun() = default;
@@ -56,7 +60,23 @@ class LargeRun {
     LIUsed[kTargetSlot] = -1;
     LIFile[kTargetSlot] = kTargetBlock;
   }
+  // Closes the target (with its header when complete) and gives it its name.
+  void keep(bool complete) {
+    const uint8_t code = FIXErrCode;
+    if (complete) {
+      FIXLinClose(LIHdr[kTargetSlot], file);
+      file = 0;
+      if (FIXErrCode != 0) return;
+    } else {
+      FIXLinQuit(LIHdr[kTargetSlot], file);
+      file = 0;
+    }
+    staged->publish();
+    FIXErrCode = code;
+    if (!complete) DIPAbortKeptRowsNote();
+  }
   int16_t file = 0;
+  std::unique_ptr<StagedFile> staged;
 };
 
 // The target must not replace the source it is made from: an abort would leave neither.
@@ -177,9 +197,11 @@ void SUBGeoLargeResample(const std::string& SrcFile, const std::string& TgtFile,
   GEOBandValues.redim(B);
   FIXHeader& target = LIHdr[kTargetSlot];
   // The new file reads as zeros throughout: it needs no clearing of its own.
-  FIXFilInit(target, TgtFile, FixUi::StatusAndProgress);
+  // A file that cannot be made beside the target fails as its creation does.
+  if (fixTrap([&] { run.staged = std::make_unique<StagedFile>(TgtFile); })) return;
+  FIXFilInit(target, run.staged->path(), FixUi::StatusAndProgress);
   if (FIXErrCode != 0) return;
-  FIXLinOpen(target, run.file, TgtFile);
+  FIXLinOpen(target, run.file, run.staged->path());
   if (FIXErrCode != 0) return;
   if (target.ImgNofB < B) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
 
@@ -192,12 +214,11 @@ void SUBGeoLargeResample(const std::string& SrcFile, const std::string& TgtFile,
     if (FIXErrCode != 0) return;
     positions.map(y, inverse);
     fillRow(positions.s(), positions.t(), X, mode, row);
-    if (DIPProgress(y, texts.rows) != 0) return;
+    if (DIPProgress(y, texts.rows) != 0) return run.keep(false);
     FIXLinWrite(target, row, run.file, y);
     if (FIXErrCode != 0) return;
   }
-  FIXLinClose(target, run.file);
-  run.file = 0;
+  run.keep(true);
   if (FIXErrCode != 0) return;
   status(texts.finished);
   p.setProgressValue(0);

@@ -9,7 +9,6 @@
 #include "core/parsers.h"
 #include "core/platform.h"
 #include "core/progress.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
 #include "registers/registers.h"
@@ -53,7 +52,7 @@ void SUBTilBandSeparate(std::string& T1) {
   HugeRun run;
   qlbTrap([&] {
     FIXErrCode = 0;
-    if (!run.open(0, T1, false))
+    if (!run.open(0, T1))
       return run.errorExit("Separate huge-image: Source image mount error" + T1, FIXErrCode);
     FIXHeader& src = LIHdr[0];
     const int32_t W = src.ImgXXXX, H = src.ImgYYYY;
@@ -70,10 +69,9 @@ void SUBTilBandSeparate(std::string& T1) {
       FIXHeader& h = LIHdr[b];
       h = src;
       h.ImgNofB = 1;
-      FIXFilInit(h, name, FixUi::StatusAndProgress);
-      if (FIXErrCode != 0)
+      if (!run.create(b, name))
         return run.errorExit("Separate huge-image: Single band file initialisation error." + name, FIXErrCode);
-      if (!run.open(b, name, true))
+      if (!run.openCreated(b))
         return run.errorExit("Separate huge-image: Single band file mount error." + name, FIXErrCode);
     }
     for (int32_t r = 1; r <= H; ++r) {
@@ -132,7 +130,7 @@ void SUBTilBandCombine(std::string& T1) {
     // Band file b in slot 1 + b; the target in slot 1.
     auto slot = [](int32_t b) { return 1 + b; };
     for (int32_t b = 1; b <= nb; ++b)
-      if (!run.open(slot(b), stem + "_#" + fourDigits(b) + rest, false)) return fail("Source file mount error.");
+      if (!run.open(slot(b), stem + "_#" + fourDigits(b) + rest)) return fail("Source file mount error.");
     // Every band is read with the layout of the last file: a file of another size, data
     // type or band count would be read at the wrong places.
     const FIXHeader& last = LIHdr[slot(nb)];
@@ -150,9 +148,8 @@ void SUBTilBandCombine(std::string& T1) {
     FIXLine& row = LIRowBuf[1];
     row.redim(W, nb);
     const std::string target = stem + "_combi" + rest;
-    FIXFilInit(tgt, target, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0) return fail("Target image initialisation error.");
-    if (!run.open(1, target, true)) return fail("Target image mount error.");
+    if (!run.create(1, target)) return fail("Target image initialisation error.");
+    if (!run.openCreated(1)) return fail("Target image mount error.");
     setProgressMax(H);
     for (int32_t r = 1; r <= H; ++r) {
       for (int32_t b = 1; b <= nb; ++b) {
@@ -164,7 +161,13 @@ void SUBTilBandCombine(std::string& T1) {
       int16_t tno = run.file(1);
       FIXLinWrite(tgt, row, tno, r);
       if (FIXErrCode != 0) return fail("Target image write error.");
-      if (DIPProgress(r, "Combine huge-image from single band") == -1) return fail("aborted.");
+      if (DIPProgress(r, "Combine huge-image from single band") == -1) {
+        say("aborted.");
+        run.abortExit();
+        LIRowBuf[0].erase();
+        LIRowBuf[1].erase();
+        return;
+      }
     }
     if (!run.closeAll()) return fail("Target image write error.");
     finish("Combine huge-image from single band: Finished.");

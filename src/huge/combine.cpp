@@ -10,7 +10,6 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "core/text.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
 #include "huge/target_run.h"
@@ -152,14 +151,14 @@ void SUBTilCombine2(std::string& source1, std::string& source2, std::string& tar
   if (hugeTargetRefused(kOperation, target, {source1, source2})) return;
   HugeRun run;
   qlbTrap([&] {
-    if (!run.open(1, source1, false))
+    if (!run.open(1, source1))
       return report("Combine 2 huge-images: Source image 1 mount error" + source1, FIXErrCode);
     // From here on every refusal ends with the sources closed, which clears the code.
     auto refuse = [&](const std::string& text, uint8_t code) {
       report(text, code);
       run.quitAll();
     };
-    if (!run.open(2, source2, false))
+    if (!run.open(2, source2))
       return refuse("Combine 2 huge-images: Source image 2 mount error" + source2, FIXErrCode);
     const FIXHeader& h1 = LIHdr[1];
     const FIXHeader& h2 = LIHdr[2];
@@ -173,10 +172,9 @@ void SUBTilCombine2(std::string& source1, std::string& source2, std::string& tar
       return refuse("Combine 2 huge-images: Source images with different geo coordinates - abort.", 69);
     FIXHeader& h6 = LIHdr[6];
     h6 = h1;
-    FIXFilInit(h6, target, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0)
+    if (!run.create(6, target))
       return refuse("Combine 2 huge-images: Target image initialsation error " + target, FIXErrCode);
-    if (!run.open(6, target, true))
+    if (!run.openCreated(6))
       return refuse("Combine 2 huge-images: Target image mount error " + target, FIXErrCode);
 
     const int32_t W = h1.ImgXXXX, H = h1.ImgYYYY, B = h1.ImgNofB;

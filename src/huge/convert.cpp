@@ -6,7 +6,6 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
 #include "huge/target_run.h"
@@ -45,16 +44,15 @@ void SUBTilConvert(std::string& source, std::string& target, double& a, double& 
     const float d = single(b - a);
     const float slope = single(d / q);
     const float offset = single(a);
-    if (!run.open(1, source, false))
+    if (!run.open(1, source))
       return run.errorExit("Huge-image data conversion: Source image mount error " + source, FIXErrCode);
     FIXHeader& h6 = LIHdr[6];
     h6 = LIHdr[1];
     if (!type.empty()) h6.ImgDTyp = type;
-    FIXFilInit(h6, target, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0)
+    if (!run.create(6, target))
       return run.errorExit("Huge-image data conversion: Target image initialzation error " + target,
                            FIXErrCode);
-    if (!run.open(6, target, true))
+    if (!run.openCreated(6))
       return run.errorExit("Huge-image data conversion: Target image mount error " + target, FIXErrCode);
 
     const int32_t W = h6.ImgXXXX, H = h6.ImgYYYY, B = h6.ImgNofB;

@@ -8,9 +8,9 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/coords.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
+#include "huge/targets.h"
 #include "registers/registers.h"
 
 namespace qlb::huge {
@@ -44,9 +44,7 @@ void SUBTilEnlarge(std::string& T1, std::string& T2, int32_t& L1) {
   const int32_t f = L1;
   if (f < 2) return p.setStatusText("Enlarge huge-image: Enlargement must be >= 2. Aborted.");
   if (f > 20) return p.setStatusText("Enlarge huge-image: Enlargement must be <=20. Aborted.");
-  // Creating the target would replace the source before a row of it is read.
-  if (hugeSameFile(T1, T2))
-    return p.setStatusText("Enlarge huge-image: Source and target are the same file. Aborted.");
+  if (hugeTargetRefused("Enlarge huge-image", T2, {T1})) return;
   HugeRun run;
   FIXLine& srcRow = LIRowBuf[kSourceBuf];
   FIXLine* lower = &LIRowBuf[kLowerBuf];
@@ -57,7 +55,7 @@ void SUBTilEnlarge(std::string& T1, std::string& T2, int32_t& L1) {
   };
   qlbTrap([&] {
     FIXErrCode = 0;
-    if (!run.open(kSourceSlot, T1, false))
+    if (!run.open(kSourceSlot, T1))
       return run.errorExit("Enlarge huge-image: Source image mount error " + T1, FIXErrCode);
     FIXHeader& src = LIHdr[kSourceSlot];
     const int32_t W = src.ImgXXXX, H = src.ImgYYYY, B = std::max(src.ImgNofB, 1);
@@ -72,10 +70,9 @@ void SUBTilEnlarge(std::string& T1, std::string& T2, int32_t& L1) {
     tgt.ImgYYYY = static_cast<int32_t>(std::min<int64_t>(Ht64, INT32_MAX));
     tgt.GeoNEPX = src.GeoSWPX + Fixed4::fromDouble((Wt64 - 1) * px / f);
     tgt.GeoNEPY = src.GeoSWPY + Fixed4::fromDouble((Ht64 - 1) * py / f);
-    FIXFilInit(tgt, T2, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0)
+    if (!run.create(kTargetSlot, T2))
       return run.errorExit("Enlarge huge-image: Target image initialization error " + T2, FIXErrCode);
-    if (!run.open(kTargetSlot, T2, true))
+    if (!run.openCreated(kTargetSlot))
       return run.errorExit("Enlarge huge-image: Target image mount error " + T2, FIXErrCode);
     const int32_t Wt = tgt.ImgXXXX, Ht = tgt.ImgYYYY;
 

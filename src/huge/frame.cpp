@@ -1,10 +1,10 @@
 #include "huge/frame.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/progress.h"
 #include "fix/file_ops.h"
 #include "fix/globals.h"
 #include "fix/rows.h"
@@ -24,11 +24,6 @@ std::string hugeJoinName(const NameParts& parts, const std::string& suffix) {
   return parts.ext.empty() ? parts.stem + suffix : parts.stem + suffix + "." + parts.ext;
 }
 
-bool hugeSameFile(const std::string& source, const std::string& target) {
-  std::error_code ec;
-  return std::filesystem::equivalent(source, target, ec) && !ec;
-}
-
 HugeRun::HugeRun() : savedMargin_(FIXDefaultValue) {}
 
 HugeRun::~HugeRun() {
@@ -41,18 +36,36 @@ HugeRun::~HugeRun() {
 
 void HugeRun::setMargin(float v) { FIXDefaultValue = v; }
 
-bool HugeRun::open(int32_t slot, const std::string& path, bool written) {
+bool HugeRun::open(int32_t slot, const std::string& path) {
   int16_t no = 0;
   FIXLinOpen(LIHdr[slot], no, path);
   if (FIXErrCode != 0) return false;
-  open_.push_back({slot, no, written});
+  open_.push_back({slot, no, nullptr});
   return true;
 }
 
 bool HugeRun::create(int32_t slot, const std::string& path) {
-  FIXFilInit(LIHdr[slot], path, FixUi::StatusAndProgress);
+  FIXErrCode = 0;
+  std::unique_ptr<StagedFile> staged;
+  if (fixTrap([&] { staged = std::make_unique<StagedFile>(path); })) return false;
+  FIXFilInit(LIHdr[slot], staged->path(), FixUi::StatusAndProgress);
   if (FIXErrCode != 0) return false;
-  return open(slot, path, true);
+  created_.push_back({slot, 0, std::move(staged)});
+  return true;
+}
+
+bool HugeRun::openCreated(int32_t slot) {
+  auto it = std::find_if(created_.begin(), created_.end(), [&](const Open& o) { return o.slot == slot; });
+  if (it == created_.end()) {
+    FIXErrCode = err::FixAccess;
+    return false;
+  }
+  Open o = std::move(*it);
+  created_.erase(it);
+  FIXLinOpen(LIHdr[slot], o.file, o.target->path());
+  if (FIXErrCode != 0) return false;
+  open_.push_back(std::move(o));
+  return true;
 }
 
 int16_t HugeRun::file(int32_t slot) const {
@@ -61,18 +74,33 @@ int16_t HugeRun::file(int32_t slot) const {
   return 0;
 }
 
+std::vector<HugeRun::Open>::iterator HugeRun::find(int32_t slot) {
+  return std::find_if(open_.begin(), open_.end(), [&](const Open& o) { return o.slot == slot; });
+}
+
+bool HugeRun::end(Open& o, bool writeHeader, bool keep) {
+  if (o.target && writeHeader && keep) {
+    FIXLinClose(LIHdr[o.slot], o.file);
+    if (FIXErrCode != 0) {
+      // The header did not reach the file: it must not stand as the target.
+      const uint8_t code = FIXErrCode;
+      FIXLinQuit(LIHdr[o.slot], o.file);
+      FIXErrCode = code;
+      return false;
+    }
+  } else {
+    FIXLinQuit(LIHdr[o.slot], o.file);
+  }
+  if (!o.target || !keep) return true;
+  return !fixTrap([&] { o.target->publish(); });
+}
+
 bool HugeRun::close(const std::vector<int32_t>& slots) {
   uint8_t failed = 0;
   for (int32_t slot : slots) {
-    auto it = std::find_if(open_.begin(), open_.end(), [&](const Open& o) { return o.slot == slot; });
+    auto it = find(slot);
     if (it == open_.end()) continue;
-    int16_t no = it->file;
-    if (it->written && failed == 0) {
-      FIXLinClose(LIHdr[slot], no);
-      failed = FIXErrCode;
-    } else {
-      FIXLinQuit(LIHdr[slot], no);
-    }
+    if (!end(*it, true, failed == 0) && failed == 0) failed = FIXErrCode;
     open_.erase(it);
   }
   FIXErrCode = failed;
@@ -86,12 +114,20 @@ bool HugeRun::closeAll() {
 }
 
 void HugeRun::quitAll() {
-  for (Open& o : open_) FIXLinQuit(LIHdr[o.slot], o.file);
+  for (Open& o : open_) end(o, false, false);
   open_.clear();
+  created_.clear();
   FIXErrCode = 0;
 }
 
-void HugeRun::abortExit() { quitAll(); }
+void HugeRun::abortExit(bool closeNormally) {
+  bool kept = false;
+  for (Open& o : open_) kept |= end(o, closeNormally, true) && o.target;
+  open_.clear();
+  created_.clear();
+  FIXErrCode = 0;
+  if (kept) DIPAbortKeptRowsNote();
+}
 
 void HugeRun::errorExit(const std::string& statusText, uint8_t code, int32_t number) {
   platform().setStatusText(statusText);

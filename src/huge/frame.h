@@ -5,10 +5,12 @@
 // header on a normal close. The margin value is set for the run and restored at its end.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/fileio.h"
 #include "fix/header.h"
 
 namespace qlb::huge {
@@ -22,11 +24,13 @@ struct NameParts {
 NameParts hugeSplitName(const std::string& path);
 // stem + suffix + "." + ext (no dot without an extension).
 std::string hugeJoinName(const NameParts& parts, const std::string& suffix);
-// True when target names the existing file source (also through another path or a link):
-// creating the target would destroy the source before it is read.
-bool hugeSameFile(const std::string& source, const std::string& target);
 
 // One run of a huge-image command: the files it has open and the margin value it found.
+//
+// A target is built under a temporary name in its folder and takes its own name only when
+// the run ends normally or is aborted (then with the rows written so far). A run that fails
+// leaves no target that could pass for a finished image: the temporary file goes, and an
+// older file of the target's name stays as it was.
 class HugeRun {
  public:
   HugeRun();
@@ -37,35 +41,48 @@ class HugeRun {
   // FIXDefaultValue for the rest of the run (restored by the destructor).
   void setMargin(float v);
 
-  // Opens an existing file for row access into LIHdr[slot]; false with the code kept.
-  // A source (written = false) is closed without rewriting its header.
-  bool open(int32_t slot, const std::string& path, bool written);
-  // Creates the file at full size for LIHdr[slot]'s header and opens it for writing.
+  // Opens an existing source file for row access into LIHdr[slot]; false with the code
+  // kept. Sources are closed without rewriting their header.
+  bool open(int32_t slot, const std::string& path);
+  // Creates the target path at full size for LIHdr[slot]'s header, under its temporary
+  // name; false with the creation's code.
   bool create(int32_t slot, const std::string& path);
+  // Opens the target created for slot for writing rows; false with the code kept.
+  bool openCreated(int32_t slot);
   // The file number of the file open in slot.
   int16_t file(int32_t slot) const;
 
-  // Normal close of the files open in slots: targets with their header, sources untouched.
-  // False with the code of a failing header write kept (the remaining files are quit).
+  // Normal close of the files open in slots: targets with their header and under their own
+  // name, sources untouched. False with the code of a failing header write or rename kept
+  // (that target is discarded, the remaining files are quit).
   bool close(const std::vector<int32_t>& slots);
   bool closeAll();
-  // Closes every open file without writing (leaves FIXErrCode 0).
+  // The failure's way out: every file closed without writing, every target not yet
+  // closed normally discarded (leaves FIXErrCode 0).
   void quitAll();
 
-  // The abort exit: every file quit, code 0.
-  void abortExit();
-  // The error exit: status text, every file quit, then, unless TestFlag is -1, the run-time
-  // failure `number` (8000 + code when 0) for the command's trap; in test mode the code
-  // stays. code is the failure's code as it was before the files were quit.
+  // The abort exit: every file closed (targets with their header when closeNormally), each
+  // target under its own name with the rows written so far; the status line says so after
+  // the poll's abort text. Code 0.
+  void abortExit(bool closeNormally = false);
+  // The error exit: status text, every file quit and every unfinished target discarded,
+  // then, unless TestFlag is -1, the run-time failure `number` (8000 + code when 0) for the
+  // command's trap; in test mode the code stays. code is the failure's code as it was
+  // before the files were quit.
   void errorExit(const std::string& statusText, uint8_t code, int32_t number = 0);
 
  private:
   struct Open {
     int32_t slot;
     int16_t file;
-    bool written;
+    std::unique_ptr<StagedFile> target;  // empty for a source
   };
+  std::vector<Open>::iterator find(int32_t slot);
+  // Ends one file: a target closed with its header (or quit) and published under its name
+  // when keep is set, otherwise quit and discarded. False with the code of a failure.
+  bool end(Open& o, bool writeHeader, bool keep);
   std::vector<Open> open_;
+  std::vector<Open> created_;  // targets created but not opened yet
   float savedMargin_;
 };
 

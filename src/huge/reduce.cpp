@@ -7,8 +7,8 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/coords.h"
-#include "fix/file_ops.h"
 #include "huge/frame.h"
+#include "huge/targets.h"
 #include "registers/registers.h"
 
 namespace qlb::huge {
@@ -66,9 +66,7 @@ void SUBTilReduce(std::string& T1, std::string& T2, int32_t& L1, int32_t& L2) {
   const int32_t f = L1;
   if (f < 2) return p.setStatusText("Reduce huge-image: Reduction must be >= 2. Aborted.");
   if (f > 20) return p.setStatusText("Reduce huge-image: Reduction must be <= 20. Aborted.");
-  // Creating the target would replace the source before a row of it is read.
-  if (hugeSameFile(T1, T2))
-    return p.setStatusText("Reduce huge-image: Source and target are the same file. Aborted.");
+  if (hugeTargetRefused("Reduce huge-image", T2, {T1})) return;
   const Method& method = kMethods[L2];
   const Kernel K = kernel(method);
   const int32_t rad = method.radius;
@@ -82,7 +80,7 @@ void SUBTilReduce(std::string& T1, std::string& T2, int32_t& L1, int32_t& L2) {
   };
   qlbTrap([&] {
     FIXErrCode = 0;
-    if (!run.open(kSourceSlot, T1, false))
+    if (!run.open(kSourceSlot, T1))
       return run.errorExit("Reduce huge-image: Source image mount error" + T1, FIXErrCode);
     FIXHeader& src = LIHdr[kSourceSlot];
     const int32_t W = src.ImgXXXX, H = src.ImgYYYY, B = std::max(src.ImgNofB, 1);
@@ -99,9 +97,9 @@ void SUBTilReduce(std::string& T1, std::string& T2, int32_t& L1, int32_t& L2) {
     tgt.GeoNEPY = src.GeoSWPY + Fixed4::fromDouble((Ht - 1) * (py / q));
 
     out.redim(Wt, B);
-    FIXFilInit(tgt, T2, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0) return run.errorExit("Reduce huge-image: Target image initialsation error " + T2, FIXErrCode);
-    if (!run.open(kTargetSlot, T2, true))
+    if (!run.create(kTargetSlot, T2))
+      return run.errorExit("Reduce huge-image: Target image initialsation error " + T2, FIXErrCode);
+    if (!run.openCreated(kTargetSlot))
       return run.errorExit("Reduce huge-image: Target image mount error " + T2, FIXErrCode);
 
     // Reads source row r into its window buffer; past the last row the row before is
@@ -152,9 +150,8 @@ void SUBTilReduce(std::string& T1, std::string& T2, int32_t& L1, int32_t& L2) {
         if (FIXErrCode != 0) return run.errorExit("Reduce huge-image: Target image write error " + T2, FIXErrCode);
       }
       if (DIPProgress(r, "Reduce huge-image") == -1) {
-        run.closeAll();
+        run.abortExit(true);
         release();
-        FIXErrCode = 0;
         return;
       }
     }

@@ -7,7 +7,6 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/coords.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
 #include "huge/target_run.h"
@@ -39,7 +38,7 @@ void SUBTilResize(std::string& source, std::string& target, int32_t& L1, int32_t
   if (hugeTargetRefused(kOperation, target, {source})) return;
   HugeRun run;
   qlbTrap([&] {
-    if (!run.open(1, source, false))
+    if (!run.open(1, source))
       return run.errorExit("Change huge-image size: Source image mount error " + source, FIXErrCode);
     const FIXHeader& h1 = LIHdr[1];
     const int32_t W = h1.ImgXXXX, H = h1.ImgYYYY, B = h1.ImgNofB;
@@ -53,10 +52,9 @@ void SUBTilResize(std::string& source, std::string& target, int32_t& L1, int32_t
     h6.GeoSWPY = h1.GeoSWPY + offset(-static_cast<double>(L2), py);
     h6.GeoNEPX = h6.GeoSWPX + offset(static_cast<double>(h6.ImgXXXX) - 1, px);
     h6.GeoNEPY = h6.GeoSWPY + offset(static_cast<double>(h6.ImgYYYY) - 1, py);
-    FIXFilInit(h6, target, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0)
+    if (!run.create(6, target))
       return run.errorExit("Change huge-image size: Target image initialsation error " + target, FIXErrCode);
-    if (!run.open(6, target, true))
+    if (!run.openCreated(6))
       return run.errorExit("Change huge-image size: Target image mount error " + target, FIXErrCode);
 
     const int32_t W6 = h6.ImgXXXX;

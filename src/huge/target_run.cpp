@@ -16,7 +16,7 @@ void release(RowBuffers rows) {
 
 bool hugeRowAborted(HugeRun& run, int32_t row, const char* operation, RowBuffers rows) {
   if (DIPProgress(row, operation) != -1) return false;
-  run.closeAll();
+  run.abortExit(true);
   release(rows);
   return true;
 }

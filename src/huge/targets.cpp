@@ -13,7 +13,7 @@ bool hugeTargetRefused(const char* operation, const std::string& target,
   for (const std::string& source : sources) {
     std::error_code ec;
     if (!std::filesystem::equivalent(source, target, ec) || ec) continue;
-    platform().setStatusText(std::string(operation) + ": Target image is a source image " + target);
+    platform().setStatusText(std::string(operation) + ": Target image " + target + " is also a source image - abort.");
     FIXErrCode = err::IllegalParameter;
     return true;
   }

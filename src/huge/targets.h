@@ -8,7 +8,8 @@
 namespace qlb::huge {
 
 // True when target names an existing file that is one of the sources, also under another
-// name or through a link; the status line then says so and the code is 13.
+// name or through a link; the status line then says so, naming the target, and the code is
+// 13.
 bool hugeTargetRefused(const char* operation, const std::string& target,
                        std::initializer_list<std::string> sources);
 

@@ -7,7 +7,6 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/coords.h"
-#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "huge/frame.h"
 #include "registers/registers.h"
@@ -89,7 +88,7 @@ void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
   HugeRun run;
   qlbTrap([&] {
     FIXErrCode = 0;
-    if (!run.open(0, T1, false))
+    if (!run.open(0, T1))
       return run.errorExit("Split huge-image: Source image mount error " + T1, FIXErrCode);
     FIXHeader& src = LIHdr[0];
     const int32_t W = src.ImgXXXX, H = src.ImgYYYY, B = src.ImgNofB;
@@ -128,10 +127,9 @@ void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
         t.GeoSWPY = src.GeoSWPY + offset(static_cast<double>(i - 1) * th, py);
         t.GeoNEPX = src.GeoSWPX + offset(static_cast<double>(k) * tw - 1, px);
         t.GeoNEPY = src.GeoSWPY + offset(static_cast<double>(i) * th - 1, py);
-        FIXFilInit(t, name, FixUi::StatusAndProgress);
-        if (FIXErrCode != 0)
+        if (!run.create(k, name))
           return run.errorExit("Split huge-image: Tile initialization error." + name, FIXErrCode);
-        if (!run.open(k, name, true))
+        if (!run.openCreated(k))
           return run.errorExit("Split huge-image: Tile mount error." + name, FIXErrCode);
         zoneSlots.push_back(k);
       }
@@ -205,7 +203,7 @@ void SUBTilRebuild(std::string& T1) {
     FIXErrCode = 0;
     p.setStatusText("Rebuild huge-image from tile: Read and analyse first tile ...");
     const std::string first = tileName(1, 1);
-    if (!run.open(0, first, false))
+    if (!run.open(0, first))
       return run.errorExit("Rebuild huge-image from tile: First tile open error." + first,
                            FIXErrCode, rt::CodeBase + 71);
     run.quitAll();
@@ -222,7 +220,7 @@ void SUBTilRebuild(std::string& T1) {
     FIXLine& tileRow = LIRowBuf[0];
     FIXLine& row = LIRowBuf[1];
     const std::string target = stem + "_renew" + rest;
-    if (!run.create(1, target))
+    if (!run.create(1, target) || !run.openCreated(1))
       return run.errorExit("Rebuild huge-image from tile: Target image initialization error.",
                            FIXErrCode);
     row.redim(nx * tw, B);
@@ -237,7 +235,7 @@ void SUBTilRebuild(std::string& T1) {
       zoneSlots.clear();
       for (int32_t k = 1; k <= nx; ++k) {
         const std::string name = tileName(z, k);
-        if (!run.open(k + 3, name, false))
+        if (!run.open(k + 3, name))
           return run.errorExit("Rebuild huge-image from tile: Tile file " + name + " mount error.",
                                FIXErrCode, rt::CodeBase + 71);
         // Every tile must be laid out like the first, or its rows would land elsewhere.

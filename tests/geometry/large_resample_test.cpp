@@ -323,16 +323,36 @@ TEST_F(LargeResample, FileFailuresEndTheRunWithTheirCode) {
   }
   ::chmod(locked.c_str(), 0755);
 
-  // The target cut short while the rows are written: the next row read fails.
+  // The target cut short while the rows are written: the next row read fails. The file
+  // being written is not the target's yet: the failure leaves an older target as it was
+  // and no file of the run behind (before, a full-size target with a valid header stayed).
   const std::string tgt = dir.file("target.fix");
+  test::writeAll(tgt, "older target");
   ui.onPoll = [&](int) {
-    if (ui.statusText() == "Helmert (Euclidian) transformation, next neighbour (large-image): Address 20")
-      std::filesystem::resize_file(tgt, 512);
+    if (ui.statusText() != "Helmert (Euclidian) transformation, next neighbour (large-image): Address 20") return;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("target.fix.")) std::filesystem::resize_file(e.path(), 512);
   };
   SUBGeoLargeImageResample(src, tgt, identity, identity, mode, "Helmert");
   EXPECT_EQ(FIXErrCode, err::FixAccess);
   EXPECT_NE(ui.statusText(), "Helmert (Euclidian) transformation (large-image): Finished.");
   expectReleased();
+  EXPECT_EQ(test::readAll(tgt), "older target");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"locked", "source.fix", "target.fix"}));
+
+  // A run-time failure halfway likewise.
+  ui.onPoll = [&](int) {
+    if (ui.statusText() == "Helmert (Euclidian) transformation, next neighbour (large-image): Address 20")
+      raiseFailure(rt::Overflow, "Overflow");
+  };
+  SUBGeoLargeImageResample(src, tgt, identity, identity, mode, "Helmert");
+  EXPECT_EQ(FIXErrCode, err::Trapped);
+  expectReleased();
+  EXPECT_EQ(test::readAll(tgt), "older target");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 3);
 }
 
 // An abort on row 40 leaves rows 1..39 written and the rest at 0, the file closed.
@@ -347,7 +367,8 @@ TEST_F(LargeResample, AbortOnRowFortyKeepsTheRowsBefore) {
   int32_t mode = 1;
   SUBGeoLargeImageResample(src, tgt, identity, identity, mode, "Helmert");
   EXPECT_EQ(FIXErrCode, err::Abort);
-  EXPECT_EQ(ui.statusText(), "Helmert (Euclidian) transformation, next neighbour (large-image): Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Helmert (Euclidian) transformation, next neighbour (large-image): ") +
+                                 "Aborted." + kAbortKeptRowsNote);
   expectReleased();
   FIXHeader h;
   const FIXMatrix m = readTarget(tgt, h);

@@ -168,7 +168,7 @@ TEST_F(BandsTest, AbortAtRowForty) {
   };
   SUBTilBandSeparate(src);
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Separate huge-image into single bands: Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Separate huge-image into single bands: Aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   for (int32_t b = 1; b <= 2; ++b) {
     const std::string name = hugeBandName(src, b);
@@ -188,7 +188,7 @@ TEST_F(BandsTest, AbortAtRowForty) {
   std::string last = hugeBandName(src, 2);
   SUBTilBandCombine(last);
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Combine huge-image from single band: aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Combine huge-image from single band: aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   const auto out = load(dir.file("big_combi.fix"));
   EXPECT_EQ(out.at(6, 40, 2), test::pixelValue(6, 40, 2));

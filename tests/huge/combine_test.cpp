@@ -181,7 +181,7 @@ TEST_F(CombineTest, TargetThatIsASourceIsRefused) {
   for (const std::string& target : {a, b, dir.file("link.fix")}) {
     combine(a, b, target, "Add");
     EXPECT_EQ(FIXErrCode, 13) << target;
-    EXPECT_EQ(ui.statusText(), "Combine 2 huge-images: Target image is a source image " + target);
+    EXPECT_EQ(ui.statusText(), "Combine 2 huge-images: Target image " + target + " is also a source image - abort.");
   }
   EXPECT_EQ(test::readAll(b), before);
   EXPECT_EQ(test::readAll(a), beforeA);
@@ -195,7 +195,7 @@ TEST_F(CombineTest, AbortAtRowForty) {
   };
   combine(a, b, dir.file("t.fix"), "Add");
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Combine 2 huge-images: Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Combine 2 huge-images: Aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   EXPECT_EQ(fileLength(dir.file("t.fix")), 512 + 2 * 100 * 32);
   const auto t = load(dir.file("t.fix"));

@@ -110,8 +110,8 @@ TEST_F(EnlargeTest, Refusals) {
     EXPECT_FALSE(fileExists(dir.file("out.fix")));
   }
   enlarge(src, 2, "r.fix");
-  EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Enlarge huge-image: Source and target are the same file. Aborted.");
+  EXPECT_EQ(FIXErrCode, 13);
+  EXPECT_EQ(ui.statusText(), "Enlarge huge-image: Target image " + src + " is also a source image - abort.");
   EXPECT_EQ(test::readAll(src), before);
 }
 
@@ -163,7 +163,7 @@ TEST_F(EnlargeTest, AbortAtRowForty) {
   };
   enlarge(src, 2);
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Enlarge huge-image: Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Enlarge huge-image: Aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   EXPECT_EQ(fileLength(dir.file("out.fix")), 512 + 59 * 64);
   const auto out = load(dir.file("out.fix"));

@@ -186,8 +186,8 @@ TEST_F(ReduceTest, Refusals) {
   int32_t f = 2, method = 1;
   for (std::string* target : {&same, &alias}) {
     SUBTilReduce(src, *target, f, method);
-    EXPECT_EQ(FIXErrCode, 0);
-    EXPECT_EQ(ui.statusText(), "Reduce huge-image: Source and target are the same file. Aborted.");
+    EXPECT_EQ(FIXErrCode, 13);
+    EXPECT_EQ(ui.statusText(), "Reduce huge-image: Target image " + *target + " is also a source image - abort.");
     EXPECT_EQ(test::readAll(src), before);
   }
   EXPECT_EQ(fixOpenRowFileCount(), 0);
@@ -214,7 +214,7 @@ TEST_F(ReduceTest, AbortAfterRowForty) {
   };
   reduce(src, 2, 0);
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Reduce huge-image: Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Reduce huge-image: Aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   EXPECT_EQ(fileLength(dir.file("out.fix")), 512 + 50 * 32);
   const auto out = load(dir.file("out.fix"));

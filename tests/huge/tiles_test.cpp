@@ -218,7 +218,7 @@ TEST_F(TilesTest, AbortAtRowForty) {
   SUBTilSplit(src, nx, ny);
   EXPECT_EQ(FIXErrCode, 0);
   EXPECT_EQ(DIPAborted, -1);
-  EXPECT_EQ(ui.statusText(), "Split huge-image into tiles: Aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Split huge-image into tiles: Aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(FIXDefaultValue, 0.0f);
   EXPECT_EQ(fixOpenRowFileCount(), 0);
   EXPECT_EQ(test::readAll(src), before);
@@ -244,7 +244,7 @@ TEST_F(TilesTest, AbortAtRowForty) {
   };
   SUBTilRebuild(last);
   EXPECT_EQ(FIXErrCode, 0);
-  EXPECT_EQ(ui.statusText(), "Rebuild huge-image from tile: aborted.");
+  EXPECT_EQ(ui.statusText(), std::string("Rebuild huge-image from tile: aborted.") + kAbortKeptRowsNote);
   EXPECT_EQ(test::readAll(last), tileBytes);
   const auto out = load(dir.file("big_renew.fix"));
   EXPECT_EQ(out.hdr.ImgYYYY, 100);
