@@ -10,6 +10,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "help/help_lookup.h"
 #include "help/help_store.h"
@@ -228,6 +230,50 @@ std::set<std::string> titlesAskedForInTheSources() {
     }
   }
   return titles;
+}
+
+// The pages of the large-image and huge-image commands tell a user what the menus ask and
+// what the commands write: items, ranges and start values of the dialogs, the names of the
+// files, the messages, and what an abort and a failure leave behind. Before, "Großbilder"
+// only pointed to "Riesenbilder", which named none of it, and "Unterbrechen" said that a
+// file being written stays unchanged.
+TEST_F(RealStore, LargeAndHugeImagePagesNameRangesFilesAndMessages) {
+  const struct {
+    const char* page;
+    std::vector<std::string> phrases;
+  } cases[] = {
+      {"Riesenbilder",
+       {"\"Split huge-image into tiles\"", "\"Number of tiles X\" und \"Number of tiles Y\", je 1 bis 250, zuerst 4",
+        "\"dem_%a001.fix\"", "\"ig\" für Zone 250", "\"Rebuild huge-image from tiles\"", "\"dem_renew.fix\"",
+        "Images smaller than <2nx>x<2ny> not splitable into tiles", "Code 99", "Code 71", "\"Reduce huge-image\"",
+        "\"Reduction factor\", 2 bis 20, zuerst 2", "Reduce huge-image: Reduction must be >= 2. Aborted.",
+        "\"Enlarge huge-image\"", "\"Enlargement\", 2 bis 20, zuerst 2", "Enlarge huge-image: Enlargement must be <=20",
+        "\"Separate huge-image into single bands\"", "_#0001.<Endung>", "\"Combine huge-image from single bands\"",
+        "_combi.<Endung>", "Code 72", "\"Change huge-image size\"", "je -50000 bis 50000, zuerst 0",
+        "\"Huge-image data type converting and grey value scaling\"", "\"Typ 0-16: -VBNBCSRTIFSOLCDC\"",
+        "\"Source grey value Q\", zuerst 255", "\"Combine 2 huge-images\"", "\"Arithmetic mean value\"", "Code 67",
+        "(69)", "\"Observate huge-image header (copy into Accumulator)\"",
+        "\"Restore image header from accumulator back into huge-image\"", "\"Import huge-image from Tiff\"",
+        "is also a source image - abort.\" (Code 13)", "Aborted. The target file holds the rows written so far.",
+        "eine ältere Datei mit dem Namen des Ziels bleibt dann unverändert"}},
+      {"Großbilder",
+       {"\"Large-image algorithms\"", "\"Rotation\" (Drehwinkel 0 bis 360 Grad, zuerst 0)",
+        "\"Enlargement, rotation, shearing\"", "\"Affine transformation (3 control point pairs)\"",
+        "\"Hardy multiquadratic transformation (up to 100 points)\"", "\"Create an empty target file\"",
+        "\"Large-image Helmert transformation source image file\"", "\"Target geometry construction mode\"",
+        "Target geometry exceeds maximal valid image size (262144/262144)",
+        "Target geometry exceeds twentyfold source image size. Transformation abort.",
+        "Target geometry lies beyond the maximal margin around the source image", "\"tmp_<xx>70.pas\"",
+        "\"tmp_ro10.pas\"", "\"tmp_rx30.pas\"", "Code 77", "Code 78", "(large-image): Finished.",
+        "Aborted. The target file holds the rows written so far.", "eine ältere Datei mit dem Namen des Ziels"}},
+      {"Unterbrechen", {"Aborted. The target file holds the rows written so far.", "eine ältere Datei gleichen Namens"}},
+  };
+  for (const auto& c : cases) {
+    SUBHelpFindPageByName(c.page);
+    ASSERT_GT(HLPPageNumb, 0) << c.page;
+    for (const std::string& phrase : c.phrases)
+      EXPECT_NE(HLPPageText.find(phrase), std::string::npos) << c.page << ": " << phrase;
+  }
 }
 
 TEST_F(RealStore, EveryTitleTheProgramAsksForIsAPage) {
