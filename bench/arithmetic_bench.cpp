@@ -1,22 +1,22 @@
-// Two-image arithmetic on 8000 x 8000 x 3 SINGLE images against GDAL on the same data.
+// Two-image arithmetic on 8000 x 8000 x 3 SINGLE images: "Add" and "Mul" in geo coordinates
+// alone (Operation), and "Mul" against GDAL on the same data in the same run. "Add" against
+// gdal_calc.py as whole processes is in bench/README.md (bench/run_all.sh).
 //
 // Build with -DQUELBA_BENCH=ON; run bench/run_arithmetic.sh for the ratios. The work folder
 // is $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 4 GB of disk and 4 GB of
 // memory.
 //
 // What each side includes:
-//   Gdal/0       "Add": one gdal_calc.py --allBands=A process: reads both Fix files through
-//                VRTs, adds band by band with numpy (the second image's band 1 to each band,
-//                the same amount of reading and arithmetic), writes a raw Float32 (ENVI) file
-//                and flushes it.
 //   Gdal/1       "Mul" in geo coordinates: gdalwarp -r near of the second image (7000 x 7000
 //                with another pixel size and extent) onto the first image's grid into a raw
-//                Float32 file, then gdal_calc.py multiplying as above; both flushed.
+//                Float32 file, then gdal_calc.py --allBands=A multiplying band by band (the
+//                second image's band 1 with each band); both flushed.
 //   Command/<op> our command as a user meets it: both Fix files read into the accumulator and
 //                the secondary operand, the command through the engine (undo copy, all
 //                bands, frame included, nearest-pixel lookup for "Mul"), the result written
 //                as a Fix file (which flushes).
-//   Operation/<op> the command through the engine alone, both images already loaded.
+//   Operation/<op> operation alone: the command through the engine, both images already
+//                loaded (0 "Add", 1 "Mul").
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,6 @@
 #include "registers/registers.h"
 
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 
@@ -141,10 +140,11 @@ void Gdal(benchmark::State& state) {
   runToolPerIteration(state, command);
 }
 
-#define OPS ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
-BENCHMARK(Operation) OPS;
-BENCHMARK(Command) OPS;
-BENCHMARK(Gdal) OPS;
+#define OPS ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
+BENCHMARK(Operation)->Arg(0)->Arg(1) OPS;
+// "Add" against gdal_calc.py runs as whole processes in bench/README.md (bench/run_all.sh).
+BENCHMARK(Command)->Arg(1) OPS;
+BENCHMARK(Gdal)->Arg(1) OPS;
 
 }  // namespace
 

@@ -1,21 +1,43 @@
 #pragma once
-// Helpers the benchmarks share: the CPU time of finished child processes, a VRT through
-// which GDAL reads a SINGLE Fix file, and an ImageMagick policy without the caps of
-// Debian's, which would send large images to a disk cache.
+// Helpers the benchmarks share: the work folder, the synthetic images the comparisons run
+// on, the CPU time of finished child processes, a VRT through which GDAL reads a SINGLE
+// Fix file, a platform that answers file dialogs with queued paths, and an ImageMagick
+// policy without the caps of Debian's, which would send large images to a disk cache.
+//
+// The comparisons with outside tools run as two whole processes through bench/ratio.sh
+// (see bench/README.md); the Google Benchmark programs time operations alone.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
+#include "core/platform.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
+
+// The work folder of a benchmark: $QUELBA_BENCH_DIR, or a fresh folder under /tmp.
+inline std::string benchWorkDir() {
+  static std::string dir = [] {
+    if (const char* d = std::getenv("QUELBA_BENCH_DIR")) return std::string(d);
+    std::string t = (std::filesystem::temp_directory_path() / "quelba-bench-XXXXXX").string();
+    if (!mkdtemp(t.data())) std::abort();
+    return t;
+  }();
+  return dir;
+}
 
 // CPU seconds (user and system) of the child processes waited for so far.
 inline double childCpuSeconds() {
@@ -50,21 +72,91 @@ inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, in
   out << "</VRTDataset>";
 }
 
-// Writes fix: a size x size SINGLE image of a smooth surface with some texture.
-inline void writeSurfaceFix(const std::string& fix, int32_t size) {
+// Pixel values of the synthetic images by column c (from 0), row r and band b (from 1).
+// A smooth surface with some texture:
+inline float surfaceValue(int32_t c, int32_t r, int32_t b) {
+  return static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3 + (b - 1) * 5) % 17);
+}
+// Grey-value ramps from 0 to 255; two salts give two different images of one size.
+template <int Salt>
+float rampValue(int32_t c, int32_t r, int32_t b) {
+  return static_cast<float>((c * 7 + r * Salt + b * 50) % 256);
+}
+// Byte ramps of the colour files.
+inline float rgbValue(int32_t c, int32_t r, int32_t b) { return static_cast<float>((c * 7 + r * 3 + b * 85) % 256); }
+
+// Writes fix: an x x y image of the given bands and data type with value(c, r, b); with
+// greyLevels the black and white levels 0 and 255.
+template <class Value>
+void writePatternFix(const std::string& fix, int32_t x, int32_t y, int32_t bands, const std::string& type,
+                     Value value, bool greyLevels = false) {
   qlb::FIXHeader h;
   qlb::FIXMatrix m;
-  int32_t x = size, y = size;
+  uint8_t b8 = static_cast<uint8_t>(bands);
+  qlb::FIXHdrInit(h, x, y, b8, 0, type);
+  if (greyLevels) {
+    h.RadBLev = qlb::Fixed4::fromInt(0);
+    h.RadWLev = qlb::Fixed4::fromInt(255);
+  }
+  m.redimImage(x, y, bands);
+  for (int32_t b = 1; b <= bands; ++b)
+    for (int32_t r = 1; r <= y; ++r) {
+      float* p = m.ptr(1, r, b);
+      for (int32_t c = 0; c < x; ++c) p[c] = value(c, r, b);
+    }
+  qlb::FIXMatWrite(h, m, fix);
+}
+
+// Writes fix: a size x size SINGLE image of a smooth surface with some texture.
+inline void writeSurfaceFix(const std::string& fix, int32_t size) {
+  writePatternFix(fix, size, size, 1, "SINGLE", surfaceValue);
+}
+
+// Writes fix: an x x y SINGLE rippled terrain with holes, discs of radius 1 to 12 at random
+// places until 5 % of the pixels are empty.
+inline void writeHolesFix(const std::string& fix, int32_t x, int32_t y) {
+  qlb::FIXHeader h;
+  qlb::FIXMatrix m;
   uint8_t bands = 1;
   qlb::FIXHdrInit(h, x, y, bands, 0, "SINGLE");
-  const float zero[1] = {0};
-  qlb::FIXMatClear(h, m, zero);
-  for (int32_t r = 1; r <= size; ++r) {
+  m.redimImage(x, y, 1);
+  for (int32_t r = 1; r <= y; ++r) {
     float* p = m.ptr(1, r, 1);
-    for (int32_t c = 0; c < size; ++c)
-      p[c] = static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3) % 17);
+    for (int32_t c = 0; c < x; ++c)
+      p[c] = static_cast<float>(800 + 300 * std::sin(c * 0.002) * std::cos(r * 0.0027) +
+                                20 * std::sin((c + 2 * r) * 0.05) + (c * 7 + r * 3) % 13 * 0.25);
+  }
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> atX(1, x), atY(1, y), radius(1, 12);
+  const int64_t target = int64_t{x} * y / 20;
+  int64_t empty = 0;
+  while (empty < target) {
+    const int32_t cx = atX(rng), cy = atY(rng), rr = radius(rng);
+    for (int32_t dy = -rr; dy <= rr; ++dy)
+      for (int32_t dx = -rr; dx <= rr; ++dx) {
+        const int32_t px = cx + dx, py = cy + dy;
+        if (dx * dx + dy * dy > rr * rr || px < 1 || py < 1 || px > x || py > y) continue;
+        float& v = m(px, py, 1);
+        if (v != qlb::kEmptyPixel) {
+          v = qlb::kEmptyPixel;
+          ++empty;
+        }
+      }
   }
   qlb::FIXMatWrite(h, m, fix);
+}
+
+// Adds the empty value to every band of a VRT (gdal_fillnodata needs to know it).
+inline void addNoDataToVrt(const std::string& vrt) {
+  std::string text;
+  {
+    std::ifstream in(vrt);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string band = "subClass=\"VRTRawRasterBand\">";
+  for (size_t at = text.find(band); at != std::string::npos; at = text.find(band, at + 1))
+    text.replace(at, band.size(), band + "<NoDataValue>-9999</NoDataValue>");
+  std::ofstream(vrt) << text;
 }
 
 // A register's grid as gdalwarp's -te (pixel edges) and -ts, with blanks around.
@@ -115,3 +207,40 @@ void timeCommand(benchmark::State& state, Load load, Run run, const std::string&
     if (qlb::FIXErrCode != 0) state.SkipWithError("write failed");
   }
 }
+
+// Common ground of the foreign-format benchmarks: files in the work folder, a platform that
+// answers the file dialogs of a command with queued paths, the run of an outside tool per
+// iteration.
+namespace exchange_bench {
+
+inline std::string file(const std::string& name) { return benchWorkDir() + "/" + name; }
+
+// Answers the file dialogs of a command with the paths queued.
+class BenchPlatform : public qlb::HeadlessPlatform {
+ public:
+  std::deque<std::string> answers;
+  qlb::FileDialogResult fileDialog(const qlb::FileDialogRequest&) override {
+    qlb::FileDialogResult r;
+    if (answers.empty()) return r;
+    r.accepted = true;
+    r.files = {answers.front()};
+    answers.pop_front();
+    return r;
+  }
+};
+
+inline BenchPlatform& platform() {
+  static BenchPlatform p;
+  return p;
+}
+
+inline void shell(benchmark::State& state, const std::string& command) {
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+}
+
+inline void check(benchmark::State& state) {
+  if (qlb::FIXErrCode != 0) state.SkipWithError(("code " + std::to_string(qlb::FIXErrCode)).c_str());
+}
+
+}  // namespace exchange_bench

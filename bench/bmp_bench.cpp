@@ -1,16 +1,16 @@
-// BMP import and export of an 8000 x 8000 RGB image against gdal_translate on the same file
-// (BMP to ENVI and ENVI to BMP).
+// Operations alone: BMP import and export of an 8000 x 8000 RGB image, register and blocked
+// modes. The comparisons with gdal_translate as whole processes are in bench/README.md
+// (bench/run_all.sh).
 //
-// Build with -DQUELBA_BENCH=ON; run bench/run_bmp.sh for the ratios. The work folder is
-// $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1 GB of disk and 2 GB of
-// memory.
+// Build with -DQUELBA_BENCH=ON. The work folder is $QUELBA_BENCH_DIR or a fresh folder under
+// /tmp; it needs about 1 GB of disk and 2 GB of memory.
 
 #include <benchmark/benchmark.h>
 
 #include "core/errors.h"
 #include "core/workfolder.h"
 #include "exchange/bmp.h"
-#include "exchange_bench.h"
+#include "bench_support.h"
 #include "fix/image_io.h"
 #include "core/globals.h"
 #include "registers/registers.h"
@@ -25,7 +25,7 @@ constexpr int32_t kSize = 8000;
 
 exchange_bench::BenchPlatform& bench() { return exchange_bench::platform(); }
 
-// The RGB image in RM00 and as "src.bmp", its ENVI copy for GDAL's export, made once.
+// The RGB image in RM00 and as "src.bmp" and "src.fix", made once.
 void prepare() {
   static bool done = false;
   if (done) return;
@@ -48,14 +48,8 @@ void prepare() {
     }
   EXCBmpWrite(RM00, 0, file("src.bmp"), -1, "");
   FIXMatWrite(RMHdr[0], RM00, file("src.fix"));
-  if (FIXErrCode != 0 ||
-      std::system(("gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("src.envi")).c_str()) != 0)
+  if (FIXErrCode != 0)
     std::abort();
-}
-
-void shell(benchmark::State& state, const std::string& command) {
-  prepare();
-  exchange_bench::shell(state, command);
 }
 
 // BMP into the register (the register keeps the size between runs, as it would after a
@@ -79,16 +73,6 @@ void ImportFresh(benchmark::State& state) {
   }
   RM09.redim(1, 1, 1, 1, 1, 1);
 }
-// As a user meets it: import, then save as a Fix file.
-void ImportAndSave(benchmark::State& state) {
-  prepare();
-  for (auto _ : state) {
-    bench().answers = {file("src.bmp")};
-    EXCBmpImport(RM08, 8, -1);
-    FIXMatWrite(RMHdr[8], RM08, file("saved.fix"));
-    check(state);
-  }
-}
 // BMP row by row into a huge-image Fix file.
 void BlockedImport(benchmark::State& state) {
   prepare();
@@ -98,30 +82,12 @@ void BlockedImport(benchmark::State& state) {
     check(state);
   }
 }
-void GdalImport(benchmark::State& state) {
-  shell(state, "gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("gdal.envi"));
-}
-// With the flush to disk that saving a Fix file makes.
-void GdalImportSync(benchmark::State& state) {
-  shell(state, "gdal_translate -q -of ENVI " + file("src.bmp") + " " + file("gdal.envi") + " && sync " +
-                   file("gdal.envi"));
-}
-
 // The register written as a BMP (the writer flushes the file to disk before it replaces the
 // target).
 void Export(benchmark::State& state) {
   prepare();
   for (auto _ : state) {
     EXCBmpWrite(RM00, 0, file("out.bmp"), -1, "");
-    check(state);
-  }
-}
-// As a user meets it: open the Fix file, export.
-void LoadAndExport(benchmark::State& state) {
-  prepare();
-  for (auto _ : state) {
-    FIXMatRead(RMHdr[9], RM09, file("src.fix"));
-    EXCBmpWrite(RM09, 9, file("out.bmp"), -1, "");
     check(state);
   }
 }
@@ -133,22 +99,11 @@ void BlockedExport(benchmark::State& state) {
     check(state);
   }
 }
-// The same flush to disk as the writer.
-void GdalExport(benchmark::State& state) {
-  shell(state, "gdal_translate -q -of BMP " + file("src.envi") + " " + file("gdal.bmp") + " && sync " +
-                   file("gdal.bmp"));
-}
-
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ImportFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ImportAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BlockedImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalImportSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(LoadAndExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BlockedExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -37,7 +37,6 @@
 #include "registers/commands.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
-#include "work_dir.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "exchange/degree_tiles.h"
 #include "exchange/elevation_tiles.h"
 #include "exchange/tile_settings.h"
-#include "exchange_bench.h"
+#include "bench_support.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
 

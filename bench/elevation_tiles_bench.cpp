@@ -14,7 +14,7 @@
 #include "core/workfolder.h"
 #include "exchange/elevation_tiles.h"
 #include "exchange/tile_settings.h"
-#include "exchange_bench.h"
+#include "bench_support.h"
 #include "registers/registers.h"
 
 namespace {

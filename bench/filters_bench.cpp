@@ -1,6 +1,7 @@
 // The FIR filter (3 x 3, 5 x 5, 33 x 33) of an 8000 x 8000 one-band image against
-// ImageMagick's `convert -morphology Convolve` on one thread, and the Sobel gradient filter
-// against `gdaldem slope -alg Horn`, on the same data in the same run.
+// ImageMagick's `convert -morphology Convolve` on one thread, on the same data in the same
+// run, and the Sobel gradient filter alone (its comparison with `gdaldem slope -alg Horn`
+// as whole processes is in bench/README.md, bench/run_all.sh).
 //
 // Build with -DQUELBA_BENCH=ON; run bench/run_filters.sh for the ratios. The work folder is
 // $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1 GB of disk and 2 GB of
@@ -14,11 +15,7 @@
 //                      read into the accumulator, "FIR-Filter" through the command engine
 //                      (undo copy, filter), the result written as a Fix file (which flushes).
 //   FirOperation/<n>   "FIR-Filter" through the engine alone, the image already loaded.
-//   Gdaldem            gdaldem slope -alg Horn: reads the Fix file (SINGLE) through a VRT,
-//                      writes a Float32 GeoTIFF, flushed to disk.
-//   SobelCommand       the Fix file read, "Gradientenfilter" SOBEL through the engine, the
-//                      result written as a Fix file.
-//   SobelOperation     "Gradientenfilter" SOBEL through the engine alone.
+//   SobelOperation     operation alone: "Gradientenfilter" SOBEL through the engine.
 //   RankOperation/<k>/<n>/<size>  "Rangordnungsfilter" through the engine alone (k 0 median,
 //                      1 maximum) on the size x size image or part, already loaded.
 //   Statistic/<k>/<n>/<size>  convert -statistic Median|Maximum n x n: reads and writes the PGM.
@@ -45,7 +42,6 @@
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 
@@ -211,23 +207,6 @@ void SobelOperation(benchmark::State& state) {
   }
 }
 
-void SobelCommand(benchmark::State& state) {
-  const std::string out = workDir() + "/result-sobel.fix";
-  loadAccumulator(sources().singleFix);
-  sobel(state);
-  for (auto _ : state) {
-    loadAccumulator(sources().singleFix);
-    sobel(state);
-    FIXMatWrite(RMHdr[0], RM00, out);
-    if (FIXErrCode != 0) state.SkipWithError("write failed");
-  }
-}
-
-void Gdaldem(benchmark::State& state) {
-  const std::string out = workDir() + "/result.tif";
-  runProcess(state, "gdaldem slope -q -alg Horn -of GTiff " + sources().vrt + " " + out + " && sync " + out);
-}
-
 void RankOperation(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(1));
   const char* option = state.range(0) == 0 ? "Median" : "Maximum";
@@ -284,8 +263,6 @@ BENCHMARK(FirCommand) SIZES->Iterations(3);
 BENCHMARK(Convert) SIZES->Iterations(1);
 BENCHMARK(ConvertCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(SobelOperation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(SobelCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Gdaldem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #define RANKS ->Args({0, 3, 8000})->Args({0, 5, 8000})->Args({0, 9, 2000})->Args({1, 33, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 BENCHMARK(RankOperation) RANKS;
 BENCHMARK(Statistic) RANKS;

@@ -18,7 +18,7 @@
 #include "fix/image_io.h"
 #include "fix/rows.h"
 
-#include "work_dir.h"
+#include "bench_support.h"
 
 namespace {
 

@@ -40,7 +40,6 @@
 #include "registers/registers.h"
 
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "registers/registers.h"
 
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 

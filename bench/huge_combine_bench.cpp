@@ -21,7 +21,6 @@
 #include "huge/convert.h"
 #include "huge/resize.h"
 #include "registers/registers.h"
-#include "work_dir.h"
 
 namespace {
 

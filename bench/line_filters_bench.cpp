@@ -44,7 +44,6 @@
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 

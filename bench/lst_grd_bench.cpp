@@ -17,7 +17,7 @@
 #include "core/workfolder.h"
 #include "exchange/grd.h"
 #include "exchange/lst.h"
-#include "exchange_bench.h"
+#include "bench_support.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
 

@@ -20,7 +20,7 @@
 #include "exchange/raw.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
-#include "work_dir.h"
+#include "bench_support.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Affine resampling of an 8000 x 8000 one-band image in the spline mode against gdalwarp
 // -order 1 -et 0 -r cubic on three control points of the same model (one thread, Float32),
-// and the enlargement of a 4000 x 4000 image by 2 in the spline mode against gdal_translate
-// -outsize 200% 200% -r cubic. The spline mode is the Catmull-Rom cubic GDAL calls "cubic":
+// and the enlargement of a 4000 x 4000 image by 2 in the spline mode alone (its comparison
+// with gdal_translate -outsize 200% 200% -r cubic as whole processes is in bench/README.md,
+// bench/run_all.sh). The spline mode is the Catmull-Rom cubic GDAL calls "cubic":
 // both sides weigh a 4 x 4 neighbourhood per pixel.
 //
 // Build with -DQUELBA_BENCH=ON; run bench/run_resample.sh for the ratios. The work folder is
@@ -9,15 +10,13 @@
 // memory.
 //
 // What each side includes:
-//   Gdalwarp, GdalTranslate   the GDAL process: reads the Fix file through a VRT,
+//   Gdalwarp                  the GDAL process: reads the Fix file through a VRT,
 //                             resamples, writes a raw Float32 file and flushes it to disk.
 //   ResampleCommand           the source Fix file read into the register, the resampling
 //                             (target detection, clearing, every pixel), the result written as
 //                             a Fix file (which flushes).
-//   EnlargeCommand            the same with "Vergrößerung" through the command engine (undo
-//                             copy, margin extrapolation, enlargement).
-//   *Operation                the resampling or the command alone, the image already loaded.
-// The enlargement gives 7999 columns and rows ((n - 1) * 2 + 1), GDAL 8000.
+//   *Operation                operation alone: the resampling or "Vergrößerung" through the
+//                             engine, the image already loaded.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +37,6 @@
 #include "registers/registers.h"
 
 #include "bench_support.h"
-#include "work_dir.h"
 
 namespace {
 
@@ -165,24 +163,11 @@ void EnlargeOperation(benchmark::State& state) {
   timeOperation(state, [] { load(0, small()); }, [&] { enlarge(state); });
 }
 
-void EnlargeCommand(benchmark::State& state) {
-  small();
-  timeCommand(state, [] { load(0, small()); }, [&] { enlarge(state); }, benchWorkDir() + "/result.fix");
-}
-
-void GdalTranslate(benchmark::State& state) {
-  const std::string out = benchWorkDir() + "/result.envi";
-  runToolPerIteration(state, "gdal_translate -q -of ENVI -ot Float32 -outsize 200% 200% -r cubic " + small().vrt + " " +
-                                 out + " && sync " + out);
-}
-
 #define RUNS ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 BENCHMARK(ResampleOperation) RUNS;
 BENCHMARK(ResampleCommand) RUNS;
 BENCHMARK(Gdalwarp) RUNS;
 BENCHMARK(EnlargeOperation) RUNS;
-BENCHMARK(EnlargeCommand) RUNS;
-BENCHMARK(GdalTranslate) RUNS;
 
 }  // namespace
 

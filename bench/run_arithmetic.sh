@@ -12,7 +12,7 @@ runs = {b["name"].split("/iterations")[0]: b for b in json.load(open(sys.argv[1]
 print("%-14s %10s %10s" % ("benchmark", "real ms", "cpu ms"))
 for k, b in runs.items():
     print("%-14s %10.1f %10.1f" % (k, b["real_time"], b.get("child_cpu_ms", b["cpu_time"])))
-for op, name in (("0", "Add"), ("1", "Mul in geo coordinates")):
+for op, name in (("1", "Mul in geo coordinates"),):
     g = runs["Gdal/" + op]
     for side in ("Command", "Operation"):
         o = runs[side + "/" + op]

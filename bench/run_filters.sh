@@ -18,8 +18,6 @@ def ratio(ours, peer):
 for n in ("3", "5", "33"):
     for side in ("FirCommand", "FirOperation"):
         print(f"{n} x {n}: {side} / convert -morphology Convolve: {ratio(side + '/' + n, 'Convert/' + n)}")
-for side in ("SobelCommand", "SobelOperation"):
-    print(f"Sobel: {side} / gdaldem slope -alg Horn: {ratio(side, 'Gdaldem')}")
 for k, name in (("0", "median"), ("1", "maximum")):
     for n in ("3", "5"):
         key = f"{k}/{n}"

@@ -13,7 +13,7 @@ print("%-18s %10s %10s" % ("benchmark", "real ms", "cpu ms"))
 for k, b in runs.items():
     cpu = b.get("child_cpu_ms", b["cpu_time"])
     print("%-18s %10.1f %10.1f" % (k, b["real_time"], cpu))
-for ours, peer in (("Resample", "Gdalwarp"), ("Enlarge", "GdalTranslate")):
+for ours, peer in (("Resample", "Gdalwarp"),):
     g = runs[peer]
     for side in ("Command", "Operation"):
         o = runs[ours + side]

@@ -1,16 +1,16 @@
-// TIFF import and export of an 8000 x 8000 RGB image, register and blocked modes, against
-// gdal_translate on the same file (GTiff to ENVI and ENVI to GTiff).
+// Operations alone: TIFF import and export of an 8000 x 8000 RGB image, register and blocked
+// modes. The comparisons with gdal_translate as whole processes are in bench/README.md
+// (bench/run_all.sh).
 //
-// Build with -DQUELBA_BENCH=ON; run bench/run_tif.sh for the ratios. The work folder is
-// $QUELBA_BENCH_DIR or a fresh folder under /tmp; it needs about 1.5 GB of disk and 2 GB of
-// memory.
+// Build with -DQUELBA_BENCH=ON. The work folder is $QUELBA_BENCH_DIR or a fresh folder under
+// /tmp; it needs about 1.5 GB of disk and 2 GB of memory.
 
 #include <benchmark/benchmark.h>
 
 #include "core/workfolder.h"
 #include "exchange/tif_import.h"
 #include "exchange/tif_write.h"
-#include "exchange_bench.h"
+#include "bench_support.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
 
@@ -19,12 +19,10 @@ namespace {
 using namespace qlb;
 using exchange_bench::check;
 using exchange_bench::file;
-using exchange_bench::shell;
 
 constexpr int32_t kSize = 8000;
 
-// The RGB image in RM00 and as "src.tif" and "src.fix", its ENVI copy for GDAL's export,
-// made once.
+// The RGB image in RM00 and as "src.tif" and "src.fix", made once.
 void prepare() {
   static bool done = false;
   if (done) return;
@@ -44,8 +42,7 @@ void prepare() {
     }
   EXCTifWrite(RM00, 0, file("src.tif"), -1, "");
   FIXMatWrite(RMHdr[0], RM00, file("src.fix"));
-  if (FIXErrCode != 0 ||
-      std::system(("gdal_translate -q -of ENVI " + file("src.tif") + " " + file("src.envi")).c_str()) != 0)
+  if (FIXErrCode != 0)
     std::abort();
 }
 
@@ -73,15 +70,6 @@ void ImportFresh(benchmark::State& state) {
   }
   RM09.redim(1, 1, 1, 1, 1, 1);
 }
-// As a user meets it: import, then save as a Fix file.
-void ImportAndSave(benchmark::State& state) {
-  prepare();
-  for (auto _ : state) {
-    importInto(RM08, 8, -1, {file("src.tif")});
-    FIXMatWrite(RMHdr[8], RM08, file("saved.fix"));
-    check(state);
-  }
-}
 // TIFF row by row into a huge-image Fix file.
 void BlockedImport(benchmark::State& state) {
   prepare();
@@ -90,32 +78,12 @@ void BlockedImport(benchmark::State& state) {
     check(state);
   }
 }
-void GdalImport(benchmark::State& state) {
-  prepare();
-  shell(state, "gdal_translate -q -of ENVI " + file("src.tif") + " " + file("gdal.envi"));
-}
-// With the flush to disk that saving a Fix file makes.
-void GdalImportSync(benchmark::State& state) {
-  prepare();
-  shell(state, "gdal_translate -q -of ENVI " + file("src.tif") + " " + file("gdal.envi") + " && sync " +
-                   file("gdal.envi"));
-}
-
 // The register written as a TIFF (the writer flushes the file to disk before it replaces
 // the target).
 void Export(benchmark::State& state) {
   prepare();
   for (auto _ : state) {
     EXCTifWrite(RM00, 0, file("out.tif"), -1, "");
-    check(state);
-  }
-}
-// As a user meets it: open the Fix file, export.
-void LoadAndExport(benchmark::State& state) {
-  prepare();
-  for (auto _ : state) {
-    FIXMatRead(RMHdr[9], RM09, file("src.fix"));
-    EXCTifWrite(RM09, 9, file("out.tif"), -1, "");
     check(state);
   }
 }
@@ -127,23 +95,11 @@ void BlockedExport(benchmark::State& state) {
     check(state);
   }
 }
-// The same flush to disk as the writer.
-void GdalExport(benchmark::State& state) {
-  prepare();
-  shell(state, "gdal_translate -q -of GTiff " + file("src.envi") + " " + file("gdal.tif") + " && sync " +
-                   file("gdal.tif"));
-}
-
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ImportFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ImportAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BlockedImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalImportSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(LoadAndExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BlockedExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(GdalExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -17,7 +17,6 @@
 #include "core/platform.h"
 #include "core/workfolder.h"
 #include "exchange/usgs_dem.h"
-#include "exchange_bench.h"
 #include "fix/image_io.h"
 #include "registers/registers.h"
 

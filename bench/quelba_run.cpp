@@ -1,0 +1,242 @@
+// The benchmark runner: one process that does what a user waits for when a command runs on
+// images from disk. It opens Fix files into registers, runs one command by its name through
+// the command engine with the operand kind, parameters and options the menus send, and
+// saves the named registers as Fix files (the write ends with the flush to disk). It also
+// writes the synthetic images the comparisons run on. bench/README.md describes the
+// command line.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "fix/image_io.h"
+#include "mainwindow/all_commands.h"
+#include "core/globals.h"
+#include "registers/engine.h"
+#include "registers/files.h"
+#include "registers/registers.h"
+
+#include "bench_support.h"
+
+namespace {
+
+using namespace qlb;
+
+const char* const kUsage =
+    "usage: quelba_run [--load N=FILE]... [--answer PATH]... [--set NAME=VALUE]...\n"
+    "                  [--command NAME [--kind KIND] [--l1..--l4 INT] [--d1 --d2 REAL]\n"
+    "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
+    "                  [--save N=FILE]... [--verbose]\n"
+    "       quelba_run --make PATTERN X Y BANDS TYPE FILE\n"
+    "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
+    "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files)\n"
+    "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n";
+
+[[noreturn]] void usage(const std::string& why) {
+  std::cerr << "quelba_run: " << why << "\n" << kUsage;
+  std::exit(2);
+}
+
+// Answers the file dialogs of the command with the paths given by --answer, in order;
+// message boxes get their default button (and are shown with --verbose).
+class RunnerPlatform : public HeadlessPlatform {
+ public:
+  std::deque<std::string> answers;
+  bool verbose = false;
+  FileDialogResult fileDialog(const FileDialogRequest& request) override {
+    FileDialogResult r;
+    if (answers.empty()) {
+      std::cerr << "quelba_run: no --answer left for the file dialog \"" << request.title << "\"\n";
+      return r;
+    }
+    r.accepted = true;
+    r.files = {answers.front()};
+    answers.pop_front();
+    return r;
+  }
+  MsgAnswer messageBox(const MessageRequest& request) override {
+    if (verbose) std::cerr << "box \"" << request.title << "\": " << request.text << "\n";
+    return HeadlessPlatform::messageBox(request);
+  }
+};
+
+// The options a menu or the options window sets before it sends a command.
+struct OptionGlobal {
+  const char* name;
+  int32_t* value;
+};
+const OptionGlobal kOptions[] = {
+    {"OptRelLigExp", &OptRelLigExp}, {"OptRelGraMod", &OptRelGraMod}, {"OptRelLinMod", &OptRelLinMod},
+    {"OptExpMaxBit", &OptExpMaxBit}, {"OptGeoIntMod", &OptGeoIntMod}, {"OptGeoOutExp", &OptGeoOutExp},
+    {"OptGeoTarMod", &OptGeoTarMod}, {"OptBmpImpNrm", &OptBmpImpNrm}, {"OptMatAriTyp", &OptMatAriTyp},
+    {"OptHarGggFac", &OptHarGggFac},
+};
+
+std::pair<int32_t, std::string> registerAndFile(const std::string& arg) {
+  const size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0) usage("expected N=FILE, got " + arg);
+  const int32_t n = std::atoi(arg.substr(0, eq).c_str());
+  if (n < 0 || n >= kRegisterCount) usage("no register " + arg.substr(0, eq));
+  return {n, arg.substr(eq + 1)};
+}
+
+double real(const std::string& s) {
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end) usage("not a number: " + s);
+  return v;
+}
+
+int32_t integer(const std::string& s) {
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (end == s.c_str() || *end) usage("not an integer: " + s);
+  return static_cast<int32_t>(v);
+}
+
+int make(int argc, char** argv) {
+  if (argc != 8) usage("--make needs PATTERN X Y BANDS TYPE FILE");
+  const std::string pattern = argv[2], type = argv[6], file = argv[7];
+  const int32_t x = integer(argv[3]), y = integer(argv[4]), bands = integer(argv[5]);
+  if (pattern == "surface")
+    writePatternFix(file, x, y, bands, type, surfaceValue);
+  else if (pattern == "ramp")
+    writePatternFix(file, x, y, bands, type, rampValue<3>, true);
+  else if (pattern == "ramp2")
+    writePatternFix(file, x, y, bands, type, rampValue<5>, true);
+  else if (pattern == "rgb")
+    writePatternFix(file, x, y, bands, type, rgbValue, true);
+  else if (pattern == "holes")
+    writeHolesFix(file, x, y);
+  else
+    usage("unknown pattern " + pattern);
+  if (FIXErrCode != 0) {
+    std::cerr << "quelba_run: writing " << file << " failed with code " << int{FIXErrCode} << "\n";
+    return 1;
+  }
+  // GDAL reads a SINGLE Fix file through a VRT beside it, named as the file with ".vrt".
+  if (type == "SINGLE" || pattern == "holes") {
+    const size_t dot = file.rfind('.');
+    const std::string vrt = (dot == std::string::npos ? file : file.substr(0, dot)) + ".vrt";
+    writeSingleFixVrt(vrt, file, x, y, pattern == "holes" ? 1 : bands);
+    if (pattern == "holes") addNoDataToVrt(vrt);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--make") return make(argc, argv);
+
+  RunnerPlatform platform;
+  std::vector<std::pair<int32_t, std::string>> loads, saves;
+  std::vector<std::pair<int32_t*, int32_t>> options;
+  CommandRequest request;
+  bool haveCommand = false;
+  double parD[4] = {0, 0, 0, 0};
+  std::string parT[3];
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--verbose") {
+      platform.verbose = true;
+      continue;
+    }
+    if (i + 1 >= argc) usage(a + " needs a value");
+    const std::string v = argv[++i];
+    if (a == "--load")
+      loads.push_back(registerAndFile(v));
+    else if (a == "--save")
+      saves.push_back(registerAndFile(v));
+    else if (a == "--answer")
+      platform.answers.push_back(v);
+    else if (a == "--set") {
+      const size_t eq = v.find('=');
+      const OptionGlobal* found = nullptr;
+      for (const OptionGlobal& o : kOptions)
+        if (eq != std::string::npos && v.compare(0, eq, o.name) == 0 && eq == std::strlen(o.name)) found = &o;
+      if (!found) usage("no option global " + v);
+      options.emplace_back(found->value, integer(v.substr(eq + 1)));
+    } else if (a == "--command") {
+      request.Command = v;
+      haveCommand = true;
+    } else if (a == "--kind")
+      request.Kind = v;
+    else if (a == "--l1")
+      request.L1 = integer(v);
+    else if (a == "--l2")
+      request.L2 = integer(v);
+    else if (a == "--l3")
+      request.L3 = integer(v);
+    else if (a == "--l4")
+      request.L4 = integer(v);
+    else if (a == "--d1")
+      request.D1 = real(v);
+    else if (a == "--d2")
+      request.D2 = real(v);
+    else if (a == "--t1")
+      request.T1 = v;
+    else if (a == "--t2")
+      request.T2 = v;
+    else if (a.size() == 8 && a.compare(0, 7, "--par-d") == 0 && a[7] >= '1' && a[7] <= '4')
+      parD[a[7] - '1'] = real(v);
+    else if (a.size() == 8 && a.compare(0, 7, "--par-t") == 0 && a[7] >= '1' && a[7] <= '3')
+      parT[a[7] - '1'] = v;
+    else
+      usage("unknown option " + a);
+  }
+
+  setPlatform(&platform);
+  resetErrorGlobals();
+  registerEveryCommand();
+  resetRegisters();
+  resetSlotTables();
+  for (auto [option, value] : options) *option = value;
+
+  // Opened as the menu opens a file by its name: the register takes the image only once
+  // the whole file is read.
+  for (const auto& [n, file] : loads) {
+    SUBDatOpenName(n, "", file);
+    if (FIXErrCode != 0) {
+      std::cerr << "quelba_run: opening " << file << " into register " << n << " failed with code "
+                << int{FIXErrCode} << " (" << platform.statusText() << ")\n";
+      return 1;
+    }
+  }
+
+  if (haveCommand) {
+    CmdParD1 = parD[0];
+    CmdParD2 = parD[1];
+    CmdParD3 = parD[2];
+    CmdParD4 = parD[3];
+    CmdParT1 = parT[0];
+    CmdParT2 = parT[1];
+    CmdParT3 = parT[2];
+    squeeze(request);
+    if (FIXErrCode != 0) {
+      std::cerr << "quelba_run: \"" << request.Command << "\" failed with code " << int{FIXErrCode} << " ("
+                << platform.statusText() << ")\n";
+      return 1;
+    }
+    if (platform.verbose) std::cerr << platform.statusText() << "\n";
+  }
+
+  for (const auto& [n, file] : saves) {
+    // The write goes to a temporary file, is flushed to disk and then renamed over the target.
+    FIXMatWrite(RMHdr[n], RMMatrix(n), file);
+    if (FIXErrCode != 0) {
+      std::cerr << "quelba_run: saving register " << n << " as " << file << " failed with code "
+                << int{FIXErrCode} << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}

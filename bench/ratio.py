@@ -1,0 +1,120 @@
+"""Runs two whole commands alternately and compares their medians of wall and CPU time.
+
+Used by bench/ratio.sh (one comparison) and bench/run_all.sh (every comparison of the table
+in bench/README.md). Each command runs through /bin/sh with the environment given; its CPU
+time is the user and system time of the shell and everything it waited for.
+"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+# Outside tools run on one thread, as our program does, and read no stored statistics.
+SINGLE_THREAD = {
+    "GDAL_NUM_THREADS": "1",
+    "MAGICK_THREAD_LIMIT": "1",
+    "OMP_NUM_THREADS": "1",
+    "OPENBLAS_NUM_THREADS": "1",
+    "GDAL_PAM_ENABLED": "NO",
+}
+
+
+def run_once(command, env):
+    """Wall and CPU seconds of one run of command; raises when it fails."""
+    start = time.monotonic()
+    proc = subprocess.Popen(["/bin/sh", "-c", command], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    err = proc.stderr.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError("failed (%d): %s\n%s" % (proc.returncode, command, err.decode(errors="replace")))
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def compare(ours, peer, rounds=5, env=None, log=None):
+    """Runs ours and peer alternately; returns the medians and ratios as a dict."""
+    rounds = max(5, int(rounds))
+    e = dict(os.environ if env is None else env)
+    e.update(SINGLE_THREAD)
+    times = {"ours": [], "peer": []}
+    for k in range(rounds):
+        # Alternate which side starts, so that neither always finds the other's pages.
+        order = ("ours", "peer") if k % 2 == 0 else ("peer", "ours")
+        for side in order:
+            times[side].append(run_once(ours if side == "ours" else peer, e))
+            if log:
+                w, c = times[side][-1]
+                log("  round %d %-4s wall %8.3f s  cpu %8.3f s" % (k + 1, side, w, c))
+    r = {}
+    for side in ("ours", "peer"):
+        r[side + "_wall"] = statistics.median(t[0] for t in times[side])
+        r[side + "_cpu"] = statistics.median(t[1] for t in times[side])
+    r["wall"] = r["ours_wall"] / r["peer_wall"]
+    r["cpu"] = r["ours_cpu"] / r["peer_cpu"]
+    r["rounds"] = rounds
+    return r
+
+
+def report(r):
+    return ("ours: wall %.3f s, cpu %.3f s; peer: wall %.3f s, cpu %.3f s (medians of %d rounds)\n"
+            "ratio ours/peer: wall %.2f, cpu %.2f" %
+            (r["ours_wall"], r["ours_cpu"], r["peer_wall"], r["peer_cpu"], r["rounds"], r["wall"], r["cpu"]))
+
+
+def table(readme):
+    """Rows of the comparison table: (name, ours, peer, data, goal)."""
+    rows = []
+    inside = False
+    for line in open(readme, encoding="utf-8"):
+        if line.startswith("## "):
+            inside = line.strip() == "## Comparisons"
+            continue
+        if not inside or not line.startswith("|"):
+            continue
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) != 5 or cells[0] in ("comparison", "") or set(cells[0]) <= set("-: "):
+            continue
+        rows.append(tuple(c.strip("`") if i in (1, 2) else c for i, c in enumerate(cells)))
+    return rows
+
+
+def goal_value(goal):
+    m = re.search(r"([0-9.]+)", goal)
+    return float(m.group(1)) if m else None
+
+
+def main(argv):
+    if argv[1] == "pair":
+        ours, peer = argv[2], argv[3]
+        rounds = int(argv[4]) if len(argv) > 4 else 5
+        print(report(compare(ours, peer, rounds, log=lambda s: print(s, file=sys.stderr))))
+        return 0
+    # all README ROUNDS [FILTER]
+    readme, rounds = argv[2], int(argv[3])
+    only = argv[4] if len(argv) > 4 else ""
+    missed = 0
+    for name, ours, peer, data, goal in table(readme):
+        if only and only.lower() not in name.lower():
+            continue
+        try:
+            r = compare(ours, peer, rounds)
+        except RuntimeError as e:
+            print("%s: FAILED %s" % (name, e), flush=True)
+            missed += 1
+            continue
+        g = goal_value(goal)
+        met = g is not None and r["wall"] <= g and r["cpu"] <= g
+        missed += not met
+        print("%-44s wall %5.2f  cpu %5.2f  goal %-6s %s   (ours %.2f/%.2f s, peer %.2f/%.2f s)" %
+              (name, r["wall"], r["cpu"], goal, "met" if met else "missed", r["ours_wall"], r["ours_cpu"],
+               r["peer_wall"], r["peer_cpu"]), flush=True)
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
