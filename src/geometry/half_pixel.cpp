@@ -1,6 +1,7 @@
 #include "geometry/half_pixel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,54 @@ void repeatRows(FIXMatrix& m, int32_t first, int32_t last, int32_t bands) {
     for (int32_t j = m.lbound(2); j < first; ++j) std::memcpy(m.row(j, b), m.row(first, b), bytes);
     for (int32_t j = last + 1; j <= m.ubound(2); ++j) std::memcpy(m.row(j, b), m.row(last, b), bytes);
   }
+}
+
+bool allFinite(const FIXMatrix& m) {
+  const float* d = m.data();
+  bool finite = true;
+  for (size_t k = 0; k < m.count(); ++k) finite &= std::isfinite(d[k]);
+  return finite;
+}
+
+// Next neighbour: the source column of every target column, when each position takes one
+// source pixel with weight 1 (false otherwise, and then the kernel runs).
+bool nearestColumns(const FIXMatrix& W, int32_t first, int32_t last, double K, int32_t& mode,
+                    std::vector<int32_t>& columns) {
+  columns.assign(static_cast<size_t>(last - first + 1), 0);
+  for (int32_t i = first; i <= last; ++i)
+    if (!SUBGeoNearestColumn(W, i + K, mode, columns[static_cast<size_t>(i - first)])) return false;
+  return true;
+}
+
+// One target row by next neighbour from source row sr: each band takes its source pixel.
+// The kernel weighs the 4 x 4 neighbourhood with one 1 and zeros, which gives that value
+// exactly when the neighbourhood is finite (checked once for the whole source) and the
+// value is not zero (the zero products could change its sign); a pixel with a zero in any
+// band goes through the kernel. A void pixel in any band voids every band, as in the kernel.
+void nearestRow(const FIXMatrix& W, int32_t sr, const std::vector<int32_t>& columns, std::vector<float*>& rows,
+                int32_t B, int32_t first, double K, double y, int32_t& mode) {
+  std::vector<const float*> src(static_cast<size_t>(B) + 1);
+  for (int32_t b = 1; b <= B; ++b) src[b] = W.row(sr, b) - W.lbound(1);  // indexed by column
+  const int32_t last = first + static_cast<int32_t>(columns.size()) - 1;
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t c = columns[static_cast<size_t>(i - first)];
+    bool empty = false, zero = false;
+    for (int32_t b = 1; b <= B; ++b) {
+      const float v = src[b][c];
+      empty |= v == kEmptyPixel;
+      zero |= v == 0;
+    }
+    if (empty) {
+      for (int32_t b = 1; b <= B; ++b) rows[b][i] = kEmptyPixel;
+    } else if (zero) {
+      SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, mode);
+      for (int32_t b = 1; b <= B; ++b) rows[b][i] = GEOBandValues.first()[b - 1];
+    } else {
+      for (int32_t b = 1; b <= B; ++b) rows[b][i] = src[b][c];
+    }
+  }
+  // The band values of the last position, as the kernel leaves them.
+  for (int32_t b = 1; b <= B; ++b) GEOBandValues.first()[b - 1] = rows[b][last];
 }
 
 }  // namespace
@@ -110,12 +159,19 @@ void SUBResHalfPixel(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
     p.setProgressRange(0, static_cast<float>(lastY / 20));
     std::vector<float*> rows(static_cast<size_t>(B) + 1);
     const float* values = GEOBandValues.first();
+    std::vector<int32_t> columns;
+    const bool nearest = nearestColumns(W, first, lastX, K, mode, columns) && allFinite(W);
     for (int32_t j = first; j <= lastY; ++j) {
       for (int32_t b = 1; b <= B; ++b) rows[b] = out.row(j, b) - lo;  // indexed by column
       const double y = j + K;
-      for (int32_t i = first; i <= lastX; ++i) {
-        SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, mode);
-        for (int32_t b = 1; b <= B; ++b) rows[b][i] = values[b - 1];
+      int32_t sr = 0;
+      if (nearest && SUBGeoNearestRow(W, y, mode, sr)) {
+        nearestRow(W, sr, columns, rows, B, first, K, y, mode);
+      } else {
+        for (int32_t i = first; i <= lastX; ++i) {
+          SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, mode);
+          for (int32_t b = 1; b <= B; ++b) rows[b][i] = values[b - 1];
+        }
       }
       for (int32_t b = 1; b <= B; ++b) repeatSides(rows[b] + lo, lo, first, lastX, hi);
       if (DIPProgress(j, text) != 0) return;

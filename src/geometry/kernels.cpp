@@ -159,6 +159,36 @@ void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues&
   }
 }
 
+namespace {
+
+// The sample of weight 1 on an axis whose weights are one 1 and three zeros, and which is
+// also the nearest sample of the void test; -1 otherwise.
+int32_t singleSample(int32_t offset) {
+  const AxisWeights w = axisWeights(offset);
+  if (w.q != 0 || w.t != 0) return -1;
+  const int32_t k = w.r == 1 && w.s == 0 ? 0 : (w.r == 0 && w.s == 1 ? 1 : -1);
+  return k == nearestStep(offset) ? k : -1;
+}
+
+bool nearestOnAxis(double v, int32_t lo, int32_t hi, int32_t& mode, int32_t& index) {
+  ensureTables(mode);
+  const Axis a = axisOf(v, lo, hi);
+  if (mode != 1) return false;
+  const int32_t k = singleSample(a.offset);
+  index = a.cell + k;
+  return k >= 0;
+}
+
+}  // namespace
+
+bool SUBGeoNearestColumn(const FIXMatrix& source, double x, int32_t& mode, int32_t& column) {
+  return nearestOnAxis(x + 0.0003, source.lbound(1), source.ubound(1), mode, column);
+}
+
+bool SUBGeoNearestRow(const FIXMatrix& source, double y, int32_t& mode, int32_t& row) {
+  return nearestOnAxis(y - 0.0002, source.lbound(2), source.ubound(2), mode, row);
+}
+
 void SUBGeoLagrangePixelLarge(const FIXByteMatrix& source, int32_t sourceReg, BandValues& values,
                               int32_t flag, double x, double y, int32_t& mode) {
   const int32_t B = source.ubound(3);

@@ -90,6 +90,15 @@ void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeigh
 void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
                          int32_t flag, double x, double y, int32_t& mode);
 
+// Where a position's value in mode 1 is one source pixel: the column (from x) or row (from
+// y) of the pixel whose weight is 1 and which the void test looks at, in matrix index
+// units, after the same nudge and range check as SUBGeoLagrangePixel (which raises
+// "Subscript out of range" alike). Builds the tables of mode as SUBGeoLagrangePixel does.
+// False when mode is not 1 or the weights at the position are not one 1 and three zeros
+// on that pixel; the caller then interpolates.
+bool SUBGeoNearestColumn(const FIXMatrix& source, double x, int32_t& mode, int32_t& column);
+bool SUBGeoNearestRow(const FIXMatrix& source, double y, int32_t& mode, int32_t& row);
+
 // The same in a byte matrix (the source of the large-image operations): no nudge, no void
 // test, and all of the source's bands are written; values with fewer elements than the
 // source has bands raise "Subscript out of range".

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,53 @@ TEST_F(HalfPixel, WorkRegisterKeptInTestMode) {
   EXPECT_EQ(RM31(8, 6, 1), value(7, 5, 1));
   EXPECT_EQ(RMHdr[31].GeoSWPX, RMHdr[0].GeoSWPX);
   EXPECT_EQ(RMFile[31], "/tmp/source.fix");
+}
+
+TEST_F(HalfPixel, NextNeighbourGivesTheKernelsValuesBitForBit) {
+  // Signed zeros, voids in one band only and a non-finite pixel: each target pixel as the
+  // 4 x 4 kernel gives it at its position in the work copy, bit for bit.
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    int32_t direction;
+    bool withInfinity;
+  };
+  for (const Case& c : {Case{"+1/2", 1, false}, Case{"-1/2", -1, false}, Case{"+1/2, infinity", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    TestFlag = -1;
+    OptGeoIntMod = 1;
+    const int32_t X = 23, Y = 17;
+    putAccumulator(X, Y, 2);
+    for (int j = 1; j <= Y; ++j)
+      for (int i = 1; i <= X; ++i) {
+        if ((i * 3 + j) % 7 == 0) RM00(i, j, 1) = (i + j) % 2 ? 0.0f : -0.0f;
+        if ((i + 2 * j) % 9 == 0) RM00(i, j, 2) = kEmptyPixel;
+        if ((i * j) % 11 == 5) RM00(i, j, 1) = -RM00(i, j, 1);
+      }
+    if (c.withInfinity) RM00(12, 9, 2) = inf;
+    RM04 = RM00;
+    RMHdr[4] = RMHdr[0];
+    RMFile[4] = RMFile[0];
+    RMUsed[4] = -1;
+    SUBResHalfPixel(RM04, 4, RM00, 0, c.direction);
+    ASSERT_EQ(FIXErrCode, 0);
+    const int32_t X1 = X + c.direction, Y1 = Y + c.direction;
+    const double K = 0.55 * -c.direction;
+    BandValues values;
+    values.redim(2);
+    int32_t mode = 1;
+    int wrong = 0;
+    for (int j = 1 - 8; j <= Y1 + 8; ++j)
+      for (int i = 1 - 8; i <= X1 + 8; ++i) {
+        SUBGeoLagrangePixel(RM31, 31, values, 0, i + K, j + K, mode);
+        for (int b = 1; b <= 2; ++b) {
+          const float want = values.first()[b - 1], got = RM00(i, j, b);
+          if (std::memcmp(&want, &got, sizeof want) != 0 && ++wrong <= 3)
+            ADD_FAILURE() << i << "," << j << "," << b << ": " << got << " != " << want;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace
