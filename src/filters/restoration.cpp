@@ -263,92 +263,70 @@ using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
 using V4d = double __attribute__((vector_size(32)));
 using V4l = int64_t __attribute__((vector_size(32)));
-using V4u = uint64_t __attribute__((vector_size(32)));
 
-// Four lanes of the first pass: data mask, sectors, weight sum.
-[[gnu::always_inline]] inline void gatherLanes(const float* at, const V4i& bit, const V4f& w, V4i& sectors,
-                                               V4d& G) {
-  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
-  V4f value;
-  std::memcpy(&value, at, sizeof value);
-  const V4i data = value != empty;
-  sectors |= data & bit;
-  G += __builtin_convertvector(reinterpret_cast<V4f>(reinterpret_cast<V4i>(w) & data), V4d);
-}
-
-// Four lanes of the second pass: the weight w / G rounded to a float times the value, added
-// where there are data; near marks the lanes whose quotient needs the division.
-[[gnu::always_inline]] inline void sumLanes(const float* at, const V4d& w, const V4d& inverse, V4d& sum,
-                                            V4l& near) {
-  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
-  const V4u lowBits = {0x1FFFFFFFu, 0x1FFFFFFFu, 0x1FFFFFFFu, 0x1FFFFFFFu};
-  const V4u midpoint = {0x0FFFFFF0u, 0x0FFFFFF0u, 0x0FFFFFF0u, 0x0FFFFFF0u};
-  const V4u margin = {0x20u, 0x20u, 0x20u, 0x20u};
-  V4f value;
-  std::memcpy(&value, at, sizeof value);
-  const V4l data = __builtin_convertvector(value != empty, V4l);
-  const V4d q = w * inverse;
-  near |= data & reinterpret_cast<V4l>(((reinterpret_cast<V4u>(q) & lowBits) - midpoint) <= margin);
-  const V4d rounded = __builtin_convertvector(__builtin_convertvector(q, V4f), V4d);
-  const V4d product = rounded * __builtin_convertvector(value, V4d);
-  sum += reinterpret_cast<V4d>(reinterpret_cast<V4l>(product) & data);
-}
-
-// The eight pixels p[0 .. 7] at once, each lane the same computation as interpolate() in
-// the same order: a lane whose position is empty adds +0.0 to its sums, which leaves them
-// as they are (a sum that starts at +0 never becomes -0). The weight sums are exact in any
-// order, so they run in two chains. A lane with a quotient near a float midpoint is done
-// again by interpolate(), which divides. out[l] receives pixel l's value: the
-// interpolation where it is empty, else its own value.
-[[gnu::target_clones("avx2", "default")]] void interpolate8(const float* p, const std::vector<RingVisit>& ring,
-                                                          float* out, std::vector<FoundPoint>& found) {
+// The pixels p[0 .. Lanes - 1] at once, each lane the same computation as interpolate():
+// the ring positions come in groups of eight, one per sector in sector order, all at one
+// distance, so a lane's weight sum adds each group's weight times the number of its
+// positions with data (exact, as every partial sum of these weights is), and each group's
+// weight is divided by the lane's sum once, as the rule says (interpolate() takes the
+// reciprocal where that gives the same float). The weighted sum runs in list order; a lane
+// whose position is empty adds +0.0 to it, which leaves it as it is (a sum that starts at
+// +0 never becomes -0). out[l] receives pixel l's value: the interpolation where it is
+// empty, else its own value.
+template <int Lanes>
+[[gnu::always_inline]] inline void interpolateLanes(const float* p, const std::vector<RingVisit>& ring,
+                                                    float* out) {
+  constexpr int kQuads = Lanes / 4;
   const RingVisit* visits = ring.data();
-  const size_t count = ring.size();
-  V4d ga0 = {}, ga1 = {}, gb0 = {}, gb1 = {};
-  V4i sa = {}, sb = {};
-  size_t k = 0;
-  for (; k + 2 <= count; k += 2) {
-    const RingVisit& u = visits[k];
-    const RingVisit& v = visits[k + 1];
-    const V4i ubit = {1 << u.sector, 1 << u.sector, 1 << u.sector, 1 << u.sector};
-    const V4i vbit = {1 << v.sector, 1 << v.sector, 1 << v.sector, 1 << v.sector};
-    const V4f uw = {u.weight, u.weight, u.weight, u.weight};
-    const V4f vw = {v.weight, v.weight, v.weight, v.weight};
-    gatherLanes(p + u.offset, ubit, uw, sa, ga0);
-    gatherLanes(p + u.offset + 4, ubit, uw, sb, gb0);
-    gatherLanes(p + v.offset, vbit, vw, sa, ga1);
-    gatherLanes(p + v.offset + 4, vbit, vw, sb, gb1);
+  const size_t groups = ring.size() / 8;
+  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
+  V4d G[kQuads] = {};
+  V4i sectors[kQuads] = {};
+  for (size_t g = 0; g < groups; ++g) {
+    const RingVisit* v = visits + 8 * g;
+    V4i count[kQuads] = {};
+    for (int s = 0; s < 8; ++s)
+      for (int q = 0; q < kQuads; ++q) {
+        V4f value;
+        std::memcpy(&value, p + v[s].offset + 4 * q, sizeof value);
+        const V4i data = value != empty;  // -1 where there are data
+        count[q] -= data;
+        sectors[q] |= data & (1 << s);
+      }
+    const V4d w = {v[0].weight, v[0].weight, v[0].weight, v[0].weight};
+    for (int q = 0; q < kQuads; ++q) G[q] += w * __builtin_convertvector(count[q], V4d);
   }
-  for (; k < count; ++k) {
-    const RingVisit& u = visits[k];
-    const V4i ubit = {1 << u.sector, 1 << u.sector, 1 << u.sector, 1 << u.sector};
-    const V4f uw = {u.weight, u.weight, u.weight, u.weight};
-    gatherLanes(p + u.offset, ubit, uw, sa, ga0);
-    gatherLanes(p + u.offset + 4, ubit, uw, sb, gb0);
+  V4d sum[kQuads] = {};
+  for (size_t g = 0; g < groups; ++g) {
+    const RingVisit* v = visits + 8 * g;
+    const V4d w = {v[0].weight, v[0].weight, v[0].weight, v[0].weight};
+    V4d rounded[kQuads];
+    for (int q = 0; q < kQuads; ++q) rounded[q] = __builtin_convertvector(__builtin_convertvector(w / G[q], V4f), V4d);
+    for (int s = 0; s < 8; ++s)
+      for (int q = 0; q < kQuads; ++q) {
+        V4f value;
+        std::memcpy(&value, p + v[s].offset + 4 * q, sizeof value);
+        const V4l data = __builtin_convertvector(value != empty, V4l);
+        const V4d product = rounded[q] * __builtin_convertvector(value, V4d);
+        sum[q] += reinterpret_cast<V4d>(reinterpret_cast<V4l>(product) & data);
+      }
   }
-  const V4d one = {1.0, 1.0, 1.0, 1.0};
-  const V4d inverseA = one / (ga0 + ga1), inverseB = one / (gb0 + gb1);
-  V4d suma = {}, sumb = {};
-  V4l neara = {}, nearb = {};
-  for (k = 0; k < count; ++k) {
-    const RingVisit& v = visits[k];
-    const V4d w = {v.weight, v.weight, v.weight, v.weight};
-    sumLanes(p + v.offset, w, inverseA, suma, neara);
-    sumLanes(p + v.offset + 4, w, inverseB, sumb, nearb);
+  for (int l = 0; l < Lanes; ++l) {
+    const int q = l / 4, m = l % 4;
+    if (p[l] != kEmptyPixel)
+      out[l] = p[l];
+    else
+      out[l] = hasOppositePair(static_cast<uint32_t>(sectors[q][m])) ? vbCSng(sum[q][m]) : kEmptyPixel;
   }
-  for (int l = 0; l < 8; ++l) {
-    const float own = p[l];
-    if (own != kEmptyPixel) {
-      out[l] = own;
-      continue;
-    }
-    if ((l < 4 ? neara[l] : nearb[l - 4]) != 0) {
-      out[l] = interpolate(p + l, ring, found);
-      continue;
-    }
-    const bool opposite = hasOppositePair(static_cast<uint32_t>(l < 4 ? sa[l] : sb[l - 4]));
-    out[l] = opposite ? vbCSng(l < 4 ? suma[l] : sumb[l - 4]) : kEmptyPixel;
-  }
+}
+
+[[gnu::target_clones("avx2", "default")]] void interpolate8(const float* p, const std::vector<RingVisit>& ring,
+                                                          float* out) {
+  interpolateLanes<8>(p, ring, out);
+}
+[[gnu::target_clones("avx2", "default")]] void interpolate4(const float* p, const std::vector<RingVisit>& ring,
+                                                          float* out) {
+  interpolateLanes<4>(p, ring, out);
 }
 
 // Rows and columns of the image proper (16 in from the matrix bounds); false after an abort.
@@ -370,13 +348,21 @@ bool interpolateRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t R) {
           if (s[i] != kEmptyPixel) {
             t[i] = s[i];
             ++i;
-          } else if (i + 8 <= n) {
-            // Eight at once while they lie in the image proper, whose windows stay
-            // within the matrix.
-            float lane[8];
-            interpolate8(s + i, visits, lane, found);
+            continue;
+          }
+          // Eight or four at once while they lie in the image proper, whose windows stay
+          // within the matrix; four when the run of empty pixels is short.
+          int32_t run = 1;
+          while (run < 8 && i + run < n && s[i + run] == kEmptyPixel) ++run;
+          float lane[8];
+          if (run > 4 && i + 8 <= n) {
+            interpolate8(s + i, visits, lane);
             std::memcpy(t + i, lane, sizeof lane);
             i += 8;
+          } else if (i + 4 <= n) {
+            interpolate4(s + i, visits, lane);
+            std::memcpy(t + i, lane, 4 * sizeof(float));
+            i += 4;
           } else {
             t[i] = interpolate(s + i, visits, found);
             ++i;

@@ -1,6 +1,7 @@
 // Completion of empty pixels: the margin-pixel rule, inner margin completion, gap
 // restoration and gap interpolation, directly and through the engine.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -532,6 +533,40 @@ TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
       }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(filled, 100);
+  }
+}
+
+TEST_F(Restoration, InterpolationOfHoleDiscsMatchesTheWrittenOutRule) {
+  // Holes as a user meets them: discs of radius 1 to 7 (long runs of empty pixels, short
+  // ones at their rims, single pixels) on a rippled surface, some touching the image edge.
+  const int32_t W = 83, H = 61;
+  std::vector<std::array<int32_t, 3>> discs;
+  uint32_t seed = 777;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int k = 0; k < 30; ++k)
+    discs.push_back({static_cast<int32_t>(next() % W) + 1, static_cast<int32_t>(next() % H) + 1,
+                     static_cast<int32_t>(next() % 7) + 1});
+  image(4, W, H, 1, [&](int32_t x, int32_t y, int32_t) {
+    for (const auto& [cx, cy, r] : discs)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) return E;
+    return static_cast<float>(800 + 300 * std::sin(x * 0.1) * std::cos(y * 0.13) + (x * 7 + y * 3) % 13 * 0.25);
+  });
+  const FIXMatrix source = RM04;
+  for (int32_t R : {2, 16}) {
+    SCOPED_TRACE(R);
+    int32_t radius = R;
+    SUBResGapInterpolate(RM04, 4, RM00, 0, radius);
+    ASSERT_EQ(FIXErrCode, 0);
+    int wrong = 0, filled = 0;
+    for (int32_t y = 1; y <= H; ++y)
+      for (int32_t x = 1; x <= W; ++x) {
+        const float want = source(x, y, 1) != E ? source(x, y, 1) : literalInterpolation(source, W, H, x, y, R);
+        filled += source(x, y, 1) == E && want != E;
+        if (std::memcmp(&want, &RM00(x, y, 1), sizeof want) != 0 && ++wrong <= 3)
+          ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(filled, 250);
   }
 }
 
