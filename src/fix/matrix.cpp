@@ -4,10 +4,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "core/errors.h"
 #include "core/memory.h"
 
@@ -15,20 +11,11 @@ namespace qlb {
 
 template <class T>
 T* Matrix3<T>::allocate(size_t n, bool zero) {
-  // calloc hands out untouched zero pages, so a large new image costs no write pass.
+  // calloc hands out untouched zero pages, so a large new image costs no write pass. No
+  // huge pages are asked for: where the system grants them only after compacting memory,
+  // that compaction costs several times the page faults it saves.
   void* p = zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
   if (!p) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-  // A large image is touched page by page on its first pass; in 2 MB pages that first
-  // pass costs a small fraction of the faults. Only advice: nothing changes if refused.
-  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-  const size_t bytes = n * sizeof(T);
-  if (bytes >= 16 * kHuge) {
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#endif
   return static_cast<T*>(p);
 }
 
