@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -85,6 +88,34 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::s
   }
   if (finished) platform().setStatusText(finalText);
 }
+
+// An expensive point function that remembers its last results by the exact bits of the
+// argument: grey-value images hold few distinct values, and a hit gives the value the
+// function gave for those very bits. A failure is not remembered.
+template <class F>
+class Remembered {
+ public:
+  explicit Remembered(F f) : f_(f), keys_(kSlots, 0), values_(kSlots) {}
+  float operator()(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const size_t slot = (bits * 2654435761u) >> (32 - kSlotBits);
+    const uint64_t key = bits | kFilled;
+    if (keys_[slot] == key) return values_[slot];
+    const float r = f_(v);
+    keys_[slot] = key;
+    values_[slot] = r;
+    return r;
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  static constexpr size_t kSlots = size_t{1} << kSlotBits;
+  static constexpr uint64_t kFilled = uint64_t{1} << 32;  // a filled slot; 0 marks an empty one
+  F f_;
+  std::vector<uint64_t> keys_;
+  std::vector<float> values_;
+};
 
 // The header of register n; for a number outside the registers a blank one, so that the
 // frame's own check reports the number as a failure.
@@ -174,10 +205,10 @@ void SUBRadGamma(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
   const double e = exponent;
   const std::string text = "Gamma transformation (exponent=" + formatPattern(e, "#0.0000") + ")";
   const double l = flo, range = r;
-  pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", [=](float v) {
-    const double t = (v - l) / range;
-    return toSingle(l + range * signOf(t) * std::pow(std::fabs(t), e));
-  });
+  pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
+               const double t = (v - l) / range;
+               return toSingle(l + range * signOf(t) * std::pow(std::fabs(t), e));
+             }));
 }
 
 void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exponent) {
@@ -194,7 +225,7 @@ void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
   const double h = (hi - lo) / 2, m = (hi + lo) / 2;
   auto limit = [](double v) { return toSingle(std::clamp(v, -1e18, 1e18)); };
   if (e > 1) {
-    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", [=](float v) {
+    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
       if (v < m) {
         const double t = (v - lo) / h;
         return limit(lo + h * signOf(t) * std::pow(std::fabs(t), e));
@@ -204,13 +235,13 @@ void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
         return limit(hi + h * signOf(t) * std::pow(std::fabs(t), e));
       }
       return limit(m);
-    });
+    }));
   } else {
-    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", [=](float v) {
+    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
       if (v < m) return limit(m - h * std::pow(std::fabs((v - m) / h), 1 / e));
       if (v > m) return limit(m + h * std::pow(std::fabs((m - v) / h), 1 / e));
       return limit(m);
-    });
+    }));
   }
 }
 
