@@ -28,6 +28,100 @@ constexpr int32_t kInvalidCall = 5;  // "Invalid procedure call or argument"
 // The source position of target index i on an axis scaled by f.
 double sourcePosition(int32_t i, double f) { return (i - 1) / f + 1.000001; }
 
+// The interpolating modes one target row at a time. The kernel weighs each of the four
+// source rows of a position along the row first; those sums depend only on the source row
+// and the target column, so each source row is weighed once per target column and kept
+// while the target rows use it. A position whose neighbourhood holds a void pixel goes
+// through the kernel, which replaces voids by the nearest pixel; a void nearest pixel in
+// any band voids every band, as in the kernel.
+class RowWeighing {
+ public:
+  explicit RowWeighing(int32_t bands) : B_(bands), cache_(static_cast<size_t>(bands) * kSlots) {}
+  bool ready() const { return ready_; }
+  bool anyInside() const { return anyInside_; }
+
+  // The column samples of the target columns whose neighbourhood lies inside the source.
+  void prepare(const FIXMatrix& S, const std::vector<double>& xs, double sx0, double sx1, int32_t& mode) {
+    ready_ = true;
+    inside_.assign(xs.size(), 0);
+    columns_.resize(xs.size());
+    for (size_t i = 0; i < xs.size(); ++i)
+      if (xs[i] > sx0 + 3 && xs[i] < sx1 - 3) {
+        inside_[i] = 1;
+        anyInside_ = true;
+        columns_[i] = SUBGeoColumnSample(S, xs[i], mode);
+      }
+  }
+
+  void row(const FIXMatrix& S, int32_t sn, const GEOAxisSample& ry, const std::vector<double>& xs, double ys,
+           std::vector<float*>& rows, int32_t& mode) {
+    const Weighed* w[kMaxBands][4];
+    for (int32_t b = 0; b < B_; ++b)
+      for (int k = 0; k < 4; ++k) w[b][k] = &weighed(S, b, ry.first + k);
+    const size_t n = xs.size();
+    const size_t bandStride = S.bandStride();
+    const float* nearestRow = S.row(ry.first + ry.nearest, 1) - S.lbound(1);  // indexed by column
+    const float* values = GEOBandValues.first();
+    for (size_t i = 0; i < n; ++i) {
+      if (!inside_[i]) {
+        for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
+        continue;
+      }
+      const GEOAxisSample& c = columns_[i];
+      bool emptyPixel = false, voids = false;
+      for (int32_t b = 0; b < B_; ++b) {
+        emptyPixel |= nearestRow[static_cast<size_t>(b) * bandStride + static_cast<size_t>(c.first + c.nearest)] ==
+                      kEmptyPixel;
+        for (int k = 0; k < 4; ++k) voids |= w[b][k]->voids[i] != 0;
+      }
+      if (emptyPixel) {
+        for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
+      } else if (voids) {
+        SUBGeoLagrangePixel(S, sn, GEOBandValues, 0, xs[i], ys, mode);
+        for (int32_t b = 0; b < B_; ++b) rows[b][i] = values[b];
+      } else {
+        for (int32_t b = 0; b < B_; ++b) {
+          const double g[4] = {w[b][0]->sums[i], w[b][1]->sums[i], w[b][2]->sums[i], w[b][3]->sums[i]};
+          rows[b][i] = static_cast<float>(SUBGeoWeigh(ry, g));
+        }
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 4;  // four consecutive source rows never share a slot
+  struct Weighed {
+    int32_t sourceRow = 0;
+    bool valid = false;
+    std::vector<double> sums;    // by target column
+    std::vector<uint8_t> voids;  // 1 where the four samples hold a void pixel
+  };
+
+  // Source row r of band b (from 0) weighed along the row for every target column.
+  const Weighed& weighed(const FIXMatrix& S, int32_t b, int32_t r) {
+    Weighed& w = cache_[static_cast<size_t>(b) * kSlots + static_cast<size_t>(((r % 4) + 4) % 4)];
+    if (w.valid && w.sourceRow == r) return w;
+    w.valid = true;
+    w.sourceRow = r;
+    w.sums.assign(columns_.size(), 0.0);
+    w.voids.assign(columns_.size(), 0);
+    const float* src = S.row(r, b + 1) - S.lbound(1);  // indexed by column
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (!inside_[i]) continue;
+      const float* p = src + columns_[i].first;
+      w.voids[i] = p[0] == kEmptyPixel || p[1] == kEmptyPixel || p[2] == kEmptyPixel || p[3] == kEmptyPixel;
+      w.sums[i] = SUBGeoWeigh(columns_[i], p);
+    }
+    return w;
+  }
+
+  const int32_t B_;
+  bool ready_ = false, anyInside_ = false;
+  std::vector<uint8_t> inside_;
+  std::vector<GEOAxisSample> columns_;
+  std::vector<Weighed> cache_;
+};
+
 void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double fy, int32_t& mode) {
   Platform& p = platform();
   if (!(fx > 0) || !(fy > 0)) raiseFailure(kInvalidCall, "Invalid procedure call or argument");
@@ -74,8 +168,8 @@ void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double f
   std::vector<double> xs(static_cast<size_t>(x1 - x0 + 1));
   for (int32_t i = x0; i <= x1; ++i) xs[i - x0] = sourcePosition(i, fx);
   std::vector<float*> rows(static_cast<size_t>(B));
-  const float* values = GEOBandValues.first();
 
+  RowWeighing weighed(B);
   p.setProgressRange(0, static_cast<float>(y1 / 20));
   for (int32_t j = y0; j <= y1; ++j) {
     const double ys = sourcePosition(j, fy);
@@ -92,14 +186,14 @@ void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double f
       }
     } else {
       const bool rowInside = ys > sy0 + 3 && ys < sy1 - 3;
-      for (int32_t i = 0; i <= x1 - x0; ++i) {
-        const double s = xs[i];
-        if (rowInside && s > sx0 + 3 && s < sx1 - 3) {
-          SUBGeoLagrangePixel(S, sn, GEOBandValues, 0, s, ys, mode);
-          for (int32_t b = 0; b < B; ++b) rows[b][i] = values[b];
-        } else {
-          for (int32_t b = 0; b < B; ++b) rows[b][i] = kEmptyPixel;
-        }
+      if (rowInside) {
+        // Built at the first row that needs them, where the kernel was first called.
+        if (!weighed.ready()) weighed.prepare(S, xs, sx0, sx1, mode);
+      }
+      if (rowInside && weighed.anyInside()) {
+        weighed.row(S, sn, SUBGeoRowSample(S, ys, mode), xs, ys, rows, mode);
+      } else {
+        for (int32_t b = 0; b < B; ++b) std::fill(rows[b], rows[b] + (x1 - x0 + 1), kEmptyPixel);
       }
     }
     if (DIPProgress(j, text) != 0) return;

@@ -181,6 +181,20 @@ bool nearestOnAxis(double v, int32_t lo, int32_t hi, int32_t& mode, int32_t& ind
 
 }  // namespace
 
+GEOAxisSample SUBGeoColumnSample(const FIXMatrix& source, double x, int32_t& mode) {
+  ensureTables(mode);
+  const Axis a = axisOf(x + 0.0003, source.lbound(1), source.ubound(1));
+  const AxisWeights w = axisWeights(a.offset);
+  return {a.cell - 1, 1 + nearestStep(a.offset), w.q, w.r, w.s, w.t};
+}
+
+GEOAxisSample SUBGeoRowSample(const FIXMatrix& source, double y, int32_t& mode) {
+  ensureTables(mode);
+  const Axis a = axisOf(y - 0.0002, source.lbound(2), source.ubound(2));
+  const AxisWeights w = axisWeights(a.offset);
+  return {a.cell - 1, 1 + nearestStep(a.offset), w.q, w.r, w.s, w.t};
+}
+
 bool SUBGeoNearestColumn(const FIXMatrix& source, double x, int32_t& mode, int32_t& column) {
   return nearestOnAxis(x + 0.0003, source.lbound(1), source.ubound(1), mode, column);
 }

@@ -90,6 +90,23 @@ void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeigh
 void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
                          int32_t flag, double x, double y, int32_t& mode);
 
+// One axis of a position, for resamplers that weigh the rows of a neighbourhood once and
+// use them for several positions: the first of the four samples in matrix index units, the
+// sample (0 .. 3 from the first) the void test looks at, and the four weights, after the
+// same nudge, table build and range check as SUBGeoLagrangePixel (column: x, row: y).
+struct GEOAxisSample {
+  int32_t first;
+  int32_t nearest;
+  double q, r, s, t;
+};
+GEOAxisSample SUBGeoColumnSample(const FIXMatrix& source, double x, int32_t& mode);
+GEOAxisSample SUBGeoRowSample(const FIXMatrix& source, double y, int32_t& mode);
+// The weighted sum of four samples as SUBGeoLagrangePixel forms it (in double, in this order).
+template <class T>
+inline double SUBGeoWeigh(const GEOAxisSample& a, const T* p) {
+  return a.q * p[0] + a.r * p[1] + a.s * p[2] + a.t * p[3];
+}
+
 // Where a position's value in mode 1 is one source pixel: the column (from x) or row (from
 // y) of the pixel whose weight is 1 and which the void test looks at, in matrix index
 // units, after the same nudge and range check as SUBGeoLagrangePixel (which raises

@@ -153,6 +153,50 @@ TEST_F(Enlarge, OneRegisterAsSourceAndTargetGivesWhatTwoGive) {
   EXPECT_TRUE(RM00 == viaTwo);
 }
 
+TEST_F(Enlarge, InterpolatingModesGiveTheKernelsValuesBitForBit) {
+  // Irregular values with voids in either band and zeros: each target pixel as the 4 x 4
+  // kernel gives it at its source position (after the frame's extrapolation), bit for bit.
+  struct Case {
+    int32_t mode;
+    double fx, fy;
+  };
+  for (const Case& c : {Case{2, 2, 2}, Case{3, 1.5, 2.5}, Case{4, 2, 2}, Case{4, 3, 0.75}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.fx) + " " + std::to_string(c.fy));
+    const int32_t X = 23, Y = 19;
+    putImage(4, X, Y, 2, 0, "src.fix");
+    uint32_t seed = 99;
+    for (int b = 1; b <= 2; ++b)
+      for (int j = 1; j <= Y; ++j)
+        for (int i = 1; i <= X; ++i) {
+          seed = seed * 1103515245u + 12345u;
+          const uint32_t r = seed >> 8;
+          RM04(i, j, b) = r % 23 == 0 ? kEmptyPixel : (r % 17 == 0 ? 0.0f : static_cast<float>(r % 10000) / 7.0f - 500);
+        }
+    double fx = c.fx, fy = c.fy;
+    int32_t mode = c.mode;
+    SUBGeoEnlarge(RM04, 4, RM00, 0, fx, fy, mode);
+    ASSERT_EQ(FIXErrCode, 0);
+    BandValues values;
+    values.redim(2);
+    int wrong = 0, interpolated = 0;
+    for (int j = RM00.lbound(2); j <= RM00.ubound(2); ++j)
+      for (int i = RM00.lbound(1); i <= RM00.ubound(1); ++i) {
+        const double xs = (i - 1) / c.fx + 1.000001, ys = (j - 1) / c.fy + 1.000001;
+        const bool inside = xs > RM04.lbound(1) + 3 && xs < RM04.ubound(1) - 3 && ys > RM04.lbound(2) + 3 &&
+                            ys < RM04.ubound(2) - 3;
+        if (inside) SUBGeoLagrangePixel(RM04, 4, values, 0, xs, ys, mode);
+        for (int b = 1; b <= 2; ++b) {
+          const float want = inside ? values(b) : kEmptyPixel, got = RM00(i, j, b);
+          interpolated += want != kEmptyPixel;
+          if (std::memcmp(&want, &got, sizeof want) != 0 && ++wrong <= 3)
+            ADD_FAILURE() << i << "," << j << "," << b << ": " << got << " != " << want;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(interpolated, 1000);
+  }
+}
+
 TEST_F(Enlarge, FactorsAndSizesThatCannotWorkAreRefusedBeforeAnythingChanges) {
   struct Case {
     double fx, fy;
