@@ -263,6 +263,26 @@ using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
 using V4d = double __attribute__((vector_size(32)));
 using V4l = int64_t __attribute__((vector_size(32)));
+using V8f = float __attribute__((vector_size(32)));
+using V8i = int32_t __attribute__((vector_size(32)));
+using V8d = double __attribute__((vector_size(64)));
+using V8l = int64_t __attribute__((vector_size(64)));
+
+// The vector types of four and of eight lanes; eight lanes are one register with AVX-512.
+struct FourLanes {
+  using F = V4f;
+  using I = V4i;
+  using D = V4d;
+  using L = V4l;
+  static constexpr int kWidth = 4;
+};
+struct EightLanes {
+  using F = V8f;
+  using I = V8i;
+  using D = V8d;
+  using L = V8l;
+  static constexpr int kWidth = 8;
+};
 
 // The pixels p[0 .. Lanes - 1] at once, each lane the same computation as interpolate():
 // the ring positions come in groups of eight, one per sector in sector order, all at one
@@ -273,46 +293,50 @@ using V4l = int64_t __attribute__((vector_size(32)));
 // whose position is empty adds +0.0 to it, which leaves it as it is (a sum that starts at
 // +0 never becomes -0). out[l] receives pixel l's value: the interpolation where it is
 // empty, else its own value.
-template <int Lanes>
+template <class V, int Lanes>
 [[gnu::always_inline]] inline void interpolateLanes(const float* p, const std::vector<RingVisit>& ring,
                                                     float* out) {
-  constexpr int kQuads = Lanes / 4;
+  using F = typename V::F;
+  using I = typename V::I;
+  using D = typename V::D;
+  using L = typename V::L;
+  constexpr int kWidth = V::kWidth, kVectors = Lanes / kWidth;
   const RingVisit* visits = ring.data();
   const size_t groups = ring.size() / 8;
-  const V4f empty = {kEmptyPixel, kEmptyPixel, kEmptyPixel, kEmptyPixel};
-  V4d G[kQuads] = {};
-  V4i sectors[kQuads] = {};
+  const F empty = F{} + kEmptyPixel;
+  D G[kVectors] = {};
+  I sectors[kVectors] = {};
   for (size_t g = 0; g < groups; ++g) {
     const RingVisit* v = visits + 8 * g;
-    V4i count[kQuads] = {};
+    I count[kVectors] = {};
     for (int s = 0; s < 8; ++s)
-      for (int q = 0; q < kQuads; ++q) {
-        V4f value;
-        std::memcpy(&value, p + v[s].offset + 4 * q, sizeof value);
-        const V4i data = value != empty;  // -1 where there are data
+      for (int q = 0; q < kVectors; ++q) {
+        F value;
+        std::memcpy(&value, p + v[s].offset + kWidth * q, sizeof value);
+        const I data = value != empty;  // -1 where there are data
         count[q] -= data;
         sectors[q] |= data & (1 << s);
       }
-    const V4d w = {v[0].weight, v[0].weight, v[0].weight, v[0].weight};
-    for (int q = 0; q < kQuads; ++q) G[q] += w * __builtin_convertvector(count[q], V4d);
+    const D w = D{} + static_cast<double>(v[0].weight);
+    for (int q = 0; q < kVectors; ++q) G[q] += w * __builtin_convertvector(count[q], D);
   }
-  V4d sum[kQuads] = {};
+  D sum[kVectors] = {};
   for (size_t g = 0; g < groups; ++g) {
     const RingVisit* v = visits + 8 * g;
-    const V4d w = {v[0].weight, v[0].weight, v[0].weight, v[0].weight};
-    V4d rounded[kQuads];
-    for (int q = 0; q < kQuads; ++q) rounded[q] = __builtin_convertvector(__builtin_convertvector(w / G[q], V4f), V4d);
+    const D w = D{} + static_cast<double>(v[0].weight);
+    D rounded[kVectors];
+    for (int q = 0; q < kVectors; ++q) rounded[q] = __builtin_convertvector(__builtin_convertvector(w / G[q], F), D);
     for (int s = 0; s < 8; ++s)
-      for (int q = 0; q < kQuads; ++q) {
-        V4f value;
-        std::memcpy(&value, p + v[s].offset + 4 * q, sizeof value);
-        const V4l data = __builtin_convertvector(value != empty, V4l);
-        const V4d product = rounded[q] * __builtin_convertvector(value, V4d);
-        sum[q] += reinterpret_cast<V4d>(reinterpret_cast<V4l>(product) & data);
+      for (int q = 0; q < kVectors; ++q) {
+        F value;
+        std::memcpy(&value, p + v[s].offset + kWidth * q, sizeof value);
+        const L data = __builtin_convertvector(value != empty, L);
+        const D product = rounded[q] * __builtin_convertvector(value, D);
+        sum[q] += reinterpret_cast<D>(reinterpret_cast<L>(product) & data);
       }
   }
   for (int l = 0; l < Lanes; ++l) {
-    const int q = l / 4, m = l % 4;
+    const int q = l / kWidth, m = l % kWidth;
     if (p[l] != kEmptyPixel)
       out[l] = p[l];
     else
@@ -320,13 +344,14 @@ template <int Lanes>
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void interpolate8(const float* p, const std::vector<RingVisit>& ring,
-                                                          float* out) {
-  interpolateLanes<8>(p, ring, out);
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void interpolate8(const float* p,
+                                                                             const std::vector<RingVisit>& ring,
+                                                                             float* out) {
+  interpolateLanes<EightLanes, 8>(p, ring, out);
 }
 [[gnu::target_clones("avx2", "default")]] void interpolate4(const float* p, const std::vector<RingVisit>& ring,
                                                           float* out) {
-  interpolateLanes<4>(p, ring, out);
+  interpolateLanes<FourLanes, 4>(p, ring, out);
 }
 
 // Rows and columns of the image proper (16 in from the matrix bounds); false after an abort.
