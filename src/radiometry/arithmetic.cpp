@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -48,11 +49,19 @@ bool sameGeometry(const FIXHeader& a, const FIXHeader& b) {
 
 // Stores the n results f(i) as 32-bit floats. A finite result beyond the float range is a
 // failure, as the legacy single-precision store raised one; the second pass runs only on
-// rows that hold an infinite or NaN value, so the usual row costs one cheap scan.
+// rows that hold an infinite or NaN value (all exponent bits set), which the store notes.
 template <class F>
 void storeChecked(float* r, size_t n, F f) {
-  for (size_t i = 0; i < n; ++i) r[i] = static_cast<float>(f(i));
-  if (!anyNonFinite(r, n)) return;
+  constexpr uint32_t kExponent = 0x7f800000u;
+  uint32_t nonFinite = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float v = static_cast<float>(f(i));
+    r[i] = v;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    nonFinite |= static_cast<uint32_t>((bits & kExponent) == kExponent);
+  }
+  if (!nonFinite) return;
   for (size_t i = 0; i < n; ++i) {
     const double d = f(i);
     if (std::isfinite(d) && std::fabs(d) > FLT_MAX) overflow();
