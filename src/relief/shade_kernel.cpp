@@ -1,6 +1,7 @@
 #include "relief/shade_kernel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/constants.h"
 #include "core/errors.h"
@@ -38,8 +39,11 @@ double snap(double v) {
   return std::fabs(v - r) < 1e-9 ? r : v;
 }
 
-// Bilinear interpolation of the unturned kernel at the offset (x, y).
+// Bilinear interpolation of the unturned kernel at the offset (x, y). A light direction
+// that is not a finite number has no position: its weight is not a number either, which
+// the filter pass then reports as a value beyond the float range.
 double weightAt(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return std::numeric_limits<double>::quiet_NaN();
   const double x0 = std::floor(x), y0 = std::floor(y);
   const double fx = x - x0, fy = y - y0;
   const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);

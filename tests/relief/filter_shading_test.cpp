@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -451,6 +452,7 @@ TEST_F(FilterShading, ValuesBeyondTheFloatRangeAreTrappedWithCode86) {
       {"Bergplatte", 180, 10, 1e36},           // 1024 x 2e36
       {"Böschungsschummerung", 10, 0, 1e36},   // the gain
       {"Kombinations-Sch", 0, 10, 1e36},
+      {"Schräglichtschummerung", std::numeric_limits<double>::infinity(), 0, 1},  // no direction at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
