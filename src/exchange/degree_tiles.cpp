@@ -108,7 +108,11 @@ void storeSettings(const DegreeTileSyntax& d, bool withReplaceStrings) {
   }
 }
 
-int32_t reducedCount(double n, int32_t r) { return static_cast<int32_t>(std::nearbyint((n - 1) / r + 1.000001)); }
+// Held within 32 bits for the cast; the mosaic's size check refuses such a tile first.
+int32_t reducedCount(double n, int32_t r) {
+  const double v = std::nearbyint((n - 1) / r + 1.000001);
+  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
 
 // What a tile type reads: spacing and size of a tile, and the samples per axis of one tile.
 struct TileGeometry {

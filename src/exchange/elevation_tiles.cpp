@@ -44,8 +44,10 @@ inline float dtedSample(uint8_t hi, uint8_t lo) {
   return static_cast<float>(v);
 }
 
+// Held within 32 bits for the cast; a count that large is refused by the size checks.
 int32_t reducedCount(int64_t n, int32_t r) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(n - 1) / r + 1.000001));
+  const double v = std::nearbyint(static_cast<double>(n - 1) / r + 1.000001);
+  return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 // The header fields every elevation tile carries, on top of what FIXHdrInit gives.
@@ -175,7 +177,12 @@ bool dtedTestStages(FIXMatrix& mat, int32_t n, const std::string& path, int32_t 
 }  // namespace
 
 int64_t EXCTileGridCount(double degrees, double arcsec) {
-  return static_cast<int64_t>(std::nearbyint(degrees * 3600.0 / arcsec + 1.0));
+  // Far beyond any grid the format holds, the count is held at 2^53 for the cast (a tiny
+  // spacing would give 1e304); the readers refuse such a grid by its size.
+  constexpr double kLimit = 9007199254740992.0;
+  const double v = std::nearbyint(degrees * 3600.0 / arcsec + 1.0);
+  if (std::isnan(v)) return 0;
+  return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
 }
 
 void EXCTileGridSize(int64_t& x, int64_t& y) {
@@ -230,8 +237,8 @@ void EXCHgtBilReadTile(FIXMatrix& mat, int32_t n, const std::string& path, doubl
   double neLon = lon + ImageDegreeX, neLat = lat + ImageDegreeY;
   const int32_t nx = reducedCount(X, r), ny = reducedCount(Y, r);
   if (r > 1) {
-    neLon = lon + (nx - 1) * r * PixelArcsecX / 3600.0;
-    neLat = lat + (ny - 1) * r * PixelArcsecY / 3600.0;
+    neLon = lon + (nx - 1.0) * r * PixelArcsecX / 3600.0;
+    neLat = lat + (ny - 1.0) * r * PixelArcsecY / 3600.0;
   }
   auto fail = [&](uint8_t code) {
     FIXErrCode = code;

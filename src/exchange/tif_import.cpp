@@ -192,10 +192,12 @@ bool refused(uint8_t code) {
 // changed; the block chosen (Lab and files no block fits are refused).
 bool refusedBeforeTheTarget(const TIFState& s, const Layout& l, const ColourBlock& block,
                             const std::string& path) {
-  if (l.x < 1) return refused(err::ColumnsBelow1);
-  if (l.x > kMaxSide) return refused(err::ColumnsAbove);
-  if (l.y < 1) return refused(err::RowsBelow1);
-  if (l.y > kMaxSide) return refused(err::RowsAbove);
+  // The file stores its sizes unsigned; read as signed 32-bit numbers, a size of 2^31 or more
+  // arrives negative. It is too large, not below 1.
+  if (l.x == 0) return refused(err::ColumnsBelow1);
+  if (l.x < 0 || l.x > kMaxSide) return refused(err::ColumnsAbove);
+  if (l.y == 0) return refused(err::RowsBelow1);
+  if (l.y < 0 || l.y > kMaxSide) return refused(err::RowsAbove);
   // Image data start behind the 8-byte header; a file without strips has none there.
   if (s.StripOffsets.empty() || s.StripOffsets[0] < 8) return refused(kNoStrips);
   if (block.no == 4) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -9,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "exchange/degree_tiles.h"
 #include "exchange/tile_settings.h"
 #include "fonts/font_settings.h"
 #include "registers/recent_files.h"
@@ -19,19 +22,28 @@ std::array<std::string, 9> mnuDateinameCaption;
 
 namespace {
 
-// One stored setting: where it is read and written, and the global it belongs to with its
-// default.
+// One stored setting: where it is read and written, the global it belongs to with its
+// default, and the range the setting's dialog allows. The store is a text file a user may
+// edit: a value outside that range would reach code that relies on the dialog's bounds (a
+// pixel spacing of 1e-300 asks for a grid of 1e304 columns), so it gives the default. The
+// twelve options are held to their choices by the options module (HPOptRangeCheck).
 struct LongSetting {
   int32_t* global;
   int32_t fallback;
+  int32_t min = std::numeric_limits<int32_t>::min();
+  int32_t max = std::numeric_limits<int32_t>::max();
 };
 struct ByteSetting {
   uint8_t* global;
   uint8_t fallback;
+  uint8_t min = 0;
+  uint8_t max = 255;
 };
 struct DoubleSetting {
   double* global;
   double fallback;
+  double min;
+  double max;
 };
 struct StringSetting {
   std::string* global;
@@ -65,21 +77,21 @@ const Setting kSettings[] = {
     {"Options", "Options", "OPTBmpImpNrm", "OptBmpImpNrm", LongSetting{&OptBmpImpNrm, 2}},
     {"Options", "Options", "OPTMatAriTyp", "OptMatAriTyp", LongSetting{&OptMatAriTyp, 1}},
     {"Options", "Options", "OPTHarGggFac", "OptHarGggFac", LongSetting{&OptHarGggFac, 5}},
-    {"HConf", "HConf", "MaxAngle", "MaxAngle", DoubleSetting{&MaxAngle, 15}},
-    {"HConf", "HConf", "MaxNumbCounter", "MaxNumbCounter", LongSetting{&MaxNumbCounter, 100}},
+    {"HConf", "HConf", "MaxAngle", "MaxAngle", DoubleSetting{&MaxAngle, 15, 5, 45}},
+    {"HConf", "HConf", "MaxNumbCounter", "MaxNumbCounter", LongSetting{&MaxNumbCounter, 100, 10, 1000}},
     {"HConf", "HConf", "MinDigitDistance", "MinDigitDistance",
-     LongSetting{&MinDigitDistance, 6}},
-    {"HConf", "HConf", "Timeout", "Timeout", LongSetting{&Timeout, 5}},
-    {"HConf", "HConf", "ThreadMode", "ThreadMode", LongSetting{&ThreadMode, 1}},
-    {"HConf", "HConf", "ProtocolMode", "ProtocolMode", LongSetting{&ProtocolMode, 0}},
+     LongSetting{&MinDigitDistance, 6, 2, 100}},
+    {"HConf", "HConf", "Timeout", "Timeout", LongSetting{&Timeout, 5, 1, 100}},
+    {"HConf", "HConf", "ThreadMode", "ThreadMode", LongSetting{&ThreadMode, 1, 0, 1}},
+    {"HConf", "HConf", "ProtocolMode", "ProtocolMode", LongSetting{&ProtocolMode, 0, 0, 3}},
     {"HFont", "HFont", "FontName", "FontName", StringSetting{&FontName, "H70-Grotesk"}},
-    {"HFont", "HFont", "FontSize", "FontSize", LongSetting{&FontSize, 20}},
-    {"HFont", "HFont", "FontSpacing", "FontSpacing", ByteSetting{&FontSpacing, 105}},
+    {"HFont", "HFont", "FontSize", "FontSize", LongSetting{&FontSize, 20, 5, 200}},
+    {"HFont", "HFont", "FontSpacing", "FontSpacing", ByteSetting{&FontSpacing, 105, 80, 250}},
     {"HFont", "HFont", nullptr, "FontValue", FixedText{"<empty>"}},
-    {"HgtBilSize", "HgtBilSize", "ImageDegreeX", "ImageDegreeX", DoubleSetting{&ImageDegreeX, 1}},
-    {"HgtBilSize", "HgtBilSize", "ImageDegreeY", "ImageDegreeY", DoubleSetting{&ImageDegreeY, 1}},
-    {"HgtBilSize", "HgtBilSize", "PixelArcsecX", "PixelArcsecX", DoubleSetting{&PixelArcsecX, 3}},
-    {"HgtBilSize", "HgtBilSize", "PixelArcsecY", "PixelArcsecY", DoubleSetting{&PixelArcsecY, 3}},
+    {"HgtBilSize", "HgtBilSize", "ImageDegreeX", "ImageDegreeX", DoubleSetting{&ImageDegreeX, 1, 0.1, 90}},
+    {"HgtBilSize", "HgtBilSize", "ImageDegreeY", "ImageDegreeY", DoubleSetting{&ImageDegreeY, 1, 0.1, 90}},
+    {"HgtBilSize", "HgtBilSize", "PixelArcsecX", "PixelArcsecX", DoubleSetting{&PixelArcsecX, 3, 0.01, 300}},
+    {"HgtBilSize", "HgtBilSize", "PixelArcsecY", "PixelArcsecY", DoubleSetting{&PixelArcsecY, 3, 0.01, 300}},
     {"PIF", "PiF", "FileKeyName", "FileKeyName", StringSetting{&FileKeyName, ""}},
     {"PIF", "PiF", "LatSign", "LatSign", LongSetting{&LatSign, 0}},
     {"PIF", "PiF", "LatStart", "LatStart", LongSetting{&LatStart, 0}},
@@ -101,8 +113,13 @@ const Setting kSettings[] = {
     {"Files", "Files", "File8", "File8", StringSetting{&RecentFile[8], ""}},
 };
 
-// Reads one setting. A value that cannot be converted gives the default, so that a damaged
-// store never keeps the program from starting.
+template <class T>
+bool inRange(const std::optional<T>& v, T min, T max) {
+  return v && *v >= min && *v <= max;
+}
+
+// Reads one setting. A value that cannot be converted, or that lies outside the range of its
+// dialog, gives the default, so that a damaged store never keeps the program from starting.
 void readSetting(const Setting& s) {
   if (!s.keyRead) return;
   const std::optional<std::string> text = platform().settingGet(s.sectionRead, s.keyRead);
@@ -111,13 +128,13 @@ void readSetting(const Setting& s) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, LongSetting>) {
           std::optional<int32_t> n = text ? settingToLong(*text) : std::nullopt;
-          *v.global = n.value_or(v.fallback);
+          *v.global = inRange(n, v.min, v.max) ? *n : v.fallback;
         } else if constexpr (std::is_same_v<T, ByteSetting>) {
           std::optional<uint8_t> n = text ? settingToByte(*text) : std::nullopt;
-          *v.global = n.value_or(v.fallback);
+          *v.global = inRange(n, v.min, v.max) ? *n : v.fallback;
         } else if constexpr (std::is_same_v<T, DoubleSetting>) {
           std::optional<double> n = text ? settingToDouble(*text) : std::nullopt;
-          *v.global = n.value_or(v.fallback);
+          *v.global = inRange(n, v.min, v.max) ? *n : v.fallback;
         } else if constexpr (std::is_same_v<T, StringSetting>) {
           *v.global = text.value_or(v.fallback);
         }
@@ -145,6 +162,25 @@ void writeSetting(const Setting& s) {
   platform().settingSet(s.sectionWritten, s.keyWritten, text);
 }
 
+// The tile-name pattern and its positions are one value: the import sets the positions
+// from the pattern (and the replace strings when the pattern is valid). Positions that are
+// not the pattern's own would cut the tile names at the wrong places, so a stored set that
+// the pattern does not give back is dropped as a whole: the next import asks for it again.
+void holdTilePatternToItsText() {
+  const DegreeTileSyntax d = EXCDtsAnalyse(FileKeyName);
+  const bool positions = d.LatSign == LatSign && d.LatStart == LatStart && d.LatEnd == LatEnd &&
+                         d.LatLen == LatLen && d.LonSign == LonSign && d.LonStart == LonStart &&
+                         d.LonEnd == LonEnd && d.LonLen == LonLen;
+  const bool texts = EXCDtsCheck(d) != DtsFault::None ||
+                     (d.LatReplaceStr == LatReplaceStr && d.LonReplaceStr == LonReplaceStr);
+  if (positions && texts) return;
+  FileKeyName.clear();
+  LatSign = LatStart = LatEnd = LatLen = 0;
+  LonSign = LonStart = LonEnd = LonLen = 0;
+  LatReplaceStr.clear();
+  LonReplaceStr.clear();
+}
+
 }  // namespace
 
 std::string RecentFileMenuCaption(int k, std::string_view s) {
@@ -160,6 +196,7 @@ void SUBSettingsRead() {
     if (s.keyRead && std::string_view(s.keyRead) == "FontSpacing")
       for (int b = 1; b <= 32; ++b) FontValue[b] = 255;
   }
+  holdTilePatternToItsText();
   // A slot holding only blanks is an empty slot (older runs stored one blank there).
   for (int k = 1; k <= 8; ++k)
     if (trimBlanks(RecentFile[k]).empty()) RecentFile[k].clear();

@@ -24,8 +24,10 @@ extern std::array<std::string, 9> mnuDateinameCaption;
 inline constexpr const char* kSettingsApplication = "Quelba";
 
 // Reads every setting from the platform's store into its global; a missing section or key,
-// and a text that cannot be converted to the global's type, give the default. Sets
-// FontValue to 255 in every band and builds the recent-file menu captions.
+// a text that cannot be converted to the global's type, and a value outside the range its
+// dialog allows give the default (the tile-name pattern's positions count as one value with
+// the pattern). Sets FontValue to 255 in every band and builds the recent-file menu captions.
+// The twelve options are held to their ranges by HPOptRangeCheck, the next start-up step.
 void SUBSettingsRead();
 
 // Writes every setting back (with "FontValue" as "<empty>"); missing sections and keys

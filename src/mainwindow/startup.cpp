@@ -12,6 +12,7 @@
 #include "mainwindow/display.h"
 #include "core/globals.h"
 #include "mainwindow/init.h"
+#include "registers/files.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -50,7 +51,8 @@ void HFStartupLoad(const std::string& fileName) {
   FIXHeader hdr = RMHdr[0];
   FIXMatrix mat;
   FIXHdrRead(hdr, fileName);
-  FIXMatRead(hdr, mat, fileName, FixUi::StatusAndProgress);
+  if (FIXErrCode == 0 && !RMBandCountHolds(hdr.ImgNofB)) FIXErrCode = kRegisterBandsRefused;
+  if (FIXErrCode == 0) FIXMatRead(hdr, mat, fileName, FixUi::StatusAndProgress);
   const std::string text = FIXDescErrorText(FIXErrCode);
   if (FIXErrCode != 0) {
     HFStartupLoadError = text;

@@ -23,7 +23,6 @@ namespace qlb {
 namespace {
 
 constexpr const char* kFixFilter = "Fiximage files|*.fix";
-constexpr uint8_t kTooManyBands = 66;
 constexpr uint8_t kMiscellaneous = 99;
 constexpr size_t kEditorLimit = 65535;
 
@@ -61,8 +60,8 @@ bool readHeaderChecked(const std::string& name, LoadedImage& img, bool testCode)
   HPErrSubtextSet("Fiximage file header read error");
   FIXHdrRead(img.hdr, name);
   if (testCode && FIXErrCode != 0) return false;
-  if (FIXErrCode == 0 && img.hdr.ImgNofB > kMaxBands) {
-    FIXErrCode = kTooManyBands;
+  if (FIXErrCode == 0 && !RMBandCountHolds(img.hdr.ImgNofB)) {
+    FIXErrCode = kRegisterBandsRefused;
     return false;
   }
   return true;
@@ -73,7 +72,7 @@ void readImage(int32_t n, const std::string& name, LoadedImage& img) {
   status("Read file " + registerFileName(n, name) + " in image memory " + std::to_string(n) + " ...");
   HPErrSubtextSet("Fiximage file read error");
   FIXMatRead(img.hdr, img.mat, name, FixUi::StatusAndProgress);
-  if (FIXErrCode == 0 && img.hdr.ImgNofB > kMaxBands) FIXErrCode = kTooManyBands;
+  if (FIXErrCode == 0 && !RMBandCountHolds(img.hdr.ImgNofB)) FIXErrCode = kRegisterBandsRefused;
 }
 
 void commitImage(int32_t n, const std::string& name, LoadedImage& img) {
@@ -84,8 +83,8 @@ void commitImage(int32_t n, const std::string& name, LoadedImage& img) {
 }
 
 std::string bandRefusal(const std::string& name, int32_t bands) {
-  return "The image " + name + " has " + std::to_string(bands) +
-         " bands. An image register holds at most 32 bands.";
+  return "The image " + name + " has " + std::to_string(bands) + " bands. An image register holds " +
+         (bands < 1 ? "at least 1 band." : "at most 32 bands.");
 }
 
 // The whole-image write replaces the file only when it is complete (header included).
@@ -192,7 +191,7 @@ void SUBDatOpen(int32_t n, const std::string& title) {
     const bool readOnly = SUBDatDialogReadOnly();
     LoadedImage img;
     if (!readHeaderChecked(name, img, true)) {
-      if (FIXErrCode == kTooManyBands) {
+      if (FIXErrCode == kRegisterBandsRefused) {
         box(bandRefusal(name, img.hdr.ImgNofB), title);
         status("Open: " + bandRefusal(name, img.hdr.ImgNofB));
       } else {

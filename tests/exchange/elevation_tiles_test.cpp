@@ -75,6 +75,35 @@ TEST_F(ElevationTiles, GridSizeIncludesBothEdgesRoundedHalfToEven) {
   EXPECT_EQ(x, 360001);
 }
 
+// Settings far outside the dialog's ranges (a hand-edited settings file before it was held to
+// them) give a grid count held at 2^53 for the cast; the import refuses the file by its size
+// (52), or the tile's corner by the range of the header's fixed-point field (86, trapped).
+TEST_F(ElevationTiles, FarSettingsGiveAHeldCountAndARefusedFile) {
+  const double limit = 9007199254740992.0;
+  struct Case {
+    double degrees, arcsec;
+    int64_t n;
+    uint8_t code;
+  } const cases[] = {{1e300, 3, int64_t(limit), 86},
+                     {1, 1e-300, int64_t(limit), 52},
+                     {-1e300, 3, -int64_t(limit), 86},
+                     {1, -1e-300, -int64_t(limit), 52},
+                     {1e300, 1e-300, int64_t(limit), 86}};
+  for (const Case& c : cases) EXPECT_EQ(EXCTileGridCount(c.degrees, c.arcsec), c.n) << c.degrees << " " << c.arcsec;
+  const std::string path = file("n46e007.hgt", std::string(18, '\0'));
+  ui.allowUnexpectedBoxes = true;  // the error reports
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    ImageDegreeX = c.degrees;
+    PixelArcsecX = c.arcsec;
+    RMAccChanged = 0;  // no save question
+    import("Hgt-Import", path, 7, 46);
+    EXPECT_EQ(FIXErrCode, c.code);
+    ui.fileAnswers.clear();
+    ui.valueAnswers.clear();
+  }
+}
+
 TEST_F(ElevationTiles, SettingsDialogSetsTheGlobalsAndShowsTheGrid) {
   struct Case {
     double v[4];

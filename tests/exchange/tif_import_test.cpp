@@ -301,6 +301,10 @@ TEST_F(TifImport, FilesThatClaimMoreThanTheyHoldLeaveTheTarget) {
       {"wider than 262144", imageFile(basic(262145, 1, 8, 1), "ab"), 42},
       {"no rows", imageFile(basic(1, 0, 8, 1), "ab"), 43},
       {"taller than 262144", imageFile(basic(1, 262145, 8, 1), "ab"), 44},
+      // Sizes of 2^31 and more, which a signed 32-bit reading of the field makes negative.
+      {"2^31 wide", imageFile(basic(2147483648u, 1, 8, 1), "ab"), 42},
+      {"2^32 - 262144 wide", imageFile(basic(4294705152u, 1, 8, 1), "ab"), 42},
+      {"2^32 - 1 rows", imageFile(basic(1, 4294967295u, 8, 1), "ab"), 44},
       {"tiled: no strip offsets", tifFile({basic(1, 1, 8, 1)}, "a"), 47},
       {"Lab", imageFile(basic(1, 1, 8, 8, 3), "abc"), 65, true},
       {"two samples of grey", imageFile(basic(1, 1, 8, 1, 2), "ab"), 65},
@@ -322,6 +326,19 @@ TEST_F(TifImport, FilesThatClaimMoreThanTheyHoldLeaveTheTarget) {
   cut += 'x';
   run("Tiff-Import", "NEW", {writeTif("s.tif", cut)});
   EXPECT_EQ(FIXErrCode, 0);
+}
+
+// The largest sizes a register holds are read: 262144 columns, and 262144 rows.
+TEST_F(TifImport, SidesOf262144AreRead) {
+  const std::string pixels = std::string(262143, 'a') + 'z';
+  run("Tiff-Import", "NEW", {writeTif("wide.tif", imageFile(basic(262144, 1, 8, 1), pixels))});
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RMHdr[0].ImgXXXX, 262144);
+  EXPECT_EQ(RMMatrix(0)(262144, 1, 1), 'z');
+  run("Tiff-Import", "NEW", {writeTif("tall.tif", imageFile(basic(1, 262144, 8, 1), pixels))});
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RMHdr[0].ImgYYYY, 262144);
+  EXPECT_EQ(RMMatrix(0)(1, 1, 1), 'z');  // the last stored row is the southern one
 }
 
 TEST_F(TifImport, OperandsAndHugeImage) {

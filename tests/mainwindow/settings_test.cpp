@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,22 +50,22 @@ void setNonDefaults() {
   ProtocolMode = 3;
   FontName = "Grotesk fett kursiv";
   FontSize = 33;
-  FontSpacing = 255;
+  FontSpacing = 250;
   ImageDegreeX = 0.1;
   ImageDegreeY = 0.25;
   PixelArcsecX = 1;
   PixelArcsecY = 1.0 / 3.0;
-  FileKeyName = "N00E000.hgt";
+  FileKeyName = "$<>#[-].hgt";
   LatSign = 1;
   LatStart = 2;
   LatEnd = 3;
   LatLen = 2;
-  LatReplaceStr = "00";
+  LatReplaceStr = "<>";
   LonSign = 4;
   LonStart = 5;
   LonEnd = 7;
   LonLen = 3;
-  LonReplaceStr = "000";
+  LonReplaceStr = "[-]";
   for (int k = 1; k <= 8; ++k) RecentFile[k] = "/data/Bild " + std::to_string(k) + ".fix";
   RecentFile[6].clear();
 }
@@ -172,7 +173,7 @@ TEST(SettingsStore, WriteSpellsSectionsAndKeysAsStoredAndInOrder) {
   // Texts as written: decimal numbers with ".", the fixed "FontValue", names as they stand.
   EXPECT_EQ(std::get<2>(p.writes[11]), "-9");
   EXPECT_EQ(std::get<2>(p.writes[12]), "22.75");
-  EXPECT_EQ(std::get<2>(p.writes[20]), "255");
+  EXPECT_EQ(std::get<2>(p.writes[20]), "250");
   EXPECT_EQ(std::get<2>(p.writes[21]), "<empty>");
   EXPECT_EQ(std::get<2>(p.writes[22]), "0.1");
   EXPECT_EQ(std::get<2>(p.writes[37]), "/data/Bild 1.fix");
@@ -201,10 +202,14 @@ TEST(SettingsStore, OlderSpellingsAreFoundUnderEitherCase) {
   test::ScriptedPlatform p;
   // Written by an older run under the written spellings; read under the read spellings.
   p.settingSet("Options", "OptRelLigExp", "17");
-  p.settingSet("PiF", "LatLen", "4");
+  const std::pair<const char*, const char*> pattern[] = {
+      {"FileKeyName", "<-->[]"}, {"LatStart", "1"}, {"LatEnd", "4"}, {"LatLen", "4"}, {"LatReplaceStr", "<-->"},
+      {"LonStart", "5"},         {"LonEnd", "6"},   {"LonLen", "2"}, {"LonReplaceStr", "[]"}};
+  for (auto [key, value] : pattern) p.settingSet("PiF", key, value);
   SUBSettingsRead();
   EXPECT_EQ(OptRelLigExp, 17);
   EXPECT_EQ(LatLen, 4);
+  EXPECT_EQ(LonReplaceStr, "[]");
 }
 
 // A value that cannot be converted, or that lies outside its type, gives the default; the
@@ -242,8 +247,9 @@ TEST(SettingsStore, UnconvertibleValuesGiveTheDefault) {
       {"Options", "OPTGeoOutExp", "nan", 11},
   };
   const Case byteCases[] = {
-      {"HFont", "FontSpacing", "0", 0},
-      {"HFont", "FontSpacing", "255", 255},
+      {"HFont", "FontSpacing", "80", 80},
+      {"HFont", "FontSpacing", "250", 250},
+      {"HFont", "FontSpacing", "2.5e2", 250},
       {"HFont", "FontSpacing", "256", 105},
       {"HFont", "FontSpacing", "-1", 105},
       {"HFont", "FontSpacing", "wide", 105},
@@ -251,7 +257,7 @@ TEST(SettingsStore, UnconvertibleValuesGiveTheDefault) {
   const Case realCases[] = {
       {"HConf", "MaxAngle", "22.5", 22.5},
       {"HConf", "MaxAngle", "22,5", 22.5},  // a German number format of an older run
-      {"HConf", "MaxAngle", "-1.5E-3", -0.0015},
+      {"HConf", "MaxAngle", "4.25E1", 42.5},
       {"HConf", "MaxAngle", "1,234.5", 15},
       {"HConf", "MaxAngle", "inf", 15},
       {"HConf", "MaxAngle", "1e999", 15},
@@ -267,6 +273,97 @@ TEST(SettingsStore, UnconvertibleValuesGiveTheDefault) {
     SUBSettingsRead();
     EXPECT_EQ(pr.value(), pr.c.expected) << pr.c.key << " = \"" << pr.c.text << "\"";
   }
+}
+
+// Every number is held to the range its dialog allows; outside it, the default. The ends of
+// each range are kept, a step beyond either end is not.
+TEST(SettingsStore, ValuesOutsideTheirDialogsRangeGiveTheDefault) {
+  struct Range {
+    const char* section;
+    const char* key;
+    const char* below;
+    const char* min;
+    const char* max;
+    const char* above;
+    double fallback;
+    double (*value)();
+  } const ranges[] = {
+      {"HConf", "MaxAngle", "4.99", "5", "45", "45.01", 15, [] { return MaxAngle; }},
+      {"HConf", "MaxNumbCounter", "9", "10", "1000", "1001", 100, [] { return double(MaxNumbCounter); }},
+      {"HConf", "MinDigitDistance", "1", "2", "100", "101", 6, [] { return double(MinDigitDistance); }},
+      {"HConf", "Timeout", "0", "1", "100", "101", 5, [] { return double(Timeout); }},
+      {"HConf", "ThreadMode", "-1", "0", "1", "2", 1, [] { return double(ThreadMode); }},
+      {"HConf", "ProtocolMode", "-1", "0", "3", "7", 0, [] { return double(ProtocolMode); }},
+      {"HFont", "FontSize", "4", "5", "200", "201", 20, [] { return double(FontSize); }},
+      {"HFont", "FontSpacing", "79", "80", "250", "251", 105, [] { return double(FontSpacing); }},
+      {"HgtBilSize", "ImageDegreeX", "0.099", "0.1", "90", "1e300", 1, [] { return ImageDegreeX; }},
+      {"HgtBilSize", "ImageDegreeY", "-1", "0.1", "90", "90.5", 1, [] { return ImageDegreeY; }},
+      {"HgtBilSize", "PixelArcsecX", "1e-300", "0.01", "300", "301", 3, [] { return PixelArcsecX; }},
+      {"HgtBilSize", "PixelArcsecY", "0", "0.01", "300", "1e300", 3, [] { return PixelArcsecY; }},
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.key);
+    const std::pair<const char*, double> cases[] = {{r.below, r.fallback},
+                                                    {r.min, *settingToDouble(r.min)},
+                                                    {r.max, *settingToDouble(r.max)},
+                                                    {r.above, r.fallback}};
+    for (auto [text, expected] : cases) {
+      test::ScriptedPlatform p;
+      p.settingSet(r.section, r.key, text);
+      SUBSettingsRead();
+      EXPECT_EQ(r.value(), expected) << text;
+    }
+  }
+}
+
+// The positions of the tile-name pattern are kept only as the pattern itself gives them;
+// any other set is dropped whole, so that the next import asks for the pattern again.
+TEST(SettingsStore, TilePatternPositionsMustBeThePatternsOwn) {
+  const std::map<std::string, std::string> good = {
+      {"FileKeyName", "D$<>#[-].HGT"}, {"LatSign", "2"},         {"LatStart", "3"}, {"LatEnd", "4"},
+      {"LatLen", "2"},                 {"LatReplaceStr", "<>"},  {"LonSign", "5"},  {"LonStart", "6"},
+      {"LonEnd", "8"},                 {"LonLen", "3"},          {"LonReplaceStr", "[-]"}};
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+    bool kept;
+  } const cases[] = {
+      {"as written", "", "", true},
+      {"a start past the name", "LonStart", "1000", false},
+      {"a length that is not end - start + 1", "LatLen", "40", false},
+      {"a negative sign position", "LatSign", "-3", false},
+      {"a replace string the pattern does not hold", "LonReplaceStr", "E0", false},
+      {"another pattern", "FileKeyName", "D$<>.HGT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedPlatform p;
+    for (const auto& [key, value] : good) p.settingSet("PIF", key, value);
+    if (*c.key) p.settingSet("PIF", c.key, c.value);
+    SUBSettingsRead();
+    if (c.kept) {
+      EXPECT_EQ(FileKeyName, "D$<>#[-].HGT");
+      EXPECT_EQ(LonEnd, 8);
+      EXPECT_EQ(LonReplaceStr, "[-]");
+    } else {
+      EXPECT_EQ(FileKeyName, "");
+      EXPECT_EQ(LatSign + LatStart + LatEnd + LatLen + LonSign + LonStart + LonEnd + LonLen, 0);
+      EXPECT_EQ(LatReplaceStr + LonReplaceStr, "");
+    }
+  }
+  // The positions of an invalid pattern, as the import stores them, are kept; its replace
+  // strings (left from an earlier pattern) are not used.
+  test::ScriptedPlatform p;
+  p.settingSet("PIF", "FileKeyName", "D<>.HGT");
+  p.settingSet("PIF", "LatStart", "2");
+  p.settingSet("PIF", "LatEnd", "3");
+  p.settingSet("PIF", "LatLen", "2");
+  p.settingSet("PIF", "LonLen", "1");
+  p.settingSet("PIF", "LatReplaceStr", "<->");
+  SUBSettingsRead();
+  EXPECT_EQ(FileKeyName, "D<>.HGT");
+  EXPECT_EQ(LonLen, 1);
 }
 
 TEST(SettingsStore, RecentFileCaptions) {

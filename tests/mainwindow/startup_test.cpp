@@ -17,6 +17,7 @@
 #include "mainwindow/startup.h"
 #include "registers/user_action.h"
 #include "registers/engine.h"
+#include "registers/files.h"
 #include "registers/registers.h"
 #include "support/scripted_platform.h"
 
@@ -211,12 +212,19 @@ TEST_F(Startup, MissingOrCorruptFile) {
   };
   const std::string large = headerOnly("large.fix", 10000, 10000, 1, "SINGLE");
   const std::string huge = headerOnly("huge.fix", 262144, 262144, 32, "DOUBLE");
+  // Band counts a register cannot hold: 33, and -1 at offset 32 of a sound file.
+  const std::string manyBands = headerOnly("many.fix", 2, 2, 33, "BYTE");
+  const std::string noBands = dir_.file("nobands.fix");
+  std::string bytes = test::readAll(good);
+  bytes.replace(32, 4, "\xFF\xFF\xFF\xFF");
+  test::writeAll(noBands, bytes);
   const struct {
     std::string path;
     uint8_t code;  // 0: any code but 0
   } cases[] = {
       {missing, 0}, {empty, err::NoFile}, {notFix, 0},
       {truncated, err::PastEndOfFile}, {large, err::PastEndOfFile}, {huge, err::PastEndOfFile},
+      {manyBands, kRegisterBandsRefused}, {noBands, kRegisterBandsRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

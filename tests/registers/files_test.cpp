@@ -223,17 +223,36 @@ TEST_F(Files, FailedOpenKeepsTheOldImageAndName) {
   EXPECT_EQ(RMFile[9], "<Noch keine Datei geöffnet>");
 }
 
-TEST_F(Files, MoreThan32BandsAreRefused) {
-  const std::string path = writeFix("many.fix", 2, 2, 33);
-  ui.fileAnswers.push_back(ScriptedPlatform::file(path));
-  ui.boxAnswers.push_back(MsgAnswer::Ok);
-  SUBDatOpen(8, "Secondary operand");
-  EXPECT_EQ(FIXErrCode, 66);
-  EXPECT_EQ(ui.boxes.back().text, "The image " + path + " has 33 bands. An image register holds at most 32 bands.");
-  EXPECT_EQ(RMUsed[8], 0);
-  SUBDatOpenName(8, "", path);
-  EXPECT_EQ(FIXErrCode, 66);
-  EXPECT_EQ(RMUsed[8], 0);
+// A register holds 1 .. 32 bands: a file claiming more, or fewer than one (a band count of -1
+// at offset 32 would otherwise be loaded, saved and exported as -1 bands), is refused.
+TEST_F(Files, BandCountsOutside1To32AreRefused) {
+  struct Case {
+    int32_t bands;
+    const char* limit;
+  } const cases[] = {{33, "at most 32 bands."}, {-1, "at least 1 band."}, {INT32_MIN, "at least 1 band."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bands);
+    std::string path = writeFix("many.fix", 2, 2, 33);
+    if (c.bands < 1) {
+      path = writeFix("few.fix", 2, 2, 1);
+      std::string bytes = readAll(path);
+      for (int i = 0; i < 4; ++i) bytes[32 + i] = static_cast<char>((static_cast<uint32_t>(c.bands) >> (8 * i)) & 0xFF);
+      writeAll(path, bytes);
+    }
+    ui.fileAnswers.push_back(ScriptedPlatform::file(path));
+    ui.boxAnswers.push_back(MsgAnswer::Ok);
+    SUBDatOpen(8, "Secondary operand");
+    EXPECT_EQ(FIXErrCode, 66);
+    EXPECT_EQ(ui.boxes.back().text, "The image " + path + " has " + std::to_string(c.bands) +
+                                        " bands. An image register holds " + c.limit);
+    EXPECT_EQ(RMUsed[8], 0);
+    SUBDatOpenName(8, "", path);
+    EXPECT_EQ(FIXErrCode, 66);
+    EXPECT_EQ(RMUsed[8], 0);
+    runCommand("Öffnen (Dateiname)", "NEW", 0, 0, 0, 0, 0, 0, path);
+    EXPECT_EQ(FIXErrCode, 66);
+    EXPECT_NE(RMFile[0], path);
+  }
 }
 
 TEST_F(Files, OpenByNameAndIntoOperands) {

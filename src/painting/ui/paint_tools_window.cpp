@@ -245,9 +245,9 @@ void PaintToolsWindow::refresh() {
   for (auto& [index, b] : buttons_) {
     auto it = m.looks.find(index);
     const PaintButtonLook look = it == m.looks.end() ? PaintButtonLook::Normal : it->second;
+    // The "disabled" look marks a released choice; the button stays enabled and is drawn so.
     b->setCheckable(true);
     b->setChecked(look == PaintButtonLook::Down);
-    b->setStyleSheet(look == PaintButtonLook::Disabled ? "QToolButton { color: gray; }" : QString());
   }
   setBack(zeichenfarbe_, rgb(m.Zeichenfarbe));
   setBack(fuellgrenzfarbe_, rgb(m.Füllgrenzfarbe));

@@ -81,6 +81,21 @@ TEST_F(PaintToolsWindowUi, ButtonsReachTheModelAndThePaletteFollows) {
   snapshot(window, "painting_tools");
 }
 
+// A tool chosen earlier is released, not disabled: its button works and is drawn as it was
+// before it was ever chosen, not greyed.
+TEST_F(PaintToolsWindowUi, ButtonsOfToolsChosenEarlierAreDrawnEnabled) {
+  auto* pointBrush = child<QToolButton>(window, "PlotTool(37)");
+  const QImage untouched = pointBrush->grab().toImage();
+  click("PlotTool(37)");
+  EXPECT_NE(pointBrush->grab().toImage(), untouched);  // drawn down
+  click("PlotTool(19)");
+  EXPECT_TRUE(pointBrush->isEnabled());
+  EXPECT_FALSE(pointBrush->isChecked());
+  EXPECT_EQ(pointBrush->grab().toImage(), untouched);
+  click("PlotTool(37)");
+  EXPECT_EQ(PaintToolMode, 37);
+}
+
 TEST_F(PaintToolsWindowUi, ScrollBarsSetThePlotParameters) {
   click("PlotTool(38)");
   auto* size = child<QScrollBar>(window, "ScrBrushSize");
