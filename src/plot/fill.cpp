@@ -231,7 +231,8 @@ void PLTFill(FIXMatrix& M, int32_t reg, const PLTPt& p, std::span<const float> b
     return;
   }
   const double x = std::nearbyint(P[0]), y = std::nearbyint(P[1]);
-  const double xHigh = double{RMHdr[reg].ImgXXXX} + kFrame, yHigh = double{RMHdr[reg].ImgYYYY} + kFrame;
+  const double xHigh = static_cast<double>(RMHdr[reg].ImgXXXX) + kFrame;
+  const double yHigh = static_cast<double>(RMHdr[reg].ImgYYYY) + kFrame;
   const bool inside = x >= 1 - kFrame && x <= xHigh && y >= 1 - kFrame && y <= yHigh &&
                       M.hasDims() && M.inBounds(static_cast<int32_t>(x), static_cast<int32_t>(y), 1);
   if (inside) needBorderValues(M, border);

@@ -1,0 +1,36 @@
+#pragma once
+// Every subsystem binds its operations in the command table, as the program's start does.
+// Header only: the test programs and the fuzz targets (which have no test library) use it.
+
+#include "exchange/commands.h"
+#include "filters/commands.h"
+#include "fix/commands.h"
+#include "geometry/commands.h"
+#include "huge/commands.h"
+#include "mainwindow/commands.h"
+#include "numerics/commands.h"
+#include "painting/commands.h"
+#include "plot/commands.h"
+#include "radiometry/commands.h"
+#include "registers/command_table.h"
+#include "registers/commands.h"
+#include "relief/commands.h"
+
+namespace qlb::test {
+
+inline void registerAllCommands() {
+  fix::registerCommands(commandBinder);
+  registers::registerCommands();
+  filters::registerCommands();
+  radiometry::registerCommands();
+  mainwindow::registerCommands();
+  geometry::registerCommands();
+  exchange::registerCommands();
+  numerics::registerCommands();
+  plot::registerCommands();
+  painting::registerCommands();
+  huge::registerCommands();
+  relief::registerCommands();
+}
+
+}  // namespace qlb::test
