@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "fuzz/fuzz_entries.h"
-#include <iostream>
 
 namespace qlb::fuzz {
 namespace {
@@ -45,7 +46,9 @@ TEST_P(CorpusReplay, EveryInputEndsQuickly) {
     const std::vector<uint8_t> bytes = readFile(f);
     const auto start = std::chrono::steady_clock::now();
     runOne(*entry, bytes.data(), bytes.size());
-    if (std::getenv("QUELBA_FUZZ_VERBOSE")) std::cerr << f.filename() << ": " << int(FIXErrCode) << " " << platform().statusText() << "\n";
+    // QUELBA_FUZZ_VERBOSE=1 lists what each input came to.
+    if (std::getenv("QUELBA_FUZZ_VERBOSE"))
+      std::cerr << f.filename() << ": " << int(FIXErrCode) << " " << platform().statusText() << "\n";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Generous for a loaded machine and the sanitizers; a hang takes minutes.
     EXPECT_LT(seconds, 20.0);
