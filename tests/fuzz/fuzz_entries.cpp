@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "core/memory.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
@@ -271,6 +272,9 @@ void setUp() {
   fs::create_directories(folder);
   gFolder = folder.string();
   setWorkFolder(gFolder);
+  // A machine with 1 GB to give: a grid a file asks for beyond that is refused with code 50
+  // (a larger one would be read), and the fuzzer's own limit of 3 GB is never reached.
+  setAvailableMemoryOverride(uint64_t{1} << 30);
   SUBProgramInit();
   smallJournal();
   PLTInit();
