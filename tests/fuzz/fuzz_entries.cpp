@@ -25,6 +25,7 @@
 #include "fix/rows.h"
 #include "geometry/control_points.h"
 #include "help/htx_compiler.h"
+#include "mainwindow/all_commands.h"
 #include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/options.h"
@@ -35,7 +36,6 @@
 #include "plot/vpa.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
-#include "support/all_commands.h"
 
 #ifdef QUELBA_FUZZ_QT
 #include "core/ui/qt_platform.h"
@@ -267,7 +267,7 @@ void setUp() {
   if (done) return;
   done = true;
   setPlatform(&fuzzPlatform());
-  test::registerAllCommands();
+  registerEveryCommand();
   const fs::path folder = fs::temp_directory_path() / ("quelba_fuzz_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   gFolder = folder.string();
