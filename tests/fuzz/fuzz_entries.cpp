@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "core/globals.h"
 #include "core/memory.h"
 #include "core/platform.h"
 #include "core/progress.h"
@@ -26,7 +27,6 @@
 #include "geometry/control_points.h"
 #include "help/htx_compiler.h"
 #include "mainwindow/all_commands.h"
-#include "mainwindow/globals.h"
 #include "mainwindow/init.h"
 #include "mainwindow/options.h"
 #include "mainwindow/settings.h"

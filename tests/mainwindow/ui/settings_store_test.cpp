@@ -54,14 +54,21 @@ TEST(SettingsStoreFile, WrittenAtExitReadAtNextStart) {
 
     OptRelLigExp = 3;
     OptHarGggFac = 9;
-    MaxAngle = 1.0 / 3.0;
+    MaxAngle = 20.0 / 3.0;
     ProtocolMode = 2;
     FontName = "Grotesk fett";
     FontSpacing = 250;
     ImageDegreeY = 0.25;
-    FileKeyName = "N00E000.hgt";
+    // A tile-name pattern with its own positions (others would be dropped on reading).
+    FileKeyName = "N<>E[-].hgt";
+    LatStart = 2;
+    LatEnd = 3;
+    LatLen = 2;
+    LatReplaceStr = "<>";
+    LonStart = 5;
+    LonEnd = 7;
     LonLen = 3;
-    LonReplaceStr = "000";
+    LonReplaceStr = "[-]";
     RecentFile[1] = "/data/Höhen, Teil 1.fix";  // comma, blank and umlaut
     RecentFile[2] = " leading blank.fix";
     RecentFile[3] = "@at.fix";
@@ -84,14 +91,14 @@ TEST(SettingsStoreFile, WrittenAtExitReadAtNextStart) {
   }
   EXPECT_EQ(OptRelLigExp, 3);
   EXPECT_EQ(OptHarGggFac, 9);
-  EXPECT_EQ(MaxAngle, 1.0 / 3.0);
+  EXPECT_EQ(MaxAngle, 20.0 / 3.0);  // every bit of a real survives
   EXPECT_EQ(ProtocolMode, 2);
   EXPECT_EQ(FontName, "Grotesk fett");
   EXPECT_EQ(FontSpacing, 250);
   EXPECT_EQ(ImageDegreeY, 0.25);
-  EXPECT_EQ(FileKeyName, "N00E000.hgt");
+  EXPECT_EQ(FileKeyName, "N<>E[-].hgt");
   EXPECT_EQ(LonLen, 3);
-  EXPECT_EQ(LonReplaceStr, "000");
+  EXPECT_EQ(LonReplaceStr, "[-]");
   EXPECT_EQ(RecentFile[1], "/data/Höhen, Teil 1.fix");
   EXPECT_EQ(RecentFile[2], " leading blank.fix");
   EXPECT_EQ(RecentFile[3], "@at.fix");
@@ -103,7 +110,8 @@ TEST(SettingsStoreFile, SectionsAndKeysMatchWithoutCase) {
   const std::string ini = dir.file("Quelba.ini");
   test::writeAll(ini,
                  "[options]\noptrelligexp=17\nOPTGEOTARMOD=3\n"
-                 "[PIF]\nlatlen=4\n"
+                 "[PIF]\nfilekeyname=<-->[]\nlatstart=1\nlatend=4\nlatlen=4\nlatreplacestr=<-->\n"
+                 "lonstart=5\nlonend=6\nlonlen=2\nlonreplacestr=[]\n"
                  "[files]\nFILE1=/data/a.fix\n");
   {
     ProgramRun run(ini);
