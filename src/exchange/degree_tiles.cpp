@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/valuedialog.h"
+#include "exchange/dem_target.h"
 #include "exchange/elevation_tiles.h"
 #include "exchange/frame.h"
 #include "exchange/tile_settings.h"
@@ -382,9 +383,6 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
     uint8_t bands = 1;
     FIXHdrInit(hdr, mx, my, bands, 0, "FIXPOINT");
     if (FIXErrCode != 0) return isAbort(FIXErrCode) ? abortPath() : errorPath();
-    const std::array<float, 1> empty = {-9999.0f};
-    FIXMatClear(hdr, mat, empty, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0) return isAbort(FIXErrCode) ? abortPath() : errorPath();
     hdr.GeoSWPX = Fixed4::fromInt(s.TileSwLon);
     hdr.GeoSWPY = Fixed4::fromInt(s.TileSwLat);
     hdr.GeoNEPX = Fixed4::fromDouble(s.TileSwLon + s.TilesX * g.degX);
@@ -393,12 +391,10 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
     hdr.RadBLev = Fixed4::fromInt(0);
     hdr.RadWLev = Fixed4::fromInt(4000);
     hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromInt(1000000);
-    RMHdr[n] = hdr;
-    RMUsed[n] = -1;
     // The mosaic is no longer the image of the file the register was bound to: a plain save
-    // must not write it over that file.
-    RMFile[n] = "<" + title + ">";
-    if (n == 0) RMAccChanged = RMAccHdrChanged = -1;
+    // must not write it over that file, also when the user stops while it is being cleared.
+    if (!excDemRegister(mat, n, hdr, "<" + title + ">"))
+      return isAbort(FIXErrCode) ? abortPath() : errorPath();
 
     // A tile that cannot be read comes back as a tile of the empty value in the size its
     // register's header has, so the header is given the tile's own size first.

@@ -12,10 +12,14 @@ namespace qlb {
 bool excDemRegister(FIXMatrix& mat, int32_t n, FIXHeader& hdr, const std::string& name) {
   const std::array<float, 1> empty = {-9999.0f};
   FIXMatClear(hdr, mat, empty, FixUi::StatusAndProgress);
-  if (FIXErrCode != 0) {
-    // The matrix may already be gone: the register must not claim the old image.
-    if (!mat.hasDims() || mat.ubound(1) != hdr.ImgXXXX + kFrame ||
-        mat.ubound(2) != hdr.ImgYYYY + kFrame)
+  // An abort stops the clearing in a matrix already made for the new image (or emptied in
+  // place when it had that size): the new header and name go with it, so that no save can
+  // write it over the file the old image came from.
+  if (FIXErrCode != 0 && FIXErrCode != err::Abort) {
+    // The other codes come before the matrix is touched; should it all the same no longer
+    // be the old image, the register must not claim it.
+    const FIXHeader& old = RMHdr[n];
+    if (!mat.hasDims() || mat.ubound(1) != old.ImgXXXX + kFrame || mat.ubound(2) != old.ImgYYYY + kFrame)
       RMUsed[n] = 0;
     return false;
   }
@@ -26,7 +30,7 @@ bool excDemRegister(FIXMatrix& mat, int32_t n, FIXHeader& hdr, const std::string
     RMAccChanged = -1;
     RMAccHdrChanged = -1;
   }
-  return true;
+  return FIXErrCode == 0;
 }
 
 Fixed4 excLevel(double v) {

@@ -173,13 +173,6 @@ class DegreeTiles : public ExchangeTest {
     return writeTile(name, 3, 3, [value](int32_t, int32_t) { return value; });
   }
 
-  static ValueDialogResult accepted(std::initializer_list<double> values) {
-    ValueDialogResult r;
-    r.accepted = true;
-    int i = 0;
-    for (double v : values) r.value[i++] = v;
-    return r;
-  }
   // Runs a tile import: the chosen file, the pattern typed (none: a stored one is confirmed
   // by the box answers given), dialog 1 (SW lon, lat, tiles x, y), dialog 2 (empty-tile
   // code, reduction).

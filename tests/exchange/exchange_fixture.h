@@ -105,6 +105,15 @@ class ExchangeTest : public ::testing::Test {
     runCommand(command, kind);
   }
 
+  // A value dialog answered with OK and these values.
+  static ValueDialogResult accepted(std::initializer_list<double> values) {
+    ValueDialogResult r;
+    r.accepted = true;
+    int i = 0;
+    for (double v : values) r.value[i++] = v;
+    return r;
+  }
+
   // Register n holds an X x Y image of B bands, value(c, r, b) inside, with these levels.
   static void putImage(int32_t n, int32_t X, int32_t Y, int32_t B, const std::string& mode,
                        double black, double white, float (*value)(int32_t, int32_t, int32_t)) {
