@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "exchange/frame.h"
+#include "fix/constants.h"
 #include "fix/coords.h"
 #include "fix/header_protocol.h"
 #include "core/globals.h"
@@ -164,6 +165,22 @@ void readHeader(const std::string& path, std::string& p, uint8_t& checkCode) {
   if (f.biCompression != 0) {
     checkCode = kCompressed;
     line("E083: biKompression not 0. Image with compression. Error 83.");
+  }
+  // The header initialisation would clamp these sizes, and the rows would then be read with
+  // a length that is not the file's.
+  const int64_t height = f.biHeight < 0 ? -static_cast<int64_t>(f.biHeight) : f.biHeight;
+  if (f.biWidth > FIXMAXCOREX) {
+    checkCode = err::ColumnsAbove;
+    line("E085: Image width " + std::to_string(f.biWidth) + " above 262144 columns. Error 42.");
+  }
+  if (height > FIXMAXCOREY) {
+    checkCode = err::RowsAbove;
+    line("E086: Image height " + std::to_string(height) + " above 262144 lines. Error 44.");
+  }
+  if (f.biWidth <= 0 || f.biHeight == 0) {
+    checkCode = kNotBmp;
+    line("E087: Image width " + std::to_string(f.biWidth) + " or height " + std::to_string(f.biHeight) +
+         " is no image size. Error 80.");
   }
   if (f.bfType != kSignature) {
     checkCode = kNotBmp;

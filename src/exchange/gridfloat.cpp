@@ -80,10 +80,16 @@ void EXCFltImport(FIXMatrix& mat, int32_t n) {
     }
 
     HPErrSubtextSet("Gridfloat import error");
+    // Clamped to the format's limit, the rows would be read with a length that is not the
+    // file's: a larger grid is refused before anything is read.
+    if (ncols > FIXMAXCOREX || nrows > FIXMAXCOREY) {
+      FIXErrCode = ncols > FIXMAXCOREX ? err::ColumnsAbove : err::RowsAbove;
+      return;
+    }
     // The corners are worked out before any pixel moves, so that an overflow there leaves
     // the register as it was.
-    ncols = std::clamp(ncols, 1, FIXMAXCOREX);
-    nrows = std::clamp(nrows, 1, FIXMAXCOREY);
+    ncols = std::max(ncols, 1);
+    nrows = std::max(nrows, 1);
     const Fixed4 swx = Fixed4::fromDouble(xll), swy = Fixed4::fromDouble(yll);
     const Fixed4 nex = Fixed4::fromDouble((ncols - 1) * cell + xll);
     const Fixed4 ney = Fixed4::fromDouble((nrows - 1) * cell + yll);

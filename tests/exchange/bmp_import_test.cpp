@@ -247,6 +247,22 @@ TEST_F(BmpImport, RefusedFilesChangeNothing) {
        "Dateiformatfehler -- Drohender Zugriff hinter Dateiende"},
       {"not a bitmap", writeBmp("t.bmp", {.bits = 8, .width = 2, .type = 0x4949, .rows = {{1, 2}}}), 80,
        "TOF not »BM«. Not a Bmp file. Not importable."},
+      // Sizes beyond the Fix format's, with every row there: a clamped size would read them
+      // with the wrong length.
+      {"262145 columns", writeBmp("w.bmp", {.bits = 8, .width = 262145, .rows = {std::vector<uint8_t>(262145, 7)}}),
+       42, "Spaltenanzahl größer als 262144"},
+      {"262145 rows", writeBmp("h.bmp", {.bits = 8, .height = 262145, .rows = std::vector<std::vector<uint8_t>>(262145, {7})}),
+       44, "Zeilenanzahl größer als 262144"},
+      {"262145 rows from the top",
+       writeBmp("d.bmp", {.bits = 8, .height = -262145, .rows = std::vector<std::vector<uint8_t>>(262145, {7})}), 44,
+       "Zeilenanzahl größer als 262144"},
+      // No image at all: not read as one row or one column.
+      {"width 0", writeBmp("w0.bmp", {.bits = 8, .width = 0, .height = 2, .rows = {{1}, {2}}}), 80,
+       "TOF not »BM«. Not a Bmp file. Not importable."},
+      {"width -3", writeBmp("wn.bmp", {.bits = 8, .width = -3, .height = 2, .rows = {{1, 2, 3}, {4, 5, 6}}}), 80,
+       "TOF not »BM«. Not a Bmp file. Not importable."},
+      {"height 0", writeBmp("h0.bmp", {.bits = 8, .width = 2, .height = 0, .rows = {{1, 2}}}), 80,
+       "TOF not »BM«. Not a Bmp file. Not importable."},
   };
   RMFile[0] = "/data/acc.fix";
   RMAccChanged = 0;

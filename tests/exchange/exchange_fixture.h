@@ -40,7 +40,8 @@ struct BmpLayout {
 
   std::string bytes() const {
     const uint32_t off = offset < 0 ? static_cast<uint32_t>(54 + 4 * table.size()) : static_cast<uint32_t>(offset);
-    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    // A width no image has gives rows as they are listed.
+    const size_t stride = (static_cast<size_t>(std::max(width, 0)) * bits + 31) / 32 * 4;
     std::string s(54, '\0');
     auto put = [&](size_t at, uint32_t v, int n) {
       for (int i = 0; i < n; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -59,7 +60,7 @@ struct BmpLayout {
     s.resize(off, '\0');
     for (const auto& r : rows) {
       std::string row(r.begin(), r.end());
-      row.resize(stride, '\0');
+      if (width > 0) row.resize(stride, '\0');
       s += row;
     }
     put(2, static_cast<uint32_t>(s.size()), 4);

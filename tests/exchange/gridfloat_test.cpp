@@ -175,6 +175,9 @@ TEST_F(FltImport, CancelledRefusedAndFailedImportsKeepTheAccumulator) {
       {"size dialog cancelled", floats({1, 2, 3, 4, 5, 6}), "ncols 3\n", true, 91},
       {"empty data file", "", hdr2x3, false, 38},
       {"short data file", floats({1, 2, 3, 4, 5}), hdr2x3, false, 52},
+      // Beyond the format's 262144, with all the values there: not read with a clamped row.
+      {"262145 columns", std::string(4 * 262145, '\0'), "ncols 262145\nnrows 1\n", false, 42},
+      {"262145 rows", std::string(4 * 262145, '\0'), "ncols 1\nnrows 262145\n", false, 44},
   };
   int i = 0;
   for (const Case& k : cases) {
