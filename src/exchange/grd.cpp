@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/parsers.h"
 #include "core/platform.h"
 #include "core/progress.h"
+#include "core/text.h"
 #include "core/valuedialog.h"
 #include "exchange/dem_target.h"
 #include "exchange/frame.h"
@@ -20,19 +22,31 @@ namespace qlb {
 namespace {
 
 constexpr const char* kTitle = "Grd import";
-constexpr int kHeaderLines = 6;
+constexpr size_t kShortestFile = 5;  // lines: a file that ends before has no header
 constexpr int32_t kMaxSide = 262144;
 constexpr double kValueLimit = 1e36;
 constexpr double kDefaultCell = 1.0 / 1200.0;
 
-// The lines of the header; a file that ends before has no header.
-std::vector<std::string> headerLines(ExcTextLines& in) {
+// The header is the lines above the first line of values, whatever their number and order:
+// writers give five or six keyword lines (GDAL leaves the no-data line out when the grid has
+// no such value, and writes dx and dy for cells that are not square). A line of values begins
+// with a number, or with a blank as GDAL begins its rows.
+bool valueLine(std::string_view line) {
+  if (line.empty()) return false;
+  const char c = line.front();
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',' || c == ' ' || c == '\t';
+}
+
+// The header lines; a file that ends within them and has fewer than five lines has none.
+std::vector<std::string> headerLines(const std::string& path) {
+  ExcTextLines in(path);
   std::vector<std::string> lines;
   std::string_view line;
-  while (static_cast<int>(lines.size()) < kHeaderLines) {
-    if (!in.next(line)) raiseFailure(rt::InputPastEnd, "Input past end of file");
+  while (in.next(line)) {
+    if (valueLine(line)) return lines;
     lines.emplace_back(line);
   }
+  if (lines.size() < kShortestFile) raiseFailure(rt::InputPastEnd, "Input past end of file");
   return lines;
 }
 
@@ -52,18 +66,59 @@ int32_t clamped32(int64_t v) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+struct GrdHeader {
+  int32_t ncols = 0, nrows = 0;
+  double xll = 1, yll = 1, cell = kDefaultCell;
+  size_t lines = 0;
+};
+
+GrdHeader readHeader(const std::string& path) {
+  std::vector<std::string> lines = headerLines(path);
+  HPErrSubtextSet("Grd import error");
+  GrdHeader h;
+  h.ncols = static_cast<int32_t>(keyValue(lines, "ncols", 0, true));
+  h.nrows = static_cast<int32_t>(keyValue(lines, "nrows", 0, true));
+  h.xll = keyValue(lines, "xllcorner", 1, false);
+  h.yll = keyValue(lines, "yllcorner", 1, false);
+  h.cell = keyValue(lines, "cellsize", kDefaultCell, false);
+  h.lines = lines.size();
+  return h;
+}
+
+// The values of a line in the order they stand. In the file's own layout every single blank
+// ends a token, so that an empty line has none and a blank at either end or a second blank
+// gives an empty one (a value 0). Rows that begin with a blank, as GDAL writes them, are
+// taken as their writer means them: values between runs of blanks or tabs.
+template <class Take>
+void lineValues(std::string_view line, bool gdalRows, Take take) {
+  if (gdalRows) {
+    size_t at = line.find_first_not_of(" \t");
+    while (at != std::string_view::npos) {
+      const size_t end = line.find_first_of(" \t", at);
+      if (!take(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at))) return;
+      at = line.find_first_not_of(" \t", end);
+    }
+    return;
+  }
+  size_t start = 0;
+  while (!line.empty()) {
+    const size_t blank = line.find(' ', start);
+    if (!take(line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start))) return;
+    if (blank == std::string_view::npos) return;
+    start = blank + 1;
+  }
+}
+
 }  // namespace
 
 void EXCGrdHeaderRead(const std::string& path, int32_t& ncols, int32_t& nrows, double& xllcorner,
                       double& yllcorner, double& cellsize) {
-  ExcTextLines in(path);
-  std::vector<std::string> lines = headerLines(in);
-  HPErrSubtextSet("Grd import error");
-  ncols = static_cast<int32_t>(keyValue(lines, "ncols", 0, true));
-  nrows = static_cast<int32_t>(keyValue(lines, "nrows", 0, true));
-  xllcorner = keyValue(lines, "xllcorner", 1, false);
-  yllcorner = keyValue(lines, "yllcorner", 1, false);
-  cellsize = keyValue(lines, "cellsize", kDefaultCell, false);
+  const GrdHeader h = readHeader(path);
+  ncols = h.ncols;
+  nrows = h.nrows;
+  xllcorner = h.xll;
+  yllcorner = h.yll;
+  cellsize = h.cell;
 }
 
 void EXCGrdImport(FIXMatrix& mat, int32_t n, int32_t columnOffset, int32_t rowOffset) {
@@ -74,11 +129,10 @@ void EXCGrdImport(FIXMatrix& mat, int32_t n, int32_t columnOffset, int32_t rowOf
     if (FIXErrCode == err::Cancelled) return;
     ExcTextLines in(path);
     HPErrSubtextSet("Grd import error");
-    int32_t ncols = 0, nrows = 0;
-    double xll = 1, yll = 1, cell = kDefaultCell;
-    EXCGrdHeaderRead(path, ncols, nrows, xll, yll, cell);
-    ncols = clamped32(int64_t{ncols} + columnOffset);
-    nrows = clamped32(int64_t{nrows} + rowOffset);
+    const GrdHeader header = readHeader(path);
+    int32_t ncols = clamped32(int64_t{header.ncols} + columnOffset);
+    int32_t nrows = clamped32(int64_t{header.nrows} + rowOffset);
+    double xll = header.xll, yll = header.yll, cell = header.cell;
 
     if (ncols == 0 || nrows == 0) {
       if (ncols == -9999) ncols = 1201;
@@ -96,6 +150,12 @@ void EXCGrdImport(FIXMatrix& mat, int32_t n, int32_t columnOffset, int32_t rowOf
       }
       xll = yll = 1;
       cell = kDefaultCell;
+    }
+    // Clamped to the format's limit, the rows would take values that belong to the next: a
+    // larger grid is refused before anything is read.
+    if (ncols > kMaxSide || nrows > kMaxSide) {
+      FIXErrCode = ncols > kMaxSide ? err::ColumnsAbove : err::RowsAbove;
+      return;
     }
 
     FIXHeader hdr;
@@ -121,36 +181,33 @@ void EXCGrdImport(FIXMatrix& mat, int32_t n, int32_t columnOffset, int32_t rowOf
     if (!excDemRegister(mat, n, hdr, "<from " + path + " Grd imported>")) return;
 
     std::string_view line;
-    for (int k = 0; k < kHeaderLines; ++k) in.next(line);
+    for (size_t k = 0; k < header.lines; ++k) in.next(line);
     float lo = 1e10f, hi = -1e10f;
     int32_t column = 1, row = hdr.ImgYYYY;
     float* dest = mat.ptr(1, row, 1) - 1;  // dest[column]
-    const int32_t perRow = hdr.ImgXXXX + 1;
+    // A row takes one value more than it has columns, the last into the frame, unless the
+    // file's rows are GDAL's; which they are shows at the first line of values.
+    std::optional<bool> gdalRows;
     bool full = false;
-    while (!full && in.next(line)) {
-      size_t start = 0;
-      // Every single blank ends a token: an empty line has none, a blank at either end
-      // gives an empty one.
-      while (!line.empty()) {
-        const size_t blank = line.find(' ', start);
-        const std::string_view token =
-            line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
-        const double v = std::clamp(excNumber(token), -kValueLimit, kValueLimit);
-        const float f = static_cast<float>(v);
-        hi = std::max(hi, f);
-        lo = std::min(lo, f);
-        dest[column] = f;
-        if (++column > perRow) {
-          column = 1;
-          if (--row == 0) {
-            full = true;
-            break;
-          }
-          dest = mat.ptr(1, row, 1) - 1;
+    auto take = [&](std::string_view token) {
+      const double v = std::clamp(excNumber(token), -kValueLimit, kValueLimit);
+      const float f = static_cast<float>(v);
+      hi = std::max(hi, f);
+      lo = std::min(lo, f);
+      dest[column] = f;
+      if (++column > hdr.ImgXXXX + (*gdalRows ? 0 : 1)) {
+        column = 1;
+        if (--row == 0) {
+          full = true;
+          return false;
         }
-        if (blank == std::string_view::npos) break;
-        start = blank + 1;
+        dest = mat.ptr(1, row, 1) - 1;
       }
+      return true;
+    };
+    while (!full && in.next(line)) {
+      if (!gdalRows && !line.empty()) gdalRows = line.front() == ' ';
+      if (gdalRows) lineValues(line, *gdalRows, take);
       if (full) break;
       if (DIPProgress(0, "Gnd Import") == -1) return;
     }

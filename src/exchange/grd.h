@@ -1,6 +1,6 @@
 #pragma once
-// ASCII grid import: an elevation model of a six-line keyword header and blank-separated
-// values, northern row first, into a register as a one-band FIXPOINT image in metres.
+// ASCII grid import: an elevation model of a keyword header and blank-separated values,
+// northern row first, into a register as a one-band FIXPOINT image in metres.
 
 #include <cstdint>
 #include <string>
@@ -9,9 +9,10 @@
 
 namespace qlb {
 
-// The five keys of the first six lines: a missing count gives 0, a missing corner 1, a
-// missing cell size 1/1200; a key without a number gives 0. Fewer than six lines: run-time
-// failure 62.
+// The five keys of the header, the lines above the first line of values (five or six keyword
+// lines as writers give them, in any order): a missing count gives 0, a missing corner 1, a
+// missing cell size 1/1200; a key without a number gives 0. A file of fewer than five lines
+// and no values: run-time failure 62.
 void EXCGrdHeaderRead(const std::string& path, int32_t& ncols, int32_t& nrows, double& xllcorner,
                       double& yllcorner, double& cellsize);
 

@@ -84,6 +84,42 @@ TEST_F(GrdImport, HeaderGivesCornersScaleAndUnit) {
   EXPECT_EQ(RMHdr[0].GeoNEPX, Fixed4::fromDouble(1 + 1.0 / 1200));
 }
 
+TEST_F(GrdImport, HeadersOfFiveOrSixLinesInAnyOrderAndRowsThatBeginWithABlank) {
+  const std::string gdal5 =
+      "ncols        3\nnrows        2\nxllcorner    100.000000000000\nyllcorner    200.000000000000\n"
+      "cellsize     10.000000000000\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    Rows want;
+    double nex, ney;
+  };
+  const Case cases[] = {
+      {"five lines, rows begin with a blank", gdal5 + " 1 2 3\n 4 -5 6\n", {{{4, -5, 6}, {1, 2, 3}}}, 120, 210},
+      {"six lines with the no-data value", gdal5 + "NODATA_value  -9999\n 1.5 2 -9999\n 4 5 6\n",
+       {{{4, 5, 6}, {1.5f, 2, E}}}, 120, 210},
+      {"rows that begin with a blank go on over lines", gdal5 + " 1 2\n 3\n 4  5\t6\n", {{{4, 5, 6}, {1, 2, 3}}}, 120, 210},
+      {"a short file leaves the rest empty", gdal5 + " 1 2 3\n 4\n", {{{4, E, E}, {1, 2, 3}}}, 120, 210},
+      {"keys in another order", "NODATA_value -9999\r\ncellsize 10\r\nyllcorner 200\r\nxllcorner 100\r\nnrows 2\r\nncols 3\r\n1 2 3 \r\n4 5 6 \r\n",
+       {{{4, 5, 6}, {1, 2, 3}}}, 120, 210},
+      // Cells that are not square: seven lines, no cell size.
+      {"dx and dy", "ncols 3\nnrows 2\nxllcorner 100\nyllcorner 200\ndx 10\ndy 5\nNODATA_value -9999\n 1 2 3\n 4 5 6\n",
+       {{{4, 5, 6}, {1, 2, 3}}}, 100 + 2.0 / 1200, 200 + 1.0 / 1200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    import(c.text);
+    ASSERT_EQ(FIXErrCode, 0);
+    expectRegister(0, c.want);
+    // Rows of GDAL's layout give the frame column no value.
+    EXPECT_EQ(at(4, 2), 0);
+    EXPECT_EQ(geo(RMHdr[0].GeoSWPX), 100);
+    EXPECT_EQ(geo(RMHdr[0].GeoSWPY), 200);
+    EXPECT_EQ(RMHdr[0].GeoNEPX, Fixed4::fromDouble(c.nex));
+    EXPECT_EQ(RMHdr[0].GeoNEPY, Fixed4::fromDouble(c.ney));
+  }
+}
+
 TEST_F(GrdImport, MissingCountAsksTheSizeAndDropsTheCorners) {
   ValueDialogResult answer;
   answer.accepted = true;
@@ -123,6 +159,17 @@ TEST_F(GrdImport, RefusedAndCancelledFiles) {
   // A header that claims more pixels than the file has bytes is refused before allocating.
   import("ncols 200000\r\nnrows 200000\r\n\r\n\r\n\r\n\r\n1 2 3\r\n");
   EXPECT_EQ(FIXErrCode, err::PastEndOfFile);
+  EXPECT_EQ(RMFile[0], "/nowhere/source.fix");
+  // Beyond the format's 262144, with every value there: not read with a clamped row length.
+  std::string row;
+  for (int i = 0; i <= 262145; ++i) row += "0 ";
+  import("ncols 262145\r\nnrows 1\r\n\r\n\r\n\r\n\r\n" + row + "\r\n");
+  EXPECT_EQ(FIXErrCode, err::ColumnsAbove);
+  EXPECT_EQ(RMFile[0], "/nowhere/source.fix");
+  std::string column;
+  for (int i = 0; i <= 262145; ++i) column += "0 \r\n";
+  import("ncols 1\r\nnrows 262145\r\n\r\n\r\n\r\n\r\n" + column);
+  EXPECT_EQ(FIXErrCode, err::RowsAbove);
   EXPECT_EQ(RMFile[0], "/nowhere/source.fix");
   EXPECT_EQ(at(1, 1), 5.0f);
   runCancelled("Grd-Import", "NEW");
@@ -172,6 +219,57 @@ TEST_F(GrdImport, GdalReadsTheSameValues) {
   EXPECT_NE(log.find("Origin = (1000.000000000000000,2100.000000000000000)"), std::string::npos) << log;
   EXPECT_EQ(geo(RMHdr[0].GeoSWPX), 1000);
   EXPECT_EQ(geo(RMHdr[0].GeoNEPY), 2075);
+}
+
+TEST_F(GrdImport, FilesGdalWritesImportAsGdalReadsThem) {
+  if (!haveTool("gdal_translate")) GTEST_SKIP() << "gdal_translate not installed";
+  const int32_t w = 6, h = 4;
+  std::string text = "ncols 6\nnrows 4\nxllcorner 1000\nyllcorner 2000\ncellsize 25\nNODATA_value -9999\n";
+  for (int32_t r = 0; r < h; ++r) {
+    for (int32_t c = 0; c < w; ++c) text += (c == 2 && r == 1 ? "-9999" : std::to_string(c * 13 - r * 70) + ".25") + " ";
+    text += "\n";
+  }
+  const std::string source = dir.file("source.asc");
+  writeAll(source, text);
+  struct Case {
+    const char* name;
+    const char* options;
+    size_t headerLines;
+    int32_t w, h;
+  };
+  const Case cases[] = {
+      {"whole numbers with the no-data line", "-ot Int16", 6, w, h},
+      {"whole numbers, no no-data line", "-ot Int16 -a_nodata none", 5, w, h},
+      {"decimals, no no-data line", "-ot Float32 -a_nodata none", 5, w, h},
+      {"cells that are not square", "-ot Float32 -outsize 6 8", 7, w, 2 * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("gdal.grd"), env = dir.file("gdal.envi");
+    std::string log;
+    ASSERT_EQ(runTool("gdal_translate -q -of AAIGrid " + std::string(c.options) + " " + source + " " + path + " 2>&1", &log),
+              0)
+        << log;
+    const std::vector<std::string> lines = splitLines(readAll(path));
+    ASSERT_GT(lines.size(), c.headerLines);
+    EXPECT_EQ(lines[c.headerLines].front(), ' ') << lines[c.headerLines];
+    EXPECT_NE(lines[c.headerLines - 1].front(), ' ') << lines[c.headerLines - 1];
+    ASSERT_EQ(runTool("gdal_translate -q -ot Float32 -of ENVI " + path + " " + env + " 2>&1", &log), 0) << log;
+    const std::string bytes = readAll(env);
+    ASSERT_EQ(bytes.size(), size_t{4} * c.w * c.h);
+    ui.fileAnswers.push_back(ScriptedPlatform::file(path));
+    runCommand("Grd-Import", "NEW");
+    ASSERT_EQ(FIXErrCode, 0);
+    ASSERT_EQ(RMHdr[0].ImgXXXX, c.w);
+    ASSERT_EQ(RMHdr[0].ImgYYYY, c.h);
+    for (int32_t r = 1; r <= c.h; ++r)
+      for (int32_t x = 1; x <= c.w; ++x) {
+        float g;
+        std::memcpy(&g, bytes.data() + 4 * ((c.h - r) * c.w + (x - 1)), 4);
+        ASSERT_EQ(at(x, r), g) << x << " " << r;
+      }
+    EXPECT_EQ(geo(RMHdr[0].GeoSWPX), 1000);
+  }
 }
 
 }  // namespace
