@@ -93,7 +93,7 @@ constexpr TagInfo kTags[] = {
     {279, "StripByteCounts     "}, {282, "XResolution         "}, {283, "YResolution         "},
     {284, "PlanarConfiguration "}, {286, "XStart              "}, {287, "YStart              "},
     {296, "ResolutionUnit      "}, {305, "GenerationProgram   "}, {306, "GenerationDate      "},
-    {315, "Source              "}, {320, "ColorMap            "},
+    {315, "Source              "}, {320, "ColorMap            "}, {339, "SampleFormat        "},
 };
 const char* tagName(uint16_t tag) {
   for (const TagInfo& t : kTags)
@@ -137,6 +137,16 @@ const char* photometricLong(int32_t v) {
     case 6: return "   (=YUV color)";
     case 8: return "   (=Lab color)";
     default: return "   (=unknown color model)";
+  }
+}
+const char* sampleFormatText(int32_t v) {
+  switch (v) {
+    case 0: return "(=differs between samples)";
+    case 1: return "(=unsigned integer)";
+    case 2: return "(=signed integer)";
+    case 3: return "(=floating point)";
+    case 4: return "(=undefined)";
+    default: return "(=unknown)";
   }
 }
 const char* unitText(int32_t v) {
@@ -574,6 +584,12 @@ class Reader {
         s_.Source = e.text;
         c("I288: Tag 013B - Source detected:             »" + e.text + "«");
         break;
+      case 339:
+        s_.SampleFormat = whole();
+        for (int32_t j = 2; j <= e.count; ++j)
+          if (vbCLng(e.items[static_cast<size_t>(j)]) != s_.SampleFormat) s_.SampleFormat = 0;
+        c("I296: Tag 0153 - SampleFormat detected: " + v + " " + sampleFormatText(s_.SampleFormat));
+        break;
       case 320:
         s_.ColorMap = colourMap(e);
         s_.ColorMapItems = e.count;
@@ -635,6 +651,13 @@ class Reader {
                       ". Only 1, 4, 8 and 16 bits per sample are importable.");
     }
 
+    // Signed samples (elevation models mostly) keep their sign: a data type that holds it.
+    if (signedSamples()) {
+      h.ImgDTyp = "SHORT";
+      s_.MaxGrey = Fixed4::fromInt(bps == 8 ? 127 : 32767);
+      c("I612: Signed samples. Fiximage data type Short selected");
+    }
+
     if (s_.Compression == 1) {
       c("I632: Compression check: 1. Non-compressed image. Ok.");
     } else {
@@ -664,6 +687,13 @@ class Reader {
                           : "W709: Orientation checked: " + o + ". Shoud be 1, image can be rotated or mirrored.");
 
     palette();
+    if (s_.SampleFormat != 1 && !signedSamples()) {
+      const std::string f = std::to_string(s_.SampleFormat);
+      failure("E!63: SampleFormat detected:        " + f + " " + sampleFormatText(s_.SampleFormat) +
+              ". Only unsigned and signed integer samples of 8 and 16 bits, signed ones without a palette, are "
+              "importable. Causes import error 63.");
+      HPErrSubtextSet("SampleFormat detected: " + f + ". Only unsigned and signed integer samples are importable.");
+    }
     c("I990: <End pass 2 - all readen tags interpreted>");
     c("I999: <End IFD protocol>");
 
@@ -673,9 +703,15 @@ class Reader {
     h.ComDesc = textLeft(s_.Description + '\0', 128);
   }
 
+  // Signed whole-number samples the import reads: 8 or 16 bits of grey or colour values.
+  bool signedSamples() const {
+    return s_.SampleFormat == 2 && (s_.BitsPerSample == 8 || s_.BitsPerSample == 16) && s_.Photometric != 3;
+  }
+
   void photometric() {
     FIXHeader& h = s_.Hdr;
-    const Fixed4 m = s_.MaxGrey, zero{};
+    // The lowest sample: 0, or the most negative one of signed samples.
+    const Fixed4 m = s_.MaxGrey, zero = signedSamples() ? Fixed4::fromInt(-1) - m : Fixed4{};
     struct Row {
       const char* mode;
       int32_t bands;
@@ -873,6 +909,7 @@ void EXCTifReset() {
   s.XResolution = 254;
   s.YResolution = 254;
   s.PlanarConfiguration = 1;
+  s.SampleFormat = 1;
   s.XStart = 0;
   s.YStart = 0;
   s.ResolutionUnit = 2;

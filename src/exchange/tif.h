@@ -41,6 +41,9 @@ struct TIFState {
   double XResolution = 254;
   double YResolution = 254;
   int32_t PlanarConfiguration = 1;
+  // Tag 339 when every sample of a pixel has the same: 1 unsigned, 2 signed whole numbers, 3
+  // floating point, 4 undefined; 0 when the samples differ.
+  int32_t SampleFormat = 1;
   double XStart = 0;
   double YStart = 0;
   int32_t ResolutionUnit = 2;

@@ -40,6 +40,9 @@ uint8_t checkCode(const TIFState& s) {
   const int32_t bits = s.BitsPerSample;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16) code = kBadDepth;
   if ((bits == 1 || bits == 4) && s.SamplesPerPixel != 1) code = kPackedColour;
+  // Floating point and formats the reader does not know would be read as unsigned numbers.
+  const bool signedSamples = s.SampleFormat == 2 && (bits == 8 || bits == 16) && s.Photometric != 3;
+  if (s.SampleFormat != 1 && !signedSamples) code = kBadDepth;
   return code;
 }
 
@@ -69,6 +72,7 @@ struct Layout {
   int32_t samples = 1;       // per pixel
   bool planar = false;       // channel after channel (one plane each)
   bool palette = false;      // one sample gives three bands
+  bool signedSamples = false;  // 8- and 16-bit samples are signed
   int64_t offset = 0;
   int64_t rowBytes = 0;      // one file row of one plane (of all samples when chunky)
   int32_t decodedBands = 1;  // bands one file row yields
@@ -84,6 +88,7 @@ Layout layoutOf(const TIFState& s) {
   l.samples = std::max(s.SamplesPerPixel, 1);
   l.planar = l.samples > 1 && s.PlanarConfiguration == 2;
   l.palette = l.samples == 1 && s.PaletteValid && l.bits != 16;
+  l.signedSamples = s.SampleFormat == 2;
   l.offset = s.StripOffsets.empty() ? 0 : s.StripOffsets[0];
   const int64_t perRow = l.planar ? 1 : l.samples;
   l.rowBytes = (static_cast<int64_t>(l.x) * perRow * l.bits + 7) / 8;
@@ -99,7 +104,7 @@ SampleTable sampleTable(const TIFState& s, const Layout& l) {
   SampleTable t{};
   for (int v = 0; v < 256; ++v)
     for (int b = 0; b < 3; ++b) {
-      float g = static_cast<float>(v);
+      float g = static_cast<float>(l.signedSamples ? static_cast<int8_t>(v) : v);
       if (l.palette) {
         g = 255.0f - s.Palette[static_cast<size_t>(b)][static_cast<size_t>(v)];
       } else if (l.bits == 1) {
@@ -139,6 +144,13 @@ class RowReader {
   void decodeSamples(const uint8_t* src, int32_t stride, int32_t j, float* d) const {
     const int32_t x = l_.x;
     if (l_.bits == 16) {
+      if (l_.signedSamples) {
+        for (int32_t c = 0; c < x; ++c) {
+          const uint8_t* p = src + 2 * (static_cast<size_t>(c) * stride + j);
+          d[c] = static_cast<float>(static_cast<int16_t>(p[0] | (p[1] << 8)));
+        }
+        return;
+      }
       for (int32_t c = 0; c < x; ++c) {
         const uint8_t* p = src + 2 * (static_cast<size_t>(c) * stride + j);
         d[c] = static_cast<float>(p[0] | (p[1] << 8));

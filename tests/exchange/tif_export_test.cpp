@@ -245,8 +245,8 @@ TEST_F(TifExport, ResolutionRationals) {
 }
 
 TEST_F(TifExport, FacsimileEntries) {
-  // Three records written again, after Artist; a SampleFormat record, a tile-offset record
-  // and one whose items lie partly outside its file are not.
+  // Three records written again, after Artist; a tile-offset record and one whose items lie
+  // partly outside its file are not (the SampleFormat entry is read, not recorded).
   std::string file = tifFile({{
       shorts(256, {1}), shorts(257, {1}), shorts(258, {8}), shorts(262, {1}), longs(273, {8}),
       shorts(339, {1}),
@@ -261,7 +261,7 @@ TEST_F(TifExport, FacsimileEntries) {
   std::string protocol;
   EXCTifRead(src, protocol, -1);
   ASSERT_EQ(FIXErrCode, 0);
-  ASSERT_EQ(TifState.FacsCount, 6);
+  ASSERT_EQ(TifState.FacsCount, 5);
   const std::vector<TIFFacsimile> records = TifState.Facs;
 
   putImage(0, 2, 2, 1, "MONO", 0, 255, rampValue);

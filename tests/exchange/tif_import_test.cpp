@@ -200,11 +200,85 @@ std::string colourMap8(int entry, uint32_t red, uint32_t green, uint32_t blue) {
   return b;
 }
 
-TEST_F(TifImport, StoredLayouts) {
-  auto withMap = [](std::vector<TifEntry> e, const std::string& map) {
-    e.push_back({320, 3, static_cast<uint32_t>(map.size() / 2), map, {}});
-    return e;
+std::vector<TifEntry> withMap(std::vector<TifEntry> e, const std::string& map) {
+  e.push_back({320, 3, static_cast<uint32_t>(map.size() / 2), map, {}});
+  return e;
+}
+
+// The entries with a SampleFormat entry of these values (one per sample).
+std::vector<TifEntry> withFormat(std::vector<TifEntry> e, const std::vector<uint32_t>& formats) {
+  e.push_back(shorts(339, formats));
+  return e;
+}
+
+TEST_F(TifImport, SignedSamplesKeepTheirSign) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* type;
+    int black, white;
+    Rows want;
   };
+  const Case cases[] = {
+      {"16 bit", imageFile(withFormat(basic(4, 1, 16, 1), {2}), std::string("\xFF\xFF\x00\x80\xFF\x7F\x05\x00", 8)),
+       "SHORT", -32768, 32767, {{{-1, -32768, 32767, 5}}}},
+      {"16 bit, white is zero", imageFile(withFormat(basic(1, 1, 16, 0), {2}), std::string("\xFE\xFF", 2)), "SHORT", 32767,
+       -32768, {{{-2}}}},
+      {"16 bit unsigned, as stated", imageFile(withFormat(basic(2, 1, 16, 1), {1}), std::string("\xFF\xFF\x00\x80", 4)),
+       "CHAR", 0, 65535, {{{65535, 32768}}}},
+      {"8 bit", imageFile(withFormat(basic(3, 1, 8, 1), {2}), "\xFF\x80\x7F"), "SHORT", -128, 127, {{{-1, -128, 127}}}},
+      {"16-bit RGB, one format per sample",
+       imageFile(withFormat(basic(1, 1, 16, 2, 3), {2, 2, 2}), std::string("\xFF\xFF\x00\x80\x01\x00", 6)), "SHORT",
+       -32768, 32767, {{{-1}}, {{-32768}}, {{1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("Tiff-Import", "NEW", {writeTif("f.tif", c.file)});
+    ASSERT_EQ(FIXErrCode, 0) << ui.statusText();
+    expectRegister(0, c.want);
+    EXPECT_EQ(RMHdr[0].ImgDTyp.trimmed(), c.type);
+    EXPECT_EQ(RMHdr[0].RadBLev, Fixed4::fromInt(c.black));
+    EXPECT_EQ(RMHdr[0].RadWLev, Fixed4::fromInt(c.white));
+  }
+}
+
+TEST_F(TifImport, GdalInt16ElevationModelReadAsGdalReadsIt) {
+  if (!haveTool("gdal_translate")) GTEST_SKIP() << "gdal_translate (gdal-bin) not installed";
+  const int32_t w = 6, h = 5;
+  std::string asc = "ncols 6\nnrows 5\nxllcorner 10\nyllcorner 45\ncellsize 0.001\n";
+  const int values[] = {-1, -32768, 32767, 0, -500, 1234, 8848, -418};
+  for (int32_t k = 0; k < w * h; ++k) asc += std::to_string(values[k % 8] + (k / 8) * 3) + (k % w == w - 1 ? "\n" : " ");
+  writeAll(dir.file("dem.asc"), asc);
+  struct Case {
+    const char* name;
+    const char* options;
+  };
+  const Case cases[] = {{"GeoTIFF", "-ot Int16"}, {"GeoTIFF in strips of two rows", "-ot Int16 -co BLOCKYSIZE=2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tif = dir.file("dem.tif");
+    std::string log;
+    ASSERT_EQ(runTool("gdal_translate -q -of GTiff " + std::string(c.options) + " '" + dir.file("dem.asc") + "' '" + tif +
+                          "' 2>&1",
+                      &log),
+              0)
+        << log;
+    run("Tiff-Import", "NEW", {tif});
+    ASSERT_EQ(FIXErrCode, 0) << ui.statusText();
+    const std::string gdal = gdalBytes(tif);
+    ASSERT_EQ(gdal.size(), size_t{2} * w * h);
+    for (int32_t r = 1; r <= h; ++r)
+      for (int32_t x = 1; x <= w; ++x) {
+        const size_t at = 2 * ((h - r) * static_cast<size_t>(w) + (x - 1));
+        const auto v = static_cast<int16_t>(static_cast<uint8_t>(gdal[at]) | (static_cast<uint8_t>(gdal[at + 1]) << 8));
+        ASSERT_EQ(RMMatrix(0)(x, r, 1), v) << "c " << x << " r " << r;
+      }
+    EXPECT_EQ(RMHdr[0].ImgDTyp.trimmed(), "SHORT");
+    EXPECT_EQ(RMMatrix(0)(2, h, 1), -32768);
+  }
+}
+
+TEST_F(TifImport, StoredLayouts) {
   auto withPlanar = [](std::vector<TifEntry> e) {
     e.push_back(shorts(284, {2}));
     return e;
@@ -259,6 +333,16 @@ TEST_F(TifImport, RefusedFilesLeaveTheProtocolAndTheTarget) {
       {"2 bit, compressed", imageFile([] { auto e = basic(4, 1, 2, 1); e.push_back(shorts(259, {5})); return e; }(), "a"),
        63, "E!62: Compression check: 5."},
       {"4-bit RGB", imageFile(basic(2, 1, 4, 2, 3), "abc"), 64, "I648:"},
+      {"16-bit floating point", imageFile(withFormat(basic(1, 1, 16, 1), {3}), "ab"), 63,
+       "E!63: SampleFormat detected:        3 (=floating point)."},
+      {"undefined samples", imageFile(withFormat(basic(1, 1, 8, 1), {4}), "a"), 63,
+       "E!63: SampleFormat detected:        4 (=undefined)."},
+      {"samples of two formats", imageFile(withFormat(basic(1, 1, 8, 2, 3), {1, 2, 1}), "abc"), 63,
+       "E!63: SampleFormat detected:        0 (=differs between samples)."},
+      {"signed palette indexes", imageFile(withFormat(withMap(basic(1, 1, 8, 3), colourMap8(0, 0, 0, 0)), {2}), "a"), 63,
+       "E!63: SampleFormat detected:        2 (=signed integer)."},
+      {"signed 4 bit", imageFile(withFormat(basic(2, 1, 4, 1), {2}), "a"), 63,
+       "E!63: SampleFormat detected:        2 (=signed integer)."},
   };
   holdAccumulator();
   for (const Case& c : cases) {

@@ -177,7 +177,7 @@ TEST_F(TifByOutsideTools, GdalFilesDetectedAndTheirTablesAgreeWithTiffdump) {
       {"lzw", "s.pgm", "-co COMPRESS=LZW", 0,
        {"E!62: Compression check: 5. Compressed image. Causes import error 62.\r\n\r\nSECTION E"}},
       {"float32", "s.pgm", "-ot Float32", 0, {"E!63: BitsPerSample detected:       32.", "Radio unit:         256\r\n",
-                                               "W293: Unknown tag: 339(dec)\t153(hex)\t1st value: 3\r\n"}},
+                                               "I296: Tag 0153 - SampleFormat detected: 3 (=floating point)\r\n"}},
       {"band interleaved", "s.pgm", "-b 1 -b 1 -b 1 -co INTERLEAVE=BAND", 0,
        {"I276: Tag 011C - Planarkonfiguration detected: 2 (=RRR...GGG...BBB...)", "I648:", "Strips (StripOffs)  3\r\n"}},
       {"alpha", "s.pgm", "-b 1 -b 1 -co ALPHA=YES", 0, {"W293: Unknown tag: 338(dec)\t152(hex)\t1st value: 2\r\n"}},
