@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -172,13 +173,31 @@ std::string directory(const std::vector<Entry>& entries, int64_t at) {
   return dir + values;
 }
 
-std::string today() {
+// The DateTime form of TIFF 6.0, "YYYY:MM:DD HH:MM:SS", which readers check.
+std::string now() {
   const std::time_t t = std::time(nullptr);
   std::tm lt{};
   localtime_r(&t, &lt);
   char b[32];
-  std::snprintf(b, sizeof b, "%02d.%02d.%04d", lt.tm_mday, lt.tm_mon + 1, lt.tm_year + 1900);
+  std::snprintf(b, sizeof b, "%04d:%02d:%02d %02d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
+                lt.tm_hour, lt.tm_min, lt.tm_sec);
   return b;
+}
+
+// Readers expect the entries in ascending tag order, each tag once. Of two facsimile records
+// of one tag (from two directories of the file read) the later one holds, as it did there.
+std::vector<Entry> inTagOrder(std::vector<Entry> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  std::vector<Entry> sorted;
+  sorted.reserve(entries.size());
+  for (Entry& e : entries) {
+    if (!sorted.empty() && sorted.back().tag == e.tag) {
+      sorted.back() = std::move(e);
+    } else {
+      sorted.push_back(std::move(e));
+    }
+  }
+  return sorted;
 }
 
 std::string softwareText() {
@@ -320,7 +339,7 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     s.ResolutionUnit = inch ? 2 : 3;
     s.PlanarConfiguration = 1;
     s.GenerationProgram = softwareText();
-    s.GenerationDate = today();
+    s.GenerationDate = now();
 
     std::string title = std::string("Tiff-Export") + label;
     if (blocked) title += ", blocked";
@@ -388,7 +407,7 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
       out.write(bytes.data(), bytes.size());
       if (excAborted(y - t + 1, title)) return;
     }
-    const std::string tail = directory(entries, 8 + dataBytes);
+    const std::string tail = directory(inTagOrder(std::move(entries)), 8 + dataBytes);
     out.write(tail.data(), tail.size());
     out.commit();
     src.close();

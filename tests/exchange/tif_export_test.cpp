@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <regex>
 
 #include "core/fileio.h"
 #include "exchange/tif.h"
@@ -43,13 +44,20 @@ uint16_t u16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
+// Today as the DateTime text begins: "YYYY:MM:DD".
 std::string todayText() {
   const std::time_t t = std::time(nullptr);
   std::tm lt{};
   localtime_r(&t, &lt);
   char b[32];
-  std::snprintf(b, sizeof b, "%02d.%02d.%04d", lt.tm_mday, lt.tm_mon + 1, lt.tm_year + 1900);
+  std::snprintf(b, sizeof b, "%04d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
   return b;
+}
+
+// A DateTime of TIFF 6.0 written today.
+void expectDateTimeOfToday(const std::string& text) {
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}:\d\d:\d\d \d\d:\d\d:\d\d)"))) << text;
+  EXPECT_EQ(text.substr(0, 10), todayText());
 }
 
 // One directory entry as stored.
@@ -92,20 +100,23 @@ TEST_F(TifExport, ThreeByThreeFileByteByByte) {
   const uint32_t area = 17 + 2 + 22 * 12 + 4;  // 287
   ASSERT_EQ(area, 287u);
   const std::string software = "Quelba 1.0.0";
+  // Entries in ascending tag order.
   want += entry(254, 3, 1, le(0, 2)) + entry(256, 4, 1, le(3, 4)) + entry(257, 4, 1, le(3, 4)) +
-          entry(258, 3, 1, le(8, 2)) + entry(259, 3, 1, le(1, 2)) +
+          entry(258, 3, 1, le(8, 2)) + entry(259, 3, 1, le(1, 2)) + entry(262, 3, 1, le(1, 2)) +
           // Empty comments: a NUL in the value field.
-          entry(269, 2, 1, "") + entry(270, 2, 1, "") + entry(262, 3, 1, le(1, 2)) + entry(273, 4, 1, le(8, 4)) +
-          entry(274, 3, 1, le(1, 2)) + entry(277, 3, 1, le(1, 2)) + entry(278, 4, 1, le(3, 4)) +
-          entry(279, 4, 1, le(9, 4)) + entry(282, 5, 1, le(area, 4)) + entry(283, 5, 1, le(area + 8, 4)) +
+          entry(269, 2, 1, "") + entry(270, 2, 1, "") + entry(273, 4, 1, le(8, 4)) + entry(274, 3, 1, le(1, 2)) +
+          entry(277, 3, 1, le(1, 2)) + entry(278, 4, 1, le(3, 4)) + entry(279, 4, 1, le(9, 4)) +
+          entry(282, 5, 1, le(area, 4)) + entry(283, 5, 1, le(area + 8, 4)) + entry(284, 3, 1, le(1, 2)) +
           entry(286, 4, 1, le(0, 4)) + entry(287, 4, 1, le(0, 4)) + entry(296, 3, 1, le(3, 2)) +
-          entry(284, 3, 1, le(1, 2)) + entry(305, 2, 13, le(area + 16, 4)) + entry(306, 2, 11, le(area + 31, 4)) +
-          entry(315, 2, 1, "");
+          entry(305, 2, 13, le(area + 16, 4)) + entry(306, 2, 20, le(area + 31, 4)) + entry(315, 2, 1, "");
   want += le(0, 4);
   ASSERT_EQ(want.size(), area);
   // Unit E (0.1 mm), scale 1, pixel size 1: 100 pixels per centimetre.
   want += le(1000000, 4) + le(10000, 4) + le(1000000, 4) + le(10000, 4);
-  want += software + std::string(3, '\0') + todayText() + std::string(3, '\0');
+  ASSERT_GE(b.size(), area + 50u);
+  const std::string date = b.substr(area + 31, 19);
+  expectDateTimeOfToday(date);
+  want += software + std::string(3, '\0') + date + std::string(3, '\0');
   EXPECT_EQ(b, want);
   EXPECT_TRUE(statusSeen("Tiff export: Finished."));
   EXPECT_TRUE(statusSeen("Operation »Tiff-Export« angewiesen."));
@@ -296,6 +307,60 @@ TEST_F(TifExport, FacsimileEntries) {
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
+TEST_F(TifExport, OutsideToolsFindNothingToWarnAbout) {
+  if (!haveTool("gdalinfo") || !haveTool("tiffinfo")) GTEST_SKIP() << "GDAL or libtiff-tools not installed";
+  // Records of tags among and above the written ones, one tag twice (from two directories):
+  // the later one is written, once.
+  std::string file = tifFile({{shorts(256, {1}), shorts(257, {1}), shorts(258, {8}), shorts(262, {1}), longs(273, {8}),
+                               ascii(285, "Page 1"), ascii(316, "host A"), ascii(33432, "(c) Quelba")},
+                              {ascii(316, "host B")}});
+  writeAll(dir.file("facs.tif"), file);
+  std::string protocol;
+  struct Case {
+    const char* name;
+    int bands;
+    const char* mode;
+    double white;
+    int expOption;
+    bool facsimile;
+  };
+  const Case cases[] = {
+      {"grey", 1, "MONO", 255, 1, false},      {"white is zero", 1, "MONO", 0, 1, false},
+      {"RGB", 3, "RGB", 255, 1, false},        {"CMYK", 4, "CMYK", 255, 1, false},
+      {"16 bit", 1, "MONO", 1000, 2, false},   {"facsimile records", 3, "RGB", 255, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXCTifFacsimileClear();
+    if (c.facsimile) {
+      EXCTifRead(dir.file("facs.tif"), protocol, -1);
+      ASSERT_EQ(TifState.FacsCount, 4);
+    }
+    OptExpMaxBit = c.expOption;
+    putImage(0, 5, 3, c.bands, c.mode, c.white == 0 ? 255 : 0, c.white, rampValue);
+    const std::string b = exportAcc("w.tif");
+    ASSERT_EQ(FIXErrCode, 0);
+    const Dir d = directoryOf(b);
+    for (size_t i = 1; i < d.entries.size(); ++i) EXPECT_LT(d.entries[i - 1][0], d.entries[i][0]) << i;
+    const auto* dateTime = d.find(306);
+    ASSERT_NE(dateTime, nullptr);
+    ASSERT_EQ((*dateTime)[2], 20u);
+    expectDateTimeOfToday(b.substr((*dateTime)[3], 19));
+    if (c.facsimile) {
+      const auto* twice = d.find(316);
+      ASSERT_NE(twice, nullptr);
+      EXPECT_EQ(b.substr((*twice)[3], 7), std::string("host B\0", 7));
+      EXPECT_EQ(d.entries.size(), 25u);
+    }
+    for (const std::string tool : {"tiffinfo", "gdalinfo"}) {
+      std::string out;
+      EXPECT_EQ(runTool(tool + " '" + dir.file("w.tif") + "' 2>&1", &out), 0) << out;
+      EXPECT_EQ(out.find("Warning"), std::string::npos) << tool << "\n" << out;
+      EXPECT_EQ(out.find("ERROR"), std::string::npos) << tool << "\n" << out;
+    }
+  }
+}
+
 // A PNM with the bytes that an export of rampValue must hold, as outside tools read it.
 std::string referencePnm(int32_t w, int32_t h, int bands) {
   std::string s = (bands == 1 ? "P5\n" : "P6\n") + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
@@ -336,7 +401,7 @@ TEST_F(TifExport, OutsideReadersSeeTheWrittenFile) {
           "StripByteCounts (279) LONG (4) 1<" + std::to_string(w * h * bands) + ">",
           std::string("XResolution (282) RATIONAL (5) 1<100>"), std::string("ResolutionUnit (296) SHORT (3) 1<3>"),
           std::string("PlanarConfig (284) SHORT (3) 1<1>"), std::string("Software (305) ASCII (2) 13<Quelba 1.0.0\\0>"),
-          "DateTime (306) ASCII (2) 11<" + todayText() + "\\0>", std::string("Artist (315) ASCII (2) 3<ab\\0>")};
+          "DateTime (306) ASCII (2) 20<" + todayText() + " ", std::string("Artist (315) ASCII (2) 3<ab\\0>")};
     for (const std::string& line : lines)
       EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
   }
