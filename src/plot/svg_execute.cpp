@@ -1,12 +1,14 @@
 #include "plot/svg_execute.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/errors.h"
 #include "core/memory.h"
 #include "core/numbers.h"
 #include "core/parsers.h"
 #include "core/text.h"
+#include "fix/constants.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "plot/globals.h"
@@ -88,6 +90,9 @@ bool readSize(const std::string& text, int32_t& size) {
 // The signature image in the target register. Its size is held against the memory left before
 // anything of the register changes.
 void createImage(Pass& p, int32_t width, int32_t height) {
+  // A size beyond the largest image is refused like one beyond the memory left, before the
+  // frame is added to it.
+  if (width >= FIXMAXCOREX || height >= FIXMAXCOREY) throw std::bad_alloc();
   FIXHeader hdr;
   int32_t x = width + 1, y = height + 1;
   uint8_t bands = 3;
@@ -154,8 +159,8 @@ void svgElement(Pass& p, const SVGElement& e, int32_t number) {
       readStyle(key, value, number, {SVGStrokeDocument, SVGFillDocument, SVGPenDocument});
     }
   }
-  if (widthValid && heightValid && p.create) createImage(p, width, height);
   SVGSignatureName = p.name;
+  if (widthValid && heightValid && p.create) createImage(p, width, height);
   copyColor(SVGFillDocument, SVGFillInherited);
   copyColor(SVGStrokeDocument, SVGStrokeInherited);
   SVGPenInherited = SVGPenDocument;

@@ -108,6 +108,16 @@ void run(FIXMatrix& M, int32_t reg, int32_t mode) {
 
   PLTSkeletonMode = 0;
   SUBSvgExecute(M, reg, -1, 0);
+  // A signature image that could not be had ends the run: drawing on would go into the
+  // image the accumulator held before.
+  if (FIXErrCode == err::OutOfMemory) {
+    if (TestFlag != -1) {
+      SVGProtocol.clear();
+      SVGExecProtocol.clear();
+    }
+    p.setStatusText("Signature plot " + SVGSignatureName + ": failed.");
+    return;
+  }
 
   if (skeleton) drawDecorations(M, reg);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/jitter.h"
+#include "core/memory.h"
 #include "plot/path.h"
 #include "plot/primitives.h"
 #include "plot/svg_elements.h"
@@ -312,6 +313,35 @@ TEST_F(SvgInterpretTest, CancelledDialogAndEmptyFile) {
 
   interpret("", 0, 0);
   EXPECT_EQ(FIXErrCode, 86);
+}
+
+// A signature image that cannot be had (beyond the memory left, or beyond the largest image,
+// where the frame added to the width would no longer fit a whole number) ends the command:
+// nothing is drawn into the image the accumulator held, no decoration either, and the code
+// stays for the engine.
+TEST_F(SvgInterpretTest, ARefusedImageSizeStopsEveryPass) {
+  const std::string body = "<line x1=\"-6\" y1=\"0\" x2=\"6\" y2=\"0\"/>\r\n<circle cx=\"0\" cy=\"0\" r=\"4\" fill=\"red\"/>\r\n</svg>\r\n";
+  const char* heads[] = {"<svg width=\"200000\" height=\"200000\" id=\"big\">\r\n",
+                         "<svg width=\"2147483647\" height=\"3\" id=\"big\">\r\n",
+                         "<svg width=\"3\" height=\"262144\" id=\"big\">\r\n"};
+  setAvailableMemoryOverride(uint64_t{1} << 30);
+  for (const char* head : heads) {
+    for (int32_t mode : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(head) + " mode " + std::to_string(mode));
+      makeImage(0, 12, 8, 3);
+      const FIXHeader before = RMHdr[0];
+      ui.textWindows.clear();
+      interpret(head + body, mode, 0);
+      EXPECT_EQ(FIXErrCode, 50);
+      EXPECT_EQ(RMHdr[0], before);
+      EXPECT_TRUE(changed(RM00, 1).empty());
+      EXPECT_TRUE(changed(RM00, 3).empty());
+      EXPECT_TRUE(ui.textWindows.empty());
+      EXPECT_EQ(ui.statusText(), "Signature plot big: failed.");
+      ui.textAnswers.clear();
+    }
+  }
+  setAvailableMemoryOverride(0);
 }
 
 TEST(SvgLines, LinesEndAtCarriageReturns) {
