@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/errors.h"
 #include "core/numhelp.h"
+#include "core/platform.h"
+#include "core/progress.h"
 #include "fix/coords.h"
 #include "plot/globals.h"
 #include "plot/init.h"
@@ -25,6 +28,20 @@ std::span<const float> PLTSkeletonGreySpan() { return std::span<const float>(PLT
 
 void PLTSkeletonSign(FIXMatrix& M, const PLTPt& at, char code) {
   PLTTipLabel(M, at[0], at[1], std::string(1, code), PLTSkeletonGreySpan());
+}
+
+bool PLTAbortPoll::operator()(int64_t work) {
+  constexpr int64_t kPollEvery = int64_t{1} << 16;
+  work_ += work;
+  if (work_ < kPollEvery) return FIXAbortFlag == -1;
+  work_ = 0;
+  platform().processEvents();
+  return FIXAbortFlag == -1;
+}
+
+void PLTRequireFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) raiseFailure(rt::Overflow, "Overflow");
 }
 
 PLTGrey32::PLTGrey32(std::span<const float> z) {
@@ -110,8 +127,9 @@ IndexWindow walkWindow(const PLTPt& a, const PLTPt& d, const PLTPt& lo, const PL
   return {static_cast<int64_t>(from), static_cast<int64_t>(to)};
 }
 
-// Walks longer than this many dabs are cut to the part that can reach the frame.
-constexpr double kLongWalk = 1 << 22;
+// Dabs before the frame are stepped over by adding the increments as the walk would, up to
+// this many; a line that reaches the frame only later starts its walk there by multiplication.
+constexpr int64_t kExactLead = int64_t{1} << 20;
 
 }  // namespace
 
@@ -140,6 +158,7 @@ void PLTPoint(FIXMatrix& M, int32_t reg, const PLTPt& p, std::span<const float> 
 void PLTLine(FIXMatrix& M, int32_t reg, const PLTPt& p, const PLTPt& q, std::span<const float> z,
              bool endMarkSwitch) {
   if (!prepared()) return;
+  PLTRequireFinite({p[0], p[1], q[0], q[1]});
   const PLTGrey32 grey(z);
   const double u = PLTUnitStep(reg);
   double n = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1])) / u * 5;
@@ -153,6 +172,8 @@ void PLTLine(FIXMatrix& M, int32_t reg, const PLTPt& p, const PLTPt& q, std::spa
   if (!(nRounded >= 0 && nRounded < 9.0e18)) return;
   const auto N = static_cast<int64_t>(nRounded);
 
+  bool aborted = false;
+  PLTAbortPoll poll;
   auto dab = [&](int64_t i, const PLTPt& P) {
     if (PLTSkeletonMode != 0) {
       PLTTipPixel(M, P[0], P[1], PLTSkeletonGreySpan());
@@ -161,33 +182,55 @@ void PLTLine(FIXMatrix& M, int32_t reg, const PLTPt& p, const PLTPt& q, std::spa
       if (PLTOtherColumnAndRow(P, prev)) PLTTipPixel(M, P[0], prev[1], grey.span());
     }
     prev = P;
+    if (poll()) aborted = true;
   };
 
-  if (static_cast<double>(N) <= kLongWalk) {
-    double x = p[0], y = p[1];
-    for (int64_t i = 0; i <= N; ++i) {
+  // Only the dabs that can reach the frame are placed; the others are skipped as the frame
+  // test would (a line far outside costs nothing). The conversion is affine on each axis:
+  // offset o, scale s.
+  const PLTPt o = PLTConvertFigure(reg, {0, 0}, false);
+  const PLTPt one = PLTConvertFigure(reg, {1, 1}, false);
+  const PLTPt s{one[0] - o[0], one[1] - o[1]};
+  const IndexWindow w = walkWindow({s[0] * p[0] + o[0], s[1] * p[1] + o[1]}, {s[0] * dx, s[1] * dy},
+                                   {-18, -18}, {frame.C + 2, frame.R + 2}, N);
+  double x = p[0], y = p[1];
+  int64_t i = 0;
+  if (w.lo <= w.hi) {
+    if (w.lo <= kExactLead) {
+      for (; i < w.lo; ++i) {
+        if (i + 1 == w.lo) prev = PLTConvertFigure(reg, {x, y}, true);
+        x += dx;
+        y += dy;
+      }
+    } else {
+      const double t = static_cast<double>(w.lo);
+      prev = PLTConvertFigure(reg, {p[0] + (t - 1) * dx, p[1] + (t - 1) * dy}, true);
+      x = p[0] + t * dx;
+      y = p[1] + t * dy;
+      i = w.lo;
+    }
+    for (; i <= w.hi && !aborted; ++i) {
       dab(i, PLTConvertFigure(reg, {x, y}, true));
       x += dx;
       y += dy;
     }
-  } else {
-    // A line far longer than any image (coordinates from a file): only the dabs that can
-    // reach the frame are placed, the others are skipped as the frame test would.
-    // The conversion is affine on each axis: offset o, scale s.
-    const PLTPt o = PLTConvertFigure(reg, {0, 0}, false);
-    const PLTPt one = PLTConvertFigure(reg, {1, 1}, false);
-    const PLTPt s{one[0] - o[0], one[1] - o[1]};
-    const IndexWindow w = walkWindow({s[0] * p[0] + o[0], s[1] * p[1] + o[1]}, {s[0] * dx, s[1] * dy},
-                                     {-18, -18}, {frame.C + 2, frame.R + 2}, N);
-    for (int64_t i = w.lo; i <= w.hi; ++i) {
-      const double t = static_cast<double>(i);
-      const PLTPt P = PLTConvertFigure(reg, {p[0] + t * dx, p[1] + t * dy}, true);
-      if (i == w.lo && i > 0) {
-        prev = PLTConvertFigure(reg, {p[0] + (t - 1) * dx, p[1] + (t - 1) * dy}, true);
+  }
+  if (aborted) {
+    FIXErrCode = err::Abort;
+    return;
+  }
+  // The end mark goes where the last dab fell.
+  if (marks && i <= N) {
+    if (N - i <= kExactLead) {
+      for (; i < N; ++i) {
+        x += dx;
+        y += dy;
       }
-      dab(i, P);
+      prev = PLTConvertFigure(reg, {x, y}, true);
+    } else {
+      const double t = static_cast<double>(N);
+      prev = PLTConvertFigure(reg, {p[0] + t * dx, p[1] + t * dy}, true);
     }
-    if (w.hi < N) prev = PLTConvertFigure(reg, {p[0] + static_cast<double>(N) * dx, p[1] + static_cast<double>(N) * dy}, true);
   }
   if (marks) PLTSkeletonSign(M, prev, kSignPoint);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "fix/matrix.h"
@@ -64,6 +65,20 @@ void PLTPoint(FIXMatrix& M, int32_t reg, const PLTPt& p, std::span<const float> 
 // the arc's chords) draws no marks.
 void PLTLine(FIXMatrix& M, int32_t reg, const PLTPt& p, const PLTPt& q, std::span<const float> z,
              bool endMarkSwitch = true);
+
+// Long drawings (far-reaching figures from a file) let the window system process its events
+// now and then; the call answers true once the user has asked to abort (FIXAbortFlag -1).
+class PLTAbortPoll {
+ public:
+  bool operator()(int64_t work = 1);
+
+ private:
+  int64_t work_ = 0;
+};
+
+// Refuses a figure with a coordinate or size that is not a finite number (run-time failure
+// "Overflow"): nothing of it could be placed.
+void PLTRequireFinite(std::initializer_list<double> values);
 
 // A counting loop on a real: from, to and step are taken once; it runs while the value has
 // not passed `to` in the direction of the step. A step of 0 would never end and runs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,61 +50,223 @@ struct RoundGeometry {
 
   RoundGeometry(int32_t reg, const PLTPt& m, double k, const PLTFrame& frame) {
     c = PLTConvertFigure(reg, m, false);
-    const PLTPt ex = PLTConvertFigure(reg, {m[0] + 1, m[1]}, false);
-    const PLTPt ey = PLTConvertFigure(reg, {m[0], m[1] + k}, false);
-    sx = ex[0] - c[0];
-    sy = ey[1] - c[1];
+    // The conversion is affine on each axis: its scale from two points apart by one unit.
+    const PLTPt o = PLTConvertFigure(reg, {0, 0}, false), one = PLTConvertFigure(reg, {1, 1}, false);
+    sx = one[0] - o[0];
+    sy = (one[1] - o[1]) * k;
     hi[0] = frame.C + 2;
     hi[1] = frame.R + 2;
     const double nx = std::clamp(c[0], lo[0], hi[0]) - c[0], ny = std::clamp(c[1], lo[1], hi[1]) - c[1];
     dmin = std::hypot(nx, ny);
     dmax = std::hypot(std::max(c[0] - lo[0], hi[0] - c[0]), std::max(c[1] - lo[1], hi[1] - c[1]));
   }
-  bool centreInside() const { return dmin == 0; }
   double smallAxis() const { return std::min(std::fabs(sx), std::fabs(sy)); }
   double largeAxis() const { return std::max(std::fabs(sx), std::fabs(sy)); }
 };
 
-// Indices j of the angles t = j * dt, 0 .. last, that can reach the frame on the ring rho,
-// given to `body` with their stride; false from body ends the walk.
-template <class F>
-bool angleWalk(const RoundGeometry& g, double rho, double dt, F&& body) {
-  const double count = kTwoPi / dt;
-  if (!(count > kLongLoop)) {
+// The angles t = j dt, j = 0, 1, ... while t <= 6.28318530717958, of a loop too long to walk
+// angle by angle. An angle is named by its value. Where the angles lie closer than doubles
+// can tell apart, every double is taken as one of them.
+struct AngleGrid {
+  double dt = 0;
+  bool dense = false;
+  double lastT = 0;  // the last angle of the loop
+
+  explicit AngleGrid(double step) : dt(step) {
+    const double count = std::floor(kTwoPi / dt);
+    // Beyond 2^50 steps an index would no longer name its angle exactly.
+    dense = !(count < 0x1p50);
+    lastT = dense ? kTwoPi : count * dt;
+  }
+  double index(double t) const { return std::nearbyint(t / dt); }
+  double at(double j) const { return j * dt; }
+  // The first angle at or after a.
+  double ceil(double a) const {
+    if (a <= 0) return 0;
+    if (dense) return a;
+    double j = std::ceil(a / dt);
+    while (at(j) < a) ++j;
+    while (j > 0 && at(j - 1) >= a) --j;
+    return at(j);
+  }
+  // The last angle before b.
+  double before(double b) const {
+    if (dense) return std::nextafter(b, 0.0);
+    double j = std::ceil(b / dt) - 1;
+    while (j >= 0 && at(j) >= b) --j;
+    while (at(j + 1) < b) ++j;
+    return at(j);
+  }
+  double next(double t) const { return dense ? std::nextafter(t, 7.0) : at(index(t) + 1); }
+  double prev(double t) const { return dense ? std::nextafter(t, 0.0) : at(index(t) - 1); }
+  // The angle n steps after t.
+  double ahead(double t, double n) const {
+    if (!dense) return at(index(t) + n);
+    return t + n * (std::nextafter(t, 7.0) - t);
+  }
+  // An angle strictly between lo and hi, or lo when there is none.
+  double between(double lo, double hi) const {
+    if (dense) {
+      const double m = lo + (hi - lo) / 2;
+      return m > lo && m < hi ? m : lo;
+    }
+    const double a = index(lo), b = index(hi);
+    if (b - a < 2) return lo;
+    return at(std::floor(a + (b - a) / 2));
+  }
+};
+
+// Where a position falls for every test a tip makes: the half-way values between whole
+// numbers and the open spans between them each form a class, numbered in order, and the
+// edges of the frame test part the classes they cut.
+struct PixelClass {
+  double x = 0, y = 0;
+  bool inX = false, inY = false;
+  friend bool operator==(const PixelClass&, const PixelClass&) = default;
+};
+double halfClass(double v) {
+  const double h = 2 * v;
+  return h == std::floor(h) ? 2 * h : 2 * std::floor(h) + 1;
+}
+
+// The angles of one ring that can reach the frame, each handed to `visit`. Consecutive angles
+// whose positions fall into one class draw the same pixels, so only the first of each run is
+// visited: within a quarter turn both coordinates move one way, so a run ends where its class
+// changes for good, found from the crossing of the next half-way value and checked exactly.
+template <class Raw, class Visit>
+void denseRingWalk(const RoundGeometry& g, const PLTFrame& frame, double rho, double dt, Raw&& raw,
+                   Visit&& visit) {
+  const AngleGrid grid(dt);
+  const double ax = g.sx * rho, ay = g.sy * rho;
+  constexpr double kHalfTurn = 3.141592653589793, kQuarter = kHalfTurn / 2, kFullTurn = 2 * kHalfTurn;
+  auto classOf = [&](double t) {
+    const PLTPt P = raw(t);
+    return PixelClass{halfClass(P[0]), halfClass(P[1]), P[0] > -15 && P[0] < frame.C, P[1] > -15 && P[1] < frame.R};
+  };
+  // The next angle after t where one of the coordinates reaches its next half-way value.
+  auto estimate = [&](double t, int quarter) {
+    const PLTPt P = raw(t);
+    // On a half-way value itself the class ends as soon as the position moves on.
+    if (2 * P[0] == std::floor(2 * P[0]) || 2 * P[1] == std::floor(2 * P[1])) return t;
+    double best = kFullTurn;
+    const double sinT = std::sin(t), cosT = std::cos(t);
+    if (ax != 0) {
+      const bool up = ax * cosT > 0;
+      const double b = up ? (std::floor(2 * P[0]) + 1) / 2 : (std::ceil(2 * P[0]) - 1) / 2;
+      const double v = (b - g.c[0]) / ax;
+      if (v >= -1 && v <= 1) {
+        const double a = std::asin(v);
+        const double u = quarter == 0 ? a : quarter == 3 ? kFullTurn + a : kHalfTurn - a;
+        if (u > t) best = std::min(best, u);
+      }
+    }
+    if (ay != 0) {
+      const bool up = -ay * sinT > 0;
+      const double b = up ? (std::floor(2 * P[1]) + 1) / 2 : (std::ceil(2 * P[1]) - 1) / 2;
+      const double w = (b - g.c[1]) / ay;
+      if (w >= -1 && w <= 1) {
+        const double a = std::acos(w);
+        const double u = quarter < 2 ? a : kFullTurn - a;
+        if (u > t) best = std::min(best, u);
+      }
+    }
+    return best;
+  };
+  // The first angle in (t, last] whose class differs from K, or -1 when there is none.
+  auto nextChange = [&](double t, const PixelClass& K, double last, int quarter) {
+    auto bisect = [&](double a, double b) {
+      for (;;) {
+        const double m = grid.between(a, b);
+        if (m == a) return b;
+        (classOf(m) == K ? a : b) = m;
+      }
+    };
+    // Bracket the change round the estimate, with steps doubling away from it, then halve.
+    const double guess = estimate(t, quarter);
+    double probe = guess < last ? std::max(grid.next(t), grid.before(guess)) : last;
+    if (probe > last) return -1.0;
+    if (classOf(probe) == K) {
+      if (probe == last) return -1.0;
+      for (double n = 1;; n *= 2) {
+        const double b = std::min(last, grid.ahead(probe, n));
+        if (!(classOf(b) == K)) return bisect(probe, b);
+        if (b == last) return -1.0;
+        probe = b;
+      }
+    }
+    for (double n = 1;; n *= 2) {
+      const double a = grid.ahead(probe, -n);
+      if (a <= t) return bisect(t, probe);
+      if (classOf(a) == K) return bisect(a, probe);
+      probe = a;
+    }
+  };
+  // The first angle in [a, b] where `holds` turns true (it holds at b, not at a).
+  auto firstTrue = [&](double a, double b, auto&& holds) {
+    for (;;) {
+      const double m = grid.between(a, b);
+      if (m == a) return b;
+      (holds(m) ? b : a) = m;
+    }
+  };
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double first = grid.ceil(quarter * kQuarter);
+    double last = quarter == 3 ? grid.lastT : grid.before((quarter + 1) * kQuarter);
+    if (last > grid.lastT) last = grid.lastT;
+    if (!(first <= last)) continue;
+    // Within a quarter turn each coordinate moves one way: the angles whose positions lie in
+    // the grown frame form one run, found by halving.
+    double from = first, to = last;
+    bool empty = false;
+    for (int axis = 0; axis < 2 && !empty; ++axis) {
+      for (int side = 0; side < 2 && !empty; ++side) {
+        auto holds = [&](double t) {
+          const double v = raw(t)[axis];
+          return side == 0 ? v >= g.lo[axis] : v <= g.hi[axis];
+        };
+        const bool atFirst = holds(first), atLast = holds(last);
+        if (atFirst && atLast) continue;
+        if (!atFirst && !atLast) {
+          empty = true;
+        } else if (atLast) {
+          from = std::max(from, firstTrue(first, last, holds));
+        } else {
+          auto fails = [&](double t) { return !holds(t); };
+          to = std::min(to, grid.prev(firstTrue(first, last, fails)));
+        }
+      }
+    }
+    if (empty || !(from <= to)) continue;
+    double t = from;
+    PixelClass K = classOf(t);
+    visit(t);
+    for (;;) {
+      const double s = nextChange(t, K, to, quarter);
+      if (s < 0) break;
+      t = s;
+      K = classOf(t);
+      visit(t);
+    }
+  }
+}
+
+// The angles of the ring rho of a round figure, each given to `body`; false from body ends
+// the walk.
+template <class Raw, class F>
+bool angleWalk(const RoundGeometry& g, const PLTFrame& frame, double rho, double dt, Raw&& raw, F&& body) {
+  if (!(kTwoPi / dt > kLongLoop)) {
     bool go = true;
     PLTForReal(0, kTwoPi, dt, [&](double t) { return go = body(t); });
     return go;
   }
+  if (!(dt > 0)) return true;
   // A ring that passes wholly outside or wholly round the frame draws nothing there.
   if (rho * g.smallAxis() > g.dmax || rho * g.largeAxis() < g.dmin) return true;
-  const auto last = static_cast<int64_t>(std::floor(count));
-  // Samples closer than a thousandth of a pixel are thinned to that spacing.
-  const double spacing = g.largeAxis() * rho * dt;
-  const int64_t stride = spacing > 0 && spacing < 1e-3 ? static_cast<int64_t>(1e-3 / spacing) : 1;
-  auto run = [&](double t0, double t1) {
-    const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 / dt)) - 1);
-    const int64_t to = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(t1 / dt)) + 1);
-    for (int64_t j = from - from % stride; j <= to; j += stride)
-      if (j >= from && !body(static_cast<double>(j) * dt)) return false;
-    return true;
-  };
-  if (g.centreInside() || rho == 0) return run(0, kTwoPi);
-  // The grown frame seen from outside: its corners span less than a half turn.
-  double a[4];
-  int n = 0;
-  for (double x : {g.lo[0], g.hi[0]})
-    for (double y : {g.lo[1], g.hi[1]}) {
-      double t = std::atan2((x - g.c[0]) / (g.sx * rho), (y - g.c[1]) / (g.sy * rho));
-      if (t < 0) t += kTwoPi;
-      a[n++] = t;
-    }
-  std::sort(a, a + 4);
-  int gapAt = 3;  // the widest gap, from a[gapAt] to the next corner angle
-  double gap = a[0] + kTwoPi - a[3];
-  for (int i = 0; i < 3; ++i)
-    if (a[i + 1] - a[i] > gap) gap = a[i + 1] - a[i], gapAt = i;
-  if (gapAt == 3) return run(a[0], a[3]);
-  return run(a[gapAt + 1], kTwoPi) && run(0, a[gapAt]);
+  bool go = true;
+  denseRingWalk(g, frame, rho, dt, raw, [&](double t) {
+    if (go) go = body(t);
+  });
+  return go;
 }
 
 // The rings rho = r, r - h, ... down to 0 that can reach the frame; false from body ends.
@@ -113,12 +276,37 @@ void ringWalk(const RoundGeometry& g, double r, double h, F&& body) {
     PLTForReal(r, 0, -h, body);
     return;
   }
-  const double reachLo = g.dmin / g.largeAxis(), reachHi = g.dmax / g.smallAxis();
-  const double last = std::floor(r / h);
-  const double from = std::max(0.0, std::floor((r - reachHi) / h) - 1);
-  const double to = std::min(last, std::ceil((r - reachLo) / h) + 1);
-  for (double i = from; i <= to; ++i)
-    if (!body(r - i * h)) return;
+  if (!(h > 0)) return;
+  const double large = g.largeAxis(), small = g.smallAxis();
+  const double reachLo = g.dmin == 0 ? 0 : g.dmin / large;
+  const double reachHi = small == 0 ? r : std::min(r, g.dmax / small);
+  if (!(reachLo <= reachHi)) return;
+  if (r / h < 0x1p52) {
+    const double last = std::floor(r / h);
+    const double from = std::max(0.0, std::floor((r - reachHi) / h) - 1);
+    const double to = std::min(last, std::ceil((r - reachLo) / h) + 1);
+    for (double i = from; i <= to; ++i)
+      if (!body(r - i * h)) return;
+    return;
+  }
+  // Rings far inside a huge radius: they keep its remainder by h, as the whole walk would.
+  const double phase = std::fmod(r, h);
+  const double top = std::floor((reachHi - phase) / h) + 1, bottom = std::max(0.0, std::ceil((reachLo - phase) / h) - 1);
+  for (double k = top; k >= bottom; --k) {
+    if (k - 1 == k) return;  // beyond what doubles count
+    const double rho = phase + k * h;
+    if (rho > r || rho < 0) continue;
+    if (!body(rho)) return;
+  }
+}
+
+// A radius as the status shows it, rounded to a whole number.
+std::string wholeText(double v) {
+  const double w = std::nearbyint(v);
+  if (std::fabs(w) < 9e18) return std::to_string(static_cast<int64_t>(w));
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.0f", w);
+  return buffer;
 }
 
 // Circle (k = 1) and axis-parallel ellipse of half axes rho and k rho.
@@ -130,9 +318,8 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
   const double dt = kPi / n;
   const PLTFrame frame(reg);
   const RoundGeometry g(reg, m, k, frame);
-  auto pointAt = [&](double rho, double t) {
-    return PLTConvertFigure(reg, {std::sin(t) * rho + m[0], k * rho * std::cos(t) + m[1]}, true);
-  };
+  auto plotPoint = [&](double rho, double t) -> PLTPt { return {std::sin(t) * rho + m[0], k * rho * std::cos(t) + m[1]}; };
+  auto pointAt = [&](double rho, double t) { return PLTConvertFigure(reg, plotPoint(rho, t), true); };
 
   if (given(zf) && PLTSkeletonMode == 0) {
     // Every ring walks the same angles: their sines and cosines are taken once.
@@ -152,7 +339,8 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
         if (frame.strict(P)) fill.put(P[0], P[1]);
       };
       if (sines.empty()) {
-        angleWalk(g, rho, dt, [&](double t) {
+        auto raw = [&](double t) { return PLTConvertFigure(reg, plotPoint(rho, t), false); };
+        angleWalk(g, frame, rho, dt, raw, [&](double t) {
           put(pointAt(rho, t));
           return true;
         });
@@ -162,7 +350,7 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
           put(image ? PLTPt{std::nearbyint(x), std::nearbyint(y)} : PLTConvertFigure(reg, {x, y}, true));
         }
       }
-      status(texts.ring + std::to_string(static_cast<int64_t>(std::nearbyint(rho))));
+      status(texts.ring + wholeText(rho));
       platform().processEvents();
       aborted = FIXAbortFlag == -1;
       return !aborted;
@@ -177,7 +365,8 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
   status(texts.filled);
 
   if (given(zs)) {
-    angleWalk(g, r, dt, [&](double t) {
+    auto raw = [&](double t) { return PLTConvertFigure(reg, plotPoint(r, t), false); };
+    angleWalk(g, frame, r, dt, raw, [&](double t) {
       const PLTPt P = pointAt(r, t);
       if (!frame.strict(P)) return true;
       if (PLTSkeletonMode != 0)
@@ -234,6 +423,7 @@ void polyFigure(FIXMatrix& M, int32_t reg, std::span<const double> points, std::
 void PLTCircle(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, std::span<const float> zs,
                std::span<const float> zf) {
   if (PLTInitDone == 0) PLTInit();
+  PLTRequireFinite({m[0], m[1], r});
   FIXAbortFlag = 0;
   const double u = PLTUnitStep(reg);
   status(kCircleTexts.start);
@@ -243,6 +433,7 @@ void PLTCircle(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, std::span<co
 void PLTEllipse(FIXMatrix& M, int32_t reg, const PLTPt& m, double h1, double h2,
                 std::span<const float> zs, std::span<const float> zf) {
   if (PLTInitDone == 0) PLTInit();
+  PLTRequireFinite({m[0], m[1], h1, h2});
   FIXAbortFlag = 0;
   const double k = h2 / (h1 == 0 ? 1e-6 : h1);
   double u = PLTUnitStep(reg);
