@@ -59,7 +59,7 @@ bool walk(FIXMatrix& M, const PLTFrame& frame, const PLTPt& start, std::span<con
 // Control polygons longer than this many pixels are not walked whole: the curve is split in
 // halves until a piece's control points lie wholly outside the frame (nothing of it can be
 // drawn) or span less than kPieceLength, and only the pieces near the frame are walked.
-constexpr double kLongCurve = 1 << 18;
+constexpr double kLongCurve = 1 << 20;
 constexpr double kPieceLength = 1024;
 
 template <size_t N>

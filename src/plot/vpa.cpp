@@ -320,32 +320,59 @@ uint8_t interpret(FIXMatrix& M, int32_t reg) {
 
 // ---- the file ------------------------------------------------------------------------------
 
-struct FileLine {
-  std::string text;
-  uint64_t end = 0;  // byte position after the line and its line end
-};
-
-// Lines end at CR LF, LF or CR; the text is UTF-8 when the whole file is, else Windows-1252.
-std::vector<FileLine> readLines(const std::string& path, uint64_t& length) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) raiseFailure(rt::FileNotFound, "File not found");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) raiseFailure(rt::PathFileAccess, "Path/File access error");
-  length = bytes.size();
-  const bool utf8 = isValidUtf8(bytes);
-  std::vector<FileLine> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t stop = bytes.find_first_of("\r\n", start);
-    size_t next = stop == std::string::npos ? bytes.size() : stop + 1;
-    if (stop != std::string::npos && bytes[stop] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    if (stop == std::string::npos) stop = bytes.size();
-    const std::string_view raw(bytes.data() + start, stop - start);
-    lines.push_back({utf8 ? std::string(raw) : cp1252ToUtf8(raw), next});
-    start = next;
+// The lines of a file, read one at a time. Lines end at CR LF, LF or CR; the text is UTF-8
+// when the whole file is, else Windows-1252. A line end is never part of a UTF-8 sequence, so
+// the file is UTF-8 exactly when each of its lines is: a first reading decides that line by
+// line, and only one line is held at any time.
+class FileLines {
+ public:
+  explicit FileLines(const std::string& path) : path_(path) {
+    open();
+    while (next()) utf8_ = utf8_ && isValidUtf8(raw_);
+    length_ = end_;
+    open();
   }
-  return lines;
-}
+  uint64_t length() const { return length_; }
+  // The next line; false at the end of the file.
+  bool next(std::string& text) {
+    if (!next()) return false;
+    text = utf8_ ? raw_ : cp1252ToUtf8(raw_);
+    return true;
+  }
+  uint64_t end() const { return end_; }  // byte position after the line and its line end
+
+ private:
+  void open() {
+    in_ = std::ifstream(path_, std::ios::binary);
+    if (!in_) raiseFailure(rt::FileNotFound, "File not found");
+    end_ = 0;
+  }
+  bool next() {
+    raw_.clear();
+    std::streambuf& buf = *in_.rdbuf();
+    int c = buf.sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    for (; c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
+      ++end_;
+      if (c == '\n') break;
+      if (c == '\r') {
+        if (buf.sgetc() == '\n') {
+          buf.sbumpc();
+          ++end_;
+        }
+        break;
+      }
+      raw_ += static_cast<char>(c);
+    }
+    return true;
+  }
+
+  std::string path_;
+  std::ifstream in_;
+  std::string raw_;
+  uint64_t end_ = 0, length_ = 0;
+  bool utf8_ = true;
+};
 
 // The first line that ended with a code, with its code and its failure.
 struct FirstFailure {
@@ -364,18 +391,18 @@ void plotFile(FIXMatrix& M, int32_t reg) {
     return;
   }
   if (FIXErrCode != 0) return;
-  uint64_t length = 0;
-  const std::vector<FileLine> lines = readLines(path, length);
+  FileLines lines(path);
   ui.setStatusText("Vector plot from file ...");
   VpaLineNumber = 0;
-  ui.setProgressRange(1, static_cast<float>(length / 1000 + 10));
+  ui.setProgressRange(1, static_cast<float>(lines.length() / 1000 + 10));
   ui.setProgressValue(1);
   FirstFailure first;
-  for (const FileLine& line : lines) {
+  std::string text;
+  while (lines.next(text)) {
     ++VpaLineNumber;
     ui.setStatusText("Vector plot assembler: File \xC2\xBB" + path + "\xC2\xAB, line " + std::to_string(VpaLineNumber));
-    VpaLine = line.text;
-    ui.setProgressValue(static_cast<float>(std::max(1.0, roundHalfEven(static_cast<double>(line.end) / 1000))));
+    VpaLine = text;
+    ui.setProgressValue(static_cast<float>(std::max(1.0, roundHalfEven(static_cast<double>(lines.end()) / 1000))));
     SUBVpaInterpretLine(M, reg, FIXErrCode);
     if (FIXErrCode == err::Abort) {
       ui.setStatusText("Vector plot assembler: Aborted by operator.");

@@ -16,6 +16,7 @@
 #include "plot/vpa.h"
 #include "plot_fixture.h"
 #include "support/fix_vrt.h"
+#include "support/peak_memory.h"
 
 namespace qlb {
 namespace {
@@ -457,6 +458,27 @@ TEST_F(VpaFileTest, OneDrawingFromEveryLineEnd) {
   // Column 32, row 24 counted from the south is pixel (31, 24) counted from the north-west.
   ASSERT_EQ(test::runTool("gdallocationinfo -valonly -b 1 " + vrt + " 31 24", &value), 0);
   EXPECT_EQ(value, "255\n");
+}
+
+// The file is run as it is read, one line at a time: a file of 30 MB needs about a line of
+// memory, not the file and its lines.
+TEST_F(VpaFileTest, AFileIsHeldOneLineAtATime) {
+  if (!test::kPeakMemoryMeasurable) GTEST_SKIP() << "the sanitizer keeps freed memory";
+  const std::string filler = "REM " + std::string(100000, 'x');
+  std::string text = "SET COORDMODE 0\r\n";
+  for (int i = 0; i < 300; ++i) text += filler + (i % 2 ? "\r\n" : "\n");
+  text += "PIXEL 2,1 5";
+  const std::string path = dir.file("long.vpa");
+  test::writeAll(path, text);
+  text.clear();
+  text.shrink_to_fit();
+  ui.fileAnswers.push_back(test::ScriptedPlatform::file(path));
+  FIXErrCode = 0;
+  const int64_t peak = test::peakGrowth([&] { SUBVpaPlotFile(RM04, 4, RM00, 0); });
+  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(VpaLineNumber, 302);
+  EXPECT_EQ(RM00(2, 1, 1), 5);
+  EXPECT_LT(peak, 16 << 20);
 }
 
 TEST_F(VpaFileTest, StopAndPauseInAFile) {
