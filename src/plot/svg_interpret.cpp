@@ -96,12 +96,12 @@ void run(FIXMatrix& M, int32_t reg, int32_t mode) {
   }
   if (FIXErrCode != 0) return;
   p.setStatusText("Plot from SVG file ...");
-  const std::vector<std::string> lines = svgSplitLines(readFile(path));
+  std::vector<std::string> lines = svgSplitLines(readFile(path));
   for (size_t i = 1; i <= lines.size(); ++i)
     p.setStatusText("SVG browser: file \xC2\xBB" + path + "\xC2\xAB, pass 1, line " + std::to_string(i));
   if (lines.empty()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-  SVGLines = lines;
   if (protocol) SVGProtocol = svgProtocolHead(path, lines);
+  SVGLines = std::move(lines);
 
   SVGExecProtocol.clear();
   SUBSvgTokenize();
@@ -185,10 +185,10 @@ std::string svgProtocolTail() {
   s += line("Number of Token: " + std::to_string(SVGTokens.size())) + line("");
   s += line("INDEX   LENGTH  TYPE    TOKEN") + line(rule);
   for (size_t i = 0; i < SVGTokens.size(); ++i) {
-    const std::string& t = SVGTokens[i];
+    const std::string_view t = SVGTokens[i];
     const size_t length = textLength(t);
-    std::string shown = length > kTokenShown ? textLeft(t, kTokenShown) + "..." : t;
-    const std::string type = i < SVGTokenTypes.size() ? SVGTokenTypes[i] : std::string();
+    std::string shown = length > kTokenShown ? textLeft(t, kTokenShown) + "..." : std::string(t);
+    const std::string type(i < SVGTokenTypes.size() ? SVGTokenTypes[i] : std::string_view());
     s += line(four(i + 1) + "\t" + std::to_string(length) + "\t" + type + "\t" + shown);
   }
   s += line(rule) + line("");

@@ -8,15 +8,38 @@
 namespace qlb {
 
 std::vector<std::string> SVGLines;
-std::vector<std::string> SVGWords;
-std::vector<std::string> SVGTokens;
-std::vector<std::string> SVGTokenTypes;
+SvgTextList SVGTokens;
+SvgTypeList SVGTokenTypes;
 std::vector<SVGElement> SVGElements;
 std::string SVGExecProtocol;
 
+void SvgTextList::lowerAscii(size_t i) {
+  const size_t from = i == 0 ? 0 : ends_[i - 1];
+  for (size_t k = from; k < ends_[i]; ++k)
+    if (text_[k] >= 'A' && text_[k] <= 'Z') text_[k] = static_cast<char>(text_[k] - 'A' + 'a');
+}
+
+std::vector<std::string> SvgTextList::strings() const {
+  std::vector<std::string> out;
+  for (std::string_view t : *this) out.emplace_back(t);
+  return out;
+}
+
+void SvgTypeList::push_back(std::string_view type) {
+  uint8_t code = 0;
+  for (uint8_t c = 0; c < std::size(kNames); ++c)
+    if (type == kNames[c]) code = c;
+  codes_.push_back(code);
+}
+
+std::vector<std::string> SvgTypeList::strings() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
 void resetSvgTokenizer() {
   SVGLines.clear();
-  SVGWords.clear();
   SVGTokens.clear();
   SVGTokenTypes.clear();
   SVGElements.clear();
@@ -25,92 +48,84 @@ void resetSvgTokenizer() {
 
 namespace {
 
-// The mark-up works on code points: the marker words and the blank inside strings are
-// characters beyond ASCII.
-using Text = std::u32string;
+// The mark-up works on UTF-8 text: the marker words and the blank inside strings are
+// characters beyond ASCII, and every character it looks for is ASCII, which never occurs
+// inside the bytes of another character.
+const std::string kStringBlank = "\u00BF";  // ¿ stands for a blank inside a string
+const std::string kCommentStart = "\u00AB[TOC]\u00BB";
+const std::string kCommentEnd = "\u00AB[EOC]\u00BB";
+const std::string kSelfClose = "\u00AB[EOX]\u00BB";
+const std::string kClosingTag = "\u00AB[TOX]\u00BB";
+const std::string kStringStart = "\u00AB[TOS]\u00BB";
+const std::string kStringEnd = "\u00AB[EOS]\u00BB";
 
-constexpr char32_t kStringBlank = U'\u00BF';  // ¿ stands for a blank inside a string
-const Text kCommentStart = U"\u00AB[TOC]\u00BB";
-const Text kCommentEnd = U"\u00AB[EOC]\u00BB";
-const Text kSelfClose = U"\u00AB[EOX]\u00BB";
-const Text kClosingTag = U"\u00AB[TOX]\u00BB";
-const Text kStringStart = U"\u00AB[TOS]\u00BB";
-const Text kStringEnd = U"\u00AB[EOS]\u00BB";
-
-Text toText(std::string_view utf8) {
-  const std::vector<char32_t> cps = toCodePoints(utf8);
-  return Text(cps.begin(), cps.end());
-}
-
-std::string toUtf8(const Text& t) { return fromCodePoints(std::vector<char32_t>(t.begin(), t.end())); }
-
-Text replaced(const Text& text, const Text& from, const Text& to) {
-  Text out;
-  size_t pos = 0;
-  for (size_t hit = text.find(from); hit != Text::npos; hit = text.find(from, pos)) {
-    out.append(text, pos, hit - pos);
-    out += to;
-    pos = hit + from.size();
-  }
-  out.append(text, pos, Text::npos);
-  return out;
+bool endsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
 }
 
 // Tags, comments and strings become words of their own; inside a string every separator
 // turns into the string blank, so that a quoted value stays one word. The string flag
-// carries over from line to line and does not know comments.
-Text markUpLine(const Text& line, bool& inString) {
-  Text s = line;
-  const std::pair<Text, Text> replacements[] = {
-      {U"\t", U" "},
-      {U"\r\n", U" "},
-      {U"\n", U" "},
-      {U"\r", U" "},
-      {U"<!--", U" " + kCommentStart + U" "},
-      {U"-->", U" " + kCommentEnd + U" "},
-      {U"/>", U" " + kSelfClose + U" "},
-      {U"</", U" " + kClosingTag + U" "},
+// carries over from line to line and does not know comments. Runs of blanks and runs of
+// string blanks shrink to one each.
+std::string markUpLine(const std::string& line, bool& inString) {
+  std::string s = line;
+  const std::pair<std::string, std::string> replacements[] = {
+      {"\t", " "},
+      {"\r\n", " "},
+      {"\n", " "},
+      {"\r", " "},
+      {"<!--", " " + kCommentStart + " "},
+      {"-->", " " + kCommentEnd + " "},
+      {"/>", " " + kSelfClose + " "},
+      {"</", " " + kClosingTag + " "},
   };
-  for (const auto& [from, to] : replacements) s = replaced(s, from, to);
-  Text out;
+  for (const auto& [from, to] : replacements)
+    if (s.find(from) != std::string::npos) s = replaceAll(s, from, to);
+  std::string out;
   out.reserve(s.size() + s.size() / 4);
-  for (char32_t c : s) {
-    if (c == U'"') {
-      out += inString ? kStringEnd + U" " : U" " + kStringStart;
+  auto add = [&](std::string_view piece) {
+    if (piece.size() == 1 && piece[0] == ' ' && !out.empty() && out.back() == ' ') return;
+    if (piece == kStringBlank && endsWith(out, kStringBlank)) return;
+    out += piece;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == kStringBlank[0] && i + 1 < s.size() && s[i + 1] == kStringBlank[1]) {
+      add(kStringBlank);
+      i += kStringBlank.size() - 1;
+    } else if (c == '"') {
+      if (inString) {
+        add(kStringEnd);
+        add(" ");
+      } else {
+        add(" ");
+        add(kStringStart);
+      }
       inString = !inString;
-    } else if (inString && (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U',')) {
-      out += kStringBlank;
-    } else if (!inString && (c == U'>' || c == U'<' || c == U'=')) {
-      out += U' ';
+    } else if (inString && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',')) {
+      add(kStringBlank);
+    } else if (!inString && (c == '>' || c == '<' || c == '=')) {
+      add(" ");
       out += c;
-      out += U' ';
+      add(" ");
+    } else if (c == ' ') {
+      add(" ");
     } else {
       out += c;
     }
   }
-  out += inString ? kStringBlank : U' ';
+  add(inString ? std::string_view(kStringBlank) : std::string_view(" "));
   return out;
 }
 
-// Runs of blanks and runs of string blanks shrink to one character each.
-Text collapseRuns(const Text& s) {
-  Text out;
-  out.reserve(s.size());
-  for (char32_t c : s) {
-    if ((c == U' ' || c == kStringBlank) && !out.empty() && out.back() == c) continue;
-    out += c;
-  }
-  return out;
-}
-
-std::string tokenText(const Text& word) {
-  Text t = replaced(word, kClosingTag, U"</");
-  t = replaced(t, kSelfClose, U"/>");
-  t = replaced(t, kStringStart, U"\"");
-  t = replaced(t, kStringEnd, U"\"");
-  for (char32_t& c : t)
-    if (c == kStringBlank) c = U' ';
-  return toUtf8(t);
+std::string tokenText(std::string_view word) {
+  std::string t(word);
+  if (t.find('\xC2') == std::string::npos) return t;
+  t = replaceAll(t, kClosingTag, "</");
+  t = replaceAll(t, kSelfClose, "/>");
+  t = replaceAll(t, kStringStart, "\"");
+  t = replaceAll(t, kStringEnd, "\"");
+  return replaceAll(t, kStringBlank, " ");
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -143,7 +158,7 @@ bool readsAsNumber(std::string_view s) {
   return i == s.size();
 }
 
-std::string tokenType(const std::string& t) {
+std::string_view tokenType(std::string_view t) {
   if (t.empty()) return "any";
   const char c = t[0];
   if (isAsciiLetter(c)) return t.find(' ') == std::string::npos ? "nam" : "any";
@@ -153,54 +168,49 @@ std::string tokenType(const std::string& t) {
   return "any";
 }
 
-void markUpAndJoin(Text& joined) {
+// The marked lines read as one text cut at blanks: comments, nested ones included, vanish
+// with their markers; a comment end outside any comment is dropped. A word may run on from
+// one line into the next.
+void markUpAndCollect() {
   bool inString = false;
-  for (std::string& line : SVGLines) {
-    const Text marked = collapseRuns(markUpLine(toText(line), inString));
-    line = toUtf8(marked);
-    joined += marked;
-  }
-}
-
-void splitWords(const Text& joined) {
-  size_t start = 0;
-  for (;;) {
-    const size_t blank = joined.find(U' ', start);
-    SVGWords.push_back(toUtf8(joined.substr(start, blank == Text::npos ? Text::npos : blank - start)));
-    if (blank == Text::npos) break;
-    start = blank + 1;
-  }
-}
-
-// Comments, nested ones included, vanish with their markers. A comment end outside any
-// comment is dropped.
-void collectTokens() {
-  const std::string commentStart = toUtf8(kCommentStart);
-  const std::string commentEnd = toUtf8(kCommentEnd);
   int64_t depth = 0;
-  for (const std::string& word : SVGWords) {
-    if (word.empty()) continue;
-    if (word == commentStart) {
+  std::string word;
+  auto endWord = [&] {
+    if (word.empty()) return;
+    if (word == kCommentStart) {
       ++depth;
-    } else if (word == commentEnd) {
+    } else if (word == kCommentEnd) {
       if (depth > 0) --depth;
     } else if (depth == 0) {
-      SVGTokens.push_back(tokenText(toText(word)));
+      SVGTokens.push_back(tokenText(word));
+    }
+    word.clear();
+  };
+  for (std::string& line : SVGLines) {
+    line = markUpLine(line, inString);
+    for (char c : line) {
+      if (c == ' ')
+        endWord();
+      else
+        word += c;
     }
   }
-  if (SVGTokens.empty()) SVGTokens.emplace_back();
+  endWord();
+  if (SVGTokens.empty()) SVGTokens.push_back("");
+  SVGTokens.shrinkToFit();
 }
 
 void typeTokens() {
   SVGTokenTypes.clear();
-  for (const std::string& t : SVGTokens) SVGTokenTypes.push_back(tokenType(t));
+  for (std::string_view t : SVGTokens) SVGTokenTypes.push_back(tokenType(t));
   for (size_t i = 0; i < SVGTokens.size(); ++i) {
     const int32_t n = static_cast<int32_t>(i + 1);
-    if (SVGTokenTypes[i] == "nam") {
-      SVGTokens[i] = toLowerAscii(SVGTokens[i]);
-    } else if (SVGTokenTypes[i] == "any") {
+    const std::string_view type = SVGTokenTypes[i];
+    if (type == "nam") {
+      SVGTokens.lowerAscii(i);
+    } else if (type == "any") {
       SUBSvgMessage(n, "W201", "Token neither character, nor identifier, string or number");
-    } else if (SVGTokenTypes[i] == "val") {
+    } else if (type == "val") {
       SUBSvgMessage(n, "W202", "Numerous token shoud be enclosed in double quotes");
     }
   }
@@ -212,14 +222,14 @@ void parseElements() {
   SVGElements.clear();
   ParseState state = ParseState::Outside;
   std::string lastName;
-  auto newElement = [&](const std::string& name) {
+  auto newElement = [&](std::string name) {
     SVGElements.push_back(SVGElement{name, {}, {}});
     lastName = name;
   };
   for (size_t i = 0; i < SVGTokens.size(); ++i) {
     const int32_t n = static_cast<int32_t>(i + 1);
-    const std::string& t = SVGTokens[i];
-    const std::string& type = SVGTokenTypes[i];
+    const std::string_view t = SVGTokens[i];
+    const std::string_view type = SVGTokenTypes[i];
     const bool fix = type == "fix";
     switch (state) {
       case ParseState::Outside:
@@ -228,7 +238,7 @@ void parseElements() {
         break;
       case ParseState::ElementName:
         if (type == "nam") {
-          newElement(t);
+          newElement(std::string(t));
           state = ParseState::InTag;
         } else {
           SUBSvgMessage(n, "W203", "Element identifier expected but not found");
@@ -236,7 +246,7 @@ void parseElements() {
         break;
       case ParseState::ClosingName:
         if (type == "nam") {
-          newElement("/" + t);
+          newElement("/" + std::string(t));
           state = ParseState::InTag;
         } else {
           SUBSvgMessage(n, "W203", "Element conclusion expected but not found");
@@ -250,7 +260,7 @@ void parseElements() {
           newElement(closing);
           state = ParseState::Outside;
         } else if (type == "nam") {
-          SVGElements.back().AttrNames.push_back(t);
+          SVGElements.back().AttrNames.emplace_back(t);
           SVGElements.back().AttrValues.emplace_back();
           state = ParseState::AfterAttribute;
         } else {
@@ -270,10 +280,10 @@ void parseElements() {
           SUBSvgMessage(n, "W206", "Element conclusion after \u00BB=\u00AB without attribute value");
           state = ParseState::Outside;
         } else if (type == "dat") {
-          SVGElements.back().AttrValues.back() = t.substr(1, t.size() - 2);
+          SVGElements.back().AttrValues.back() = std::string(t.substr(1, t.size() - 2));
           state = ParseState::InTag;
         } else if (type == "val") {
-          SVGElements.back().AttrValues.back() = t;
+          SVGElements.back().AttrValues.back() = std::string(t);
           SUBSvgMessage(n, "I102", "Number without \" readen - thats possible but not the exactly XML.");
           state = ParseState::InTag;
         } else {
@@ -289,7 +299,7 @@ void parseElements() {
 void SUBSvgMessage(int32_t n, std::string_view code, std::string_view text) {
   std::string line(code);
   if (n > 0) {
-    const std::string token = static_cast<size_t>(n) <= SVGTokens.size() ? SVGTokens[n - 1] : std::string();
+    const std::string_view token = static_cast<size_t>(n) <= SVGTokens.size() ? SVGTokens[n - 1] : std::string_view();
     line += "/" + formatPattern(n, "0000") + "/\u00BB" + textFixed(token, 16) + "\u00AB: ";
   } else {
     line += "/EXEC/Element " + formatPattern(-static_cast<double>(n), "00") + ": ";
@@ -304,14 +314,10 @@ void SUBSvgMessage(int32_t n, std::string_view code, std::string_view text) {
 
 void SUBSvgTokenize() {
   qlbTrap([] {
-    SVGWords.clear();
     SVGTokens.clear();
     SVGTokenTypes.clear();
     SVGElements.clear();
-    Text joined;
-    markUpAndJoin(joined);
-    splitWords(joined);
-    collectTokens();
+    markUpAndCollect();
     typeTokens();
     parseElements();
   });

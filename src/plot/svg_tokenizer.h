@@ -15,12 +15,76 @@ namespace qlb {
 
 // The file's lines; rewritten in place by the mark-up of the tokenizer.
 extern std::vector<std::string> SVGLines;
-// The words of the joined text, entry 0 included (empty when the text begins with a blank).
-extern std::vector<std::string> SVGWords;
-// The tokens in file order and, parallel to them, their types: "nam" identifier (lower
-// case), "val" unquoted number, "fix" one of < > = </ />, "dat" quoted string, "any" else.
-extern std::vector<std::string> SVGTokens;
-extern std::vector<std::string> SVGTokenTypes;
+
+// Texts kept one after another in one block: a token of a large file costs its characters
+// and an offset, not a string of its own.
+class SvgTextList {
+ public:
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t i) const {
+    const size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(from, ends_[i] - from);
+  }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  void push_back(std::string_view s) {
+    text_ += s;
+    ends_.push_back(text_.size());
+  }
+  // Text i in lower case (ASCII letters only, so its length stays).
+  void lowerAscii(size_t i);
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+  void shrinkToFit() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
+  std::vector<std::string> strings() const;
+
+  class Iterator {
+   public:
+    Iterator(const SvgTextList* list, size_t i) : list_(list), i_(i) {}
+    std::string_view operator*() const { return (*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const SvgTextList* list_;
+    size_t i_;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+
+ private:
+  std::string text_;
+  std::vector<size_t> ends_;
+};
+
+// The types of the tokens, one byte each: "nam" identifier (lower case), "val" unquoted
+// number, "fix" one of < > = </ />, "dat" quoted string, "any" else.
+class SvgTypeList {
+ public:
+  size_t size() const { return codes_.size(); }
+  bool empty() const { return codes_.empty(); }
+  std::string_view operator[](size_t i) const { return kNames[codes_[i]]; }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  void push_back(std::string_view type);
+  void clear() { codes_.clear(); }
+  std::vector<std::string> strings() const;
+
+ private:
+  static constexpr const char* kNames[] = {"any", "nam", "val", "fix", "dat"};
+  std::vector<uint8_t> codes_;
+};
+
+// The tokens in file order and, parallel to them, their types.
+extern SvgTextList SVGTokens;
+extern SvgTypeList SVGTokenTypes;
 
 // One entry of the element directory. A closing tag and the end of a self-closing tag each
 // give an entry of their own named "/" + the element's name.
@@ -34,9 +98,9 @@ extern std::vector<SVGElement> SVGElements;
 // The execution protocol: one line per message or plot record, each ended by CR LF.
 extern std::string SVGExecProtocol;
 
-// Marks up SVGLines, joins them and fills SVGWords, SVGTokens, SVGTokenTypes and
-// SVGElements; the messages go to SVGExecProtocol, the type warnings (W201, W202) first,
-// then the parser's. A run-time failure is trapped unless TestFlag is -1 (code 86); the
+// Marks up SVGLines and fills SVGTokens, SVGTokenTypes and SVGElements, reading the marked
+// lines as one text cut at blanks; the messages go to SVGExecProtocol, the type warnings
+// (W201, W202) first, then the parser's. A run-time failure is trapped unless TestFlag is -1 (code 86); the
 // lists then stay as far as they were built.
 void SUBSvgTokenize();
 

@@ -77,10 +77,10 @@ class SvgTokenizerTest : public ::testing::Test {
 TEST_F(SvgTokenizerTest, ATidyDocumentGivesTokensTypesAndElementsWithoutMessages) {
   tokenize({"<svg width=\"800\" Height=\"800\" ID=\"Abc\">", "  <circle cx=\"0\" cy=\"0\" r=\"5\"/>",
             "</svg>"});
-  EXPECT_EQ(SVGTokens, (Strings{"<", "svg", "width", "=", "\"800\"", "height", "=", "\"800\"", "id", "=",
+  EXPECT_EQ(SVGTokens.strings(), (Strings{"<", "svg", "width", "=", "\"800\"", "height", "=", "\"800\"", "id", "=",
                                 "\"Abc\"", ">", "<", "circle", "cx", "=", "\"0\"", "cy", "=", "\"0\"", "r", "=",
                                 "\"5\"", "/>", "</", "svg", ">"}));
-  EXPECT_EQ(SVGTokenTypes, (Strings{"fix", "nam", "nam", "fix", "dat", "nam", "fix", "dat", "nam", "fix", "dat",
+  EXPECT_EQ(SVGTokenTypes.strings(), (Strings{"fix", "nam", "nam", "fix", "dat", "nam", "fix", "dat", "nam", "fix", "dat",
                                     "fix", "fix", "nam", "nam", "fix", "dat", "nam", "fix", "dat", "nam", "fix",
                                     "dat", "fix", "fix", "nam", "fix"}));
   EXPECT_EQ(elements(), (std::vector<Element>{{"svg", {"width=800", "height=800", "id=Abc"}},
@@ -207,7 +207,7 @@ TEST_F(SvgTokenizerTest, CommentsVanishWithWhatTheyHold) {
   for (const Case& c : cases) {
     SetUp();
     tokenize(c.lines);
-    EXPECT_EQ(SVGTokens, c.tokens) << c.lines[0];
+    EXPECT_EQ(SVGTokens.strings(), c.tokens) << c.lines[0];
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(SvgTokenizerTest, ArbitraryPiecesOfMarkupNeverStopTheTokenizer) {
     tokenize(lines);
     ASSERT_FALSE(SVGTokens.empty());
     ASSERT_EQ(SVGTokens.size(), SVGTokenTypes.size());
-    for (const std::string& t : SVGTokens) {
+    for (std::string_view t : SVGTokens) {
       EXPECT_TRUE(!t.empty() || SVGTokens.size() == 1) << lines[0];
       EXPECT_EQ(t.find("\u00BF"), std::string::npos) << lines[0];
     }
@@ -272,7 +272,9 @@ TEST_F(SvgTokenizerTest, ArbitraryPiecesOfMarkupNeverStopTheTokenizer) {
 }
 
 TEST_F(SvgTokenizerTest, MessagesInElementFormAndThePathErrorsAfterW444) {
-  SVGTokens = {"<", "g"};
+  SVGTokens.clear();
+  SVGTokens.push_back("<");
+  SVGTokens.push_back("g");
   PLTPathErrors = "  [POS003-E.UNK]: Unknown command \u00BB20L\u00AB\r\n";
   SUBSvgMessage(-7, "W445", "Unknown argument in style attribute");
   SUBSvgMessage(-123, "W444", "Error in plotting <path>-element. Error code 88");
