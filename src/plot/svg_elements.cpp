@@ -65,18 +65,19 @@ Attrs readAttributes(const SVGElement& e, int32_t element, std::initializer_list
   SVGFillCurrent = SVGFillInherited;
   PLTSet("PENSIZE", static_cast<double>(SVGPenInherited));
   Attrs a;
-  for (size_t i = 0; i < e.AttrNames.size(); ++i) {
-    const std::string& key = e.AttrNames[i];
-    const std::string& value = e.AttrValues[i];
+  const std::string name = e.Name();
+  for (size_t i = 0; i < e.AttrCount(); ++i) {
+    const std::string key = e.AttrName(i);
+    const std::string value = e.AttrValue(i);
     bool isGeometry = false;
     for (const char* g : geometry) isGeometry = isGeometry || key == g;
     if (isGeometry) {
       a.number[key] = QLBStrToDbl(value);
-    } else if (key == "points" && e.Name != "path") {
+    } else if (key == "points" && name != "path") {
       a.points = svgPointsList(value);
       for (size_t k = 0; k < a.points.size(); ++k) a.points[k] += GEOJitter[(k + 1) % kListJitterPeriod];
       a.hasPoints = true;
-    } else if (key == "d" && e.Name == "path") {
+    } else if (key == "d" && name == "path") {
       a.d = value;
       a.hasD = true;
     } else if (key == "fill") {
@@ -241,13 +242,14 @@ std::vector<float> svgFillBorderGrey() {
 
 void SUBSvgDrawElement(FIXMatrix& M, int32_t reg, int32_t element) {
   const SVGElement& e = SVGElements.at(static_cast<size_t>(element - 1));
-  if (e.Name == "line") line(M, reg, e, element);
-  else if (e.Name == "rect") rect(M, reg, e, element);
-  else if (e.Name == "circle") circle(M, reg, e, element);
-  else if (e.Name == "ellipse") ellipse(M, reg, e, element);
-  else if (e.Name == "polyline") polyline(M, reg, e, element);
-  else if (e.Name == "polygon") polygon(M, reg, e, element);
-  else if (e.Name == "path") path(M, reg, e, element);
+  const std::string name = e.Name();
+  if (name == "line") line(M, reg, e, element);
+  else if (name == "rect") rect(M, reg, e, element);
+  else if (name == "circle") circle(M, reg, e, element);
+  else if (name == "ellipse") ellipse(M, reg, e, element);
+  else if (name == "polyline") polyline(M, reg, e, element);
+  else if (name == "polygon") polygon(M, reg, e, element);
+  else if (name == "path") path(M, reg, e, element);
 }
 
 void installSvgDrawingElements() { SUBSvgSetDrawHook(&SUBSvgDrawElement); }

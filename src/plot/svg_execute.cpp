@@ -146,9 +146,9 @@ void svgElement(Pass& p, const SVGElement& e, int32_t number) {
   bool widthValid = false, heightValid = false;
   int32_t width = 0, height = 0;
   setPen(SVGPenDefault);
-  for (size_t a = 0; a < e.AttrNames.size(); ++a) {
-    const std::string& key = e.AttrNames[a];
-    const std::string& value = e.AttrValues[a];
+  for (size_t a = 0; a < e.AttrCount(); ++a) {
+    const std::string key = e.AttrName(a);
+    const std::string value = e.AttrValue(a);
     if (key == "width") {
       widthValid = readSize(value, width);
     } else if (key == "height") {
@@ -167,9 +167,9 @@ void svgElement(Pass& p, const SVGElement& e, int32_t number) {
 }
 
 void groupElement(Pass& p, const SVGElement& e, int32_t number) {
-  for (size_t a = 0; a < e.AttrNames.size(); ++a) {
-    const std::string& key = e.AttrNames[a];
-    const std::string& value = e.AttrValues[a];
+  for (size_t a = 0; a < e.AttrCount(); ++a) {
+    const std::string key = e.AttrName(a);
+    const std::string value = e.AttrValue(a);
     if (key == "id") {
       p.name = toLowerAscii(value);
     } else {
@@ -199,15 +199,16 @@ void runPass(Pass& p) {
   for (size_t i = 0; i < SVGElements.size(); ++i) {
     const SVGElement& e = SVGElements[i];
     const int32_t number = static_cast<int32_t>(i + 1);
-    if (e.Name == "svg") {
+    const std::string name = e.Name();
+    if (name == "svg") {
       svgElement(p, e, number);
-    } else if (e.Name == "g") {
+    } else if (name == "g") {
       groupElement(p, e, number);
-    } else if (e.Name == "/g") {
+    } else if (name == "/g") {
       groupEnd();
-    } else if (e.Name == "/svg") {
+    } else if (name == "/svg") {
       svgEnd();
-    } else if (p.plot && isDrawingElement(e.Name) && drawHook()) {
+    } else if (p.plot && isDrawingElement(name) && drawHook()) {
       drawHook()(p.M, p.reg, number);
     }
   }

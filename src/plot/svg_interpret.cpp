@@ -196,10 +196,9 @@ std::string svgProtocolTail() {
   for (size_t i = 0; i < SVGElements.size(); ++i) {
     const SVGElement& e = SVGElements[i];
     const std::string n = std::to_string(i + 1);
-    s += line("Element " + n + ": " + e.Name);
-    for (size_t j = 0; j < e.AttrNames.size(); ++j) {
-      const std::string value = j < e.AttrValues.size() ? e.AttrValues[j] : std::string();
-      s += line("  Attribut " + n + "." + std::to_string(j + 1) + " " + e.AttrNames[j] + "=\"" + value + "\"");
+    s += line("Element " + n + ": " + e.Name());
+    for (size_t j = 0; j < e.AttrCount(); ++j) {
+      s += line("  Attribut " + n + "." + std::to_string(j + 1) + " " + e.AttrName(j) + "=\"" + e.AttrValue(j) + "\"");
     }
   }
   s += line("");

@@ -1,5 +1,8 @@
 #include "plot/svg_tokenizer.h"
 
+#include <cstdint>
+#include <new>
+
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/text.h"
@@ -11,7 +14,25 @@ std::vector<std::string> SVGLines;
 SvgTextList SVGTokens;
 SvgTypeList SVGTokenTypes;
 std::vector<SVGElement> SVGElements;
+std::vector<SVGAttribute> SVGAttributes;
 std::string SVGExecProtocol;
+
+std::string SVGElement::Name() const { return std::string(slashes, '/') + std::string(SVGTokens[nameToken]); }
+
+std::string SVGElement::AttrName(size_t i) const { return std::string(SVGTokens[SVGAttributes[firstAttr + i].nameToken]); }
+
+std::string SVGElement::AttrValue(size_t i) const {
+  const SVGAttribute& a = SVGAttributes[firstAttr + i];
+  if (a.value == 0) return {};
+  const std::string_view t = SVGTokens[a.valueToken];
+  return std::string(a.value == 2 ? t.substr(1, t.size() - 2) : t);
+}
+
+void SvgTextList::push_back(std::string_view s) {
+  if (text_.size() + s.size() > UINT32_MAX) throw std::bad_alloc();
+  text_ += s;
+  ends_.push_back(static_cast<uint32_t>(text_.size()));
+}
 
 void SvgTextList::lowerAscii(size_t i) {
   const size_t from = i == 0 ? 0 : ends_[i - 1];
@@ -43,6 +64,7 @@ void resetSvgTokenizer() {
   SVGTokens.clear();
   SVGTokenTypes.clear();
   SVGElements.clear();
+  SVGAttributes.clear();
   SVGExecProtocol.clear();
 }
 
@@ -220,11 +242,15 @@ enum class ParseState { Outside, ElementName, ClosingName, InTag, AfterAttribute
 
 void parseElements() {
   SVGElements.clear();
+  SVGAttributes.clear();
+  // Token numbers are kept in 32 bits: a text with more tokens could not be held anyway.
+  if (SVGTokens.size() > UINT32_MAX) throw std::bad_alloc();
   ParseState state = ParseState::Outside;
-  std::string lastName;
-  auto newElement = [&](std::string name) {
-    SVGElements.push_back(SVGElement{name, {}, {}});
-    lastName = name;
+  SVGElement last;
+  auto newElement = [&](size_t token, uint8_t slashes) {
+    SVGElements.push_back(SVGElement{static_cast<uint32_t>(token), slashes,
+                                     static_cast<uint32_t>(SVGAttributes.size()), 0});
+    last = SVGElements.back();
   };
   for (size_t i = 0; i < SVGTokens.size(); ++i) {
     const int32_t n = static_cast<int32_t>(i + 1);
@@ -238,7 +264,7 @@ void parseElements() {
         break;
       case ParseState::ElementName:
         if (type == "nam") {
-          newElement(std::string(t));
+          newElement(i, 0);
           state = ParseState::InTag;
         } else {
           SUBSvgMessage(n, "W203", "Element identifier expected but not found");
@@ -246,7 +272,7 @@ void parseElements() {
         break;
       case ParseState::ClosingName:
         if (type == "nam") {
-          newElement("/" + std::string(t));
+          newElement(i, 1);
           state = ParseState::InTag;
         } else {
           SUBSvgMessage(n, "W203", "Element conclusion expected but not found");
@@ -256,12 +282,11 @@ void parseElements() {
         if (fix && t == ">") {
           state = ParseState::Outside;
         } else if (fix && t == "/>") {
-          const std::string closing = "/" + lastName;
-          newElement(closing);
+          newElement(last.nameToken, static_cast<uint8_t>(last.slashes + 1));
           state = ParseState::Outside;
         } else if (type == "nam") {
-          SVGElements.back().AttrNames.emplace_back(t);
-          SVGElements.back().AttrValues.emplace_back();
+          SVGAttributes.push_back({static_cast<uint32_t>(i), 0, 0});
+          ++SVGElements.back().attrCount;
           state = ParseState::AfterAttribute;
         } else {
           SUBSvgMessage(n, "W204", "Attribute identifier expected but not found");
@@ -280,10 +305,12 @@ void parseElements() {
           SUBSvgMessage(n, "W206", "Element conclusion after \u00BB=\u00AB without attribute value");
           state = ParseState::Outside;
         } else if (type == "dat") {
-          SVGElements.back().AttrValues.back() = std::string(t.substr(1, t.size() - 2));
+          SVGAttributes.back().valueToken = static_cast<uint32_t>(i);
+          SVGAttributes.back().value = 2;
           state = ParseState::InTag;
         } else if (type == "val") {
-          SVGElements.back().AttrValues.back() = std::string(t);
+          SVGAttributes.back().valueToken = static_cast<uint32_t>(i);
+          SVGAttributes.back().value = 1;
           SUBSvgMessage(n, "I102", "Number without \" readen - thats possible but not the exactly XML.");
           state = ParseState::InTag;
         } else {

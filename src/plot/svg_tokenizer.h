@@ -27,10 +27,8 @@ class SvgTextList {
     return std::string_view(text_).substr(from, ends_[i] - from);
   }
   std::string_view back() const { return (*this)[size() - 1]; }
-  void push_back(std::string_view s) {
-    text_ += s;
-    ends_.push_back(text_.size());
-  }
+  // Offsets are kept in 32 bits: a longer text is refused as out of memory.
+  void push_back(std::string_view s);
   // Text i in lower case (ASCII letters only, so its length stays).
   void lowerAscii(size_t i);
   void clear() {
@@ -62,7 +60,7 @@ class SvgTextList {
 
  private:
   std::string text_;
-  std::vector<size_t> ends_;
+  std::vector<uint32_t> ends_;
 };
 
 // The types of the tokens, one byte each: "nam" identifier (lower case), "val" unquoted
@@ -87,12 +85,24 @@ extern SvgTextList SVGTokens;
 extern SvgTypeList SVGTokenTypes;
 
 // One entry of the element directory. A closing tag and the end of a self-closing tag each
-// give an entry of their own named "/" + the element's name.
+// give an entry of their own named "/" + the element's name. Names and values stay where they
+// are in SVGTokens; an entry holds their token numbers.
 struct SVGElement {
-  std::string Name;                     // lower case
-  std::vector<std::string> AttrNames;   // lower case, file order
-  std::vector<std::string> AttrValues;  // as written, without the quotes
+  uint32_t nameToken = 0;
+  uint8_t slashes = 0;  // "/" before the name: 1 for a closing entry
+  uint32_t firstAttr = 0, attrCount = 0;  // its attributes in SVGAttributes
+
+  std::string Name() const;  // lower case
+  size_t AttrCount() const { return attrCount; }
+  std::string AttrName(size_t i) const;   // lower case
+  std::string AttrValue(size_t i) const;  // as written, without the quotes
 };
+// An attribute: its name's token and, once read, its value's token.
+struct SVGAttribute {
+  uint32_t nameToken = 0, valueToken = 0;
+  uint8_t value = 0;  // 0 no value, 1 the token as it stands, 2 a quoted string
+};
+extern std::vector<SVGAttribute> SVGAttributes;
 extern std::vector<SVGElement> SVGElements;
 
 // The execution protocol: one line per message or plot record, each ended by CR LF.

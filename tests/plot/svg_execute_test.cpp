@@ -38,7 +38,7 @@ class SvgExecuteTest : public test::PlotTest {
     SUBSvgSetDrawHook([this](FIXMatrix& M, int32_t reg, int32_t element) {
       EXPECT_EQ(&M, &RM00);
       EXPECT_EQ(reg, 0);
-      seen.push_back({element, SVGElements[element - 1].Name, SVGStrokeInherited, SVGFillInherited, SVGPenInherited});
+      seen.push_back({element, SVGElements[element - 1].Name(), SVGStrokeInherited, SVGFillInherited, SVGPenInherited});
     });
   }
   void TearDown() override {

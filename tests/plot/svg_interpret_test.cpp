@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 
 #include "core/jitter.h"
@@ -15,6 +18,7 @@
 #include "plot/svg_interpret.h"
 #include "plot/svg_tokenizer.h"
 #include "plot_fixture.h"
+#include "support/peak_memory.h"
 
 namespace qlb {
 namespace {
@@ -342,6 +346,37 @@ TEST_F(SvgInterpretTest, ARefusedImageSizeStopsEveryPass) {
     }
   }
   setAvailableMemoryOverride(0);
+}
+
+// A large signature of many small groups: the reader holds a small multiple of the file, and
+// its time grows with the number of groups, not with its square.
+TEST_F(SvgInterpretTest, ManySmallGroupsCostASmallMultipleOfTheFile) {
+  ui.keepStatusHistory = false;
+  auto signature = [](int groups) {
+    std::string text = kHead;
+    for (int i = 0; i < groups; ++i) text += "<g id=\"a\" fill=\"red\"></g>\r\n<g>";
+    return text + kTail;
+  };
+  auto run = [&](int groups) {
+    const std::string text = signature(groups);
+    FIXErrCode = 0;
+    double seconds = 0;
+    const int64_t peak = test::peakGrowth([&] {
+      const auto start = std::chrono::steady_clock::now();
+      interpret(text, 0, 0);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    EXPECT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(SVGElements.size(), 2 + 3 * static_cast<size_t>(groups));
+    std::printf("%d groups, %zu bytes: peak %.1f times the file, %.2f s\n", groups, text.size(),
+                static_cast<double>(peak) / static_cast<double>(text.size()), seconds);
+    return std::make_tuple(peak, seconds, static_cast<int64_t>(text.size()));
+  };
+  const auto [smallPeak, smallSeconds, smallSize] = run(50000);
+  const auto [peak, seconds, size] = run(200000);
+  if (test::kPeakMemoryMeasurable) EXPECT_LT(peak, 12 * size);
+  // Four times the groups: four times the time, with room for a busy machine.
+  EXPECT_LT(seconds, 8 * smallSeconds + 0.5);
 }
 
 TEST(SvgLines, LinesEndAtCarriageReturns) {

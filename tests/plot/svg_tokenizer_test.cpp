@@ -65,9 +65,8 @@ class SvgTokenizerTest : public ::testing::Test {
   static std::vector<Element> elements() {
     std::vector<Element> out;
     for (const SVGElement& e : SVGElements) {
-      Element x{e.Name, {}};
-      EXPECT_EQ(e.AttrNames.size(), e.AttrValues.size());
-      for (size_t i = 0; i < e.AttrNames.size(); ++i) x.attributes.push_back(e.AttrNames[i] + "=" + e.AttrValues[i]);
+      Element x{e.Name(), {}};
+      for (size_t i = 0; i < e.AttrCount(); ++i) x.attributes.push_back(e.AttrName(i) + "=" + e.AttrValue(i));
       out.push_back(x);
     }
     return out;
@@ -260,8 +259,7 @@ TEST_F(SvgTokenizerTest, ArbitraryPiecesOfMarkupNeverStopTheTokenizer) {
       EXPECT_EQ(t.find("\u00BF"), std::string::npos) << lines[0];
     }
     for (const SVGElement& e : SVGElements) {
-      EXPECT_FALSE(e.Name.empty());
-      EXPECT_EQ(e.AttrNames.size(), e.AttrValues.size());
+      EXPECT_FALSE(e.Name().empty());
     }
     // Every message names a token, in the one line form.
     std::string rest = SVGExecProtocol;

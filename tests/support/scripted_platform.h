@@ -36,6 +36,7 @@ class ScriptedPlatform : public Platform {
 
   // ---- records ----
   std::vector<std::string> statusHistory;
+  bool keepStatusHistory = true;  // off for runs of many lines whose memory is measured
   std::vector<std::string> auxHistory;
   std::vector<float> progressValues;
   std::vector<MessageRequest> boxes;
@@ -114,7 +115,9 @@ class ScriptedPlatform : public Platform {
   static ValueDialogResult values(double a, double b = 0, double c = 0, double d = 0);
 
  protected:
-  void statusChanged() override { statusHistory.push_back(statusText()); }
+  void statusChanged() override {
+    if (keepStatusHistory) statusHistory.push_back(statusText());
+  }
   void auxChanged() override { auxHistory.push_back(auxText()); }
   void progressChanged() override { progressValues.push_back(progress().Value); }
 
