@@ -1,5 +1,7 @@
 #include "plot/tips.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -169,8 +171,34 @@ void PLTTipThinLine(FIXMatrix& M, double px, double py, double qx, double qy,
   const double sx = (qx - px) / n, sy = (qy - py) / n;
   const int32_t dabs = vbCLng(n);
   const double C = M.ubound(1), R = M.ubound(2);
+  // Only the dabs that can reach the matrix are walked: the others are stepped over, by
+  // adding the steps as the walk would where they are few, else by multiplication.
+  double from = 0, to = dabs;
+  for (const auto& [a, d, hi] : {std::array<double, 3>{px, sx, C}, std::array<double, 3>{py, sy, R}}) {
+    if (d == 0) {
+      if (!(a > -18 && a < hi + 2)) return;
+      continue;
+    }
+    double t1 = (-18 - a) / d, t2 = (hi + 2 - a) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    from = std::max(from, std::floor(t1) - 1);
+    to = std::min(to, std::ceil(t2) + 1);
+  }
+  if (!(from <= to)) return;
+  constexpr double kExactLead = 1 << 20;
   double x = px, y = py;
-  for (int32_t k = 0; k <= dabs; ++k) {
+  int32_t k = 0;
+  if (from <= kExactLead) {
+    for (; k < from; ++k) {
+      x += sx;
+      y += sy;
+    }
+  } else {
+    k = static_cast<int32_t>(from);
+    x = px + from * sx;
+    y = py + from * sy;
+  }
+  for (; k <= to; ++k) {
     const double u = std::nearbyint(x), v = std::nearbyint(y);
     if (u > -15 && u < C && v > -15 && v < R) PLTTipPixel(M, u, v, grey);
     x += sx;

@@ -286,6 +286,32 @@ TEST_F(FarFigureTest, LinesHaveTheDabsOfTheWalkOverEveryDab) {
   }
 }
 
+// The one-pixel lines of the skeleton pass (legs to far control points).
+TEST_F(FarFigureTest, ThinLinesHaveThePixelsOfTheWalkOverEveryDab) {
+  const float z[1] = {6};
+  const std::pair<PLTPt, PLTPt> lines[] = {
+      {{-300000.3, -7.1}, {150.2, 90.7}}, {{20.5, 30.25}, {9000.7, 400000.1}}, {{-50, 5}, {250, 195}}, {{-1e5, -60}, {1e5, -60}}};
+  for (const auto& [p, q] : lines) {
+    SCOPED_TRACE(testing::Message() << p[0] << "," << p[1] << " " << q[0] << "," << q[1]);
+    image(200, 200);
+    PLTTipThinLine(RM00, p[0], p[1], q[0], q[1], z);
+    const auto drawn = changedSet();
+    image(200, 200);
+    const double dx = p[0] - q[0], dy = p[1] - q[1];
+    const double n = 5 * std::sqrt(dx * dx + dy * dy);
+    const double sx = (q[0] - p[0]) / n, sy = (q[1] - p[1]) / n;
+    double x = p[0], y = p[1];
+    for (int32_t k = 0; k <= static_cast<int32_t>(std::nearbyint(n)); ++k, x += sx, y += sy) {
+      const double u = std::nearbyint(x), v = std::nearbyint(y);
+      if (u > -15 && u < RM00.ubound(1) && v > -15 && v < RM00.ubound(2)) PLTTipPixel(RM00, u, v, z);
+    }
+    EXPECT_EQ(drawn, changedSet());
+  }
+  // A leg to a control point 1e8 pixels away ends at once.
+  const double s = secondsOf([&] { PLTTipThinLine(RM00, 10, 10, 1e8, 3e8, z); });
+  EXPECT_LT(s, 1.0);
+}
+
 // ---- refusals and the abort ------------------------------------------------------------------
 
 TEST_F(FarFigureTest, CoordinatesThatAreNoNumberAreRefused) {
