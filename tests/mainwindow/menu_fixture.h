@@ -47,13 +47,16 @@ inline std::string describeRow(const ValueDialogRequest& q, int i) {
 inline constexpr double kCellSentinel = 5;
 
 // Answers of the four-value dialogs: Continue with these values, or Abort.
-inline ValueDialogResult accept(std::initializer_list<double> values) {
+// A table of cases keeps its answers as vectors: an initializer_list stored in a table
+// outlives the array behind it.
+inline ValueDialogResult accept(const std::vector<double>& values) {
   ValueDialogResult r;
   r.accepted = true;
   int i = 0;
   for (double v : values) r.value[i++] = v;
   return r;
 }
+inline ValueDialogResult accept(std::initializer_list<double> values) { return accept(std::vector<double>(values)); }
 inline ValueDialogResult cancel() { return {}; }
 
 // An item that sends one command, and that command as describeCommand shows it.

@@ -38,7 +38,7 @@ class ShadingMenu : public MenuTest {
 struct DialogCase {
   int32_t index;
   std::vector<std::vector<std::string>> dialogs;  // caption, text and rows in use, per dialog
-  std::vector<std::initializer_list<double>> answers;
+  std::vector<std::vector<double>> answers;
   const char* record;
 };
 
