@@ -6,9 +6,12 @@ set -euo pipefail
 QUELBA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUELBA_BUILD="${QUELBA_BUILD:-$QUELBA_ROOT/build}"
 
+# openbox: the window manager of the screen tests that close windows through their title bar.
+# fonts-droid-fallback: the proportional fallback that many desktops have, so that the tests of
+# the monospaced windows always meet it; fonts-dejavu-core: a fixed-pitch family to find.
 QUELBA_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                  gdal-bin imagemagick libtiff-tools poppler-utils xvfb xauth xdotool libxtst-dev
-                 python3-numpy python3-gdal)
+                 python3-numpy python3-gdal openbox fonts-dejavu-core fonts-droid-fallback)
 
 quelba_install_packages() {
   local missing=()

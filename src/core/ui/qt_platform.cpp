@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include "core/textwindow.h"
+#include "core/ui/monospaced_font.h"
 #include "core/ui/textwindow_window.h"
 #include "core/ui/valuedialog_window.h"
 
@@ -283,7 +284,7 @@ bool QtPlatform::printText(const std::string& title, const std::string& text) {
   PrintTextRequest r;
   r.title = title;
   r.text = text;
-  r.fontFamily = fromQt(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  r.fontFamily = fromQt(monospacedFamily("Courier New"));
   return printFormattedText(r);
 }
 
@@ -310,9 +311,8 @@ bool QtPlatform::printFormattedText(const PrintTextRequest& r) {
   printer.setPageOrientation(QPageLayout::Portrait);
   QPainter p;
   if (!p.begin(&printer)) return false;
-  QFont font(toQt(r.fontFamily));
-  if (r.monospaced) font.setStyleHint(QFont::Monospace);
-  font.setPointSize(r.pointSize);
+  const QFont font = r.monospaced ? monospacedFont(toQt(r.fontFamily), r.pointSize)
+                                  : QFont(toQt(r.fontFamily), r.pointSize);
   p.setFont(font);
   const QRect page = p.viewport();
   // Margins of a twentieth of the printable height and a fourteenth of its width.

@@ -1,7 +1,5 @@
 #include "geometry/ui/kernel_test_window.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,25 +10,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/ui/monospaced_font.h"
 #include "core/ui/qt_platform.h"
 #include "core/ui/widgets.h"
 
 namespace qlb {
-
-namespace {
-
-// Courier New 9 where the system has it, else the system's fixed font at 9 points.
-QFont protocolFont() {
-  QFont f(QStringLiteral("Courier New"), 9);
-  f.setStyleHint(QFont::TypeWriter);
-  if (!QFontInfo(f).fixedPitch()) {
-    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSize(9);
-  }
-  return f;
-}
-
-}  // namespace
 
 QFDIASPL::QFDIASPL(QWidget* parent) : QDialog(parent) {
   setObjectName(KernelTestModel::kFormName);
@@ -91,7 +75,7 @@ QFDIASPL::QFDIASPL(QWidget* parent) : QDialog(parent) {
   text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text1_->setFont(protocolFont());
+  text1_->setFont(monospacedFont(QStringLiteral("Courier New"), 9));
   text1_->setMinimumSize(560, 320);
 
   auto* outer = new QVBoxLayout(this);

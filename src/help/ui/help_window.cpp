@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "core/ui/monospaced_font.h"
 #include "core/ui/qt_platform.h"
 #include "help/help_display.h"
 
@@ -128,9 +129,9 @@ void QFSHOHLP::place(QWidget* w, int left, int top, int width, int height) {
 }
 
 void QFSHOHLP::refresh() {
-  QFont font(toQt(model_.fontName()));
-  font.setPointSize(model_.fontPoints());
-  font.setStyleHint(model_.monospaced() ? QFont::TypeWriter : QFont::SansSerif);
+  QFont font = model_.monospaced() ? monospacedFont(toQt(model_.fontName()), model_.fontPoints())
+                                    : QFont(toQt(model_.fontName()), model_.fontPoints());
+  if (!model_.monospaced()) font.setStyleHint(QFont::SansSerif);
   text_->setFont(font);
   text_->setTabStopDistance(8 * QFontMetricsF(font).averageCharWidth());
   text_->setPlainText(toQt(model_.text()).replace("\r\n", "\n"));

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/monospaced_font.h"
 #include "core/ui/qt_platform.h"
 #include "registerwindows/dump_window.h"
 
@@ -292,9 +293,7 @@ void QFSHODMP::refresh() {
   QString table = toQt(m.T);
   table.replace("\r\n", "\n");
   if (table.endsWith('\n')) table.chop(1);
-  QFont font("Courier New", m.TFontSize);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
+  const QFont font = monospacedFont(QStringLiteral("Courier New"), m.TFontSize);
   if (t_->font() != font) t_->setFont(font);
   if (t_->toPlainText() != table) {
     const int h = t_->horizontalScrollBar()->value(), v = t_->verticalScrollBar()->value();

@@ -1,7 +1,6 @@
 #include "registerwindows/ui/register_control_window.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/monospaced_font.h"
 #include "core/ui/qt_platform.h"
 #include "core/ui/widgets.h"
 
@@ -164,13 +164,7 @@ QFDIARMN::QFDIARMN(QWidget* parent) : QDialog(parent) {
   header_->setLineWrapMode(QPlainTextEdit::NoWrap);
   header_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont courier(QStringLiteral("Courier New"), 9);
-  courier.setStyleHint(QFont::TypeWriter);
-  if (!QFontInfo(courier).fixedPitch()) {
-    courier = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    courier.setPointSize(9);
-  }
-  header_->setFont(courier);
+  header_->setFont(monospacedFont(QStringLiteral("Courier New"), 9));
   rows->addWidget(header_, 1);
 
   auto* warning = label(this, "Take care. The image register control form isn't a toy. ");

@@ -71,7 +71,7 @@ TEST(KernelTestWindowUi, ScrollBarOptionsStartAndHelp) {
   EXPECT_EQ(child<QGroupBox>(&w, "Frame1")->title(), "Kind of interpolation");
   EXPECT_EQ(child<QPushButton>(&w, "Command1")->toolTip(), "Starts computation of Lagrange coefficients");
   EXPECT_TRUE(text->isReadOnly());
-  EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+  EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << text->font().family().toStdString();
 
   // A page step to the right, then the box: typing into it brings the bar's value back.
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,7 +121,7 @@ TEST_F(HelpWindowUi, OpenLeafThroughAndClose) {
     EXPECT_EQ(status_.text(),
               QString::fromUtf8("Help site from »Bézierkurven (Formel)«  glossar ..."));
     EXPECT_EQ(text->font().pointSize(), 8);
-    EXPECT_EQ(text->font().family(), "Courier New");
+    EXPECT_TRUE(QFontInfo(text->font()).fixedPitch()) << text->font().family().toStdString();
     snapshot(w, "help_bezier_formula");
 
     QTest::mouseClick(button(w, "Seite1"), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -79,6 +80,7 @@ TEST_F(DumpWindowUi, KeysTypingAndEsc) {
   auto* table = child<QPlainTextEdit>(w, "T");
   auto* value = child<QLineEdit>(w, "DMPValue");
   EXPECT_TRUE(table->toPlainText().contains("*1303.0000*"));
+  EXPECT_TRUE(QFontInfo(table->font()).fixedPitch()) << table->font().family().toStdString();
 
   // Dump mode: the arrow keys move the centre, whichever control has the focus.
   QTest::keyClick(w, Qt::Key_Right);

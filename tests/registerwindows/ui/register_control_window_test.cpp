@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -72,6 +73,7 @@ TEST_F(RegisterControlUi, ClickFocusAndTheDetailFields) {
   EXPECT_EQ(reg(&w, 9)->toolTip(), "RM09: (tertiary operand)");
   auto* listing = child<QPlainTextEdit>(&w, "Kopftext");
   EXPECT_EQ(listing->toPlainText().toStdString(), replaceAll(registerHeaderListing(RMHdr[0]), "\r\n", "\n"));
+  EXPECT_TRUE(QFontInfo(listing->font()).fixedPitch()) << listing->font().family().toStdString();
   EXPECT_EQ(text(&w, "TMByte"), "0.0665");
 
   ui.shownRegisters.clear();
