@@ -14,17 +14,18 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "core/ui/monospaced_font.h"
 #include "core/ui/qt_platform.h"
 
 namespace qlb {
 
 namespace {
 
-// The fonts of the window: the named ones where the system has them, else the system's
-// fixed and general fonts.
-QString pickFamily(const QString& wanted, QFontDatabase::SystemFont fallback) {
+// The proportional font of the window: the named one where the system has it, else the
+// system's general font.
+QString proportionalFamily(const QString& wanted) {
   if (QFontDatabase::families().contains(wanted)) return wanted;
-  return QFontDatabase::systemFont(fallback).family();
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 // Qt counts positions in UTF-16 units, the model in characters.
@@ -36,8 +37,7 @@ int32_t toChars(const QString& s, int utf16) {
 
 TextWindowDialog::TextWindowDialog(const TextWindowRequest& request, QWidget* parent)
     : QDialog(parent),
-      model_(fromQt(pickFamily("Courier New", QFontDatabase::FixedFont)),
-             fromQt(pickFamily("MS Sans Serif", QFontDatabase::GeneralFont))) {
+      model_(fromQt(monospacedFamily("Courier New")), fromQt(proportionalFamily("MS Sans Serif"))) {
   setObjectName("QFSHOTXT");
   model_.caption = request.title.empty() ? "Quelba - text editor" : request.title;
   model_.text = request.text;
@@ -175,9 +175,8 @@ void TextWindowDialog::push() {
     edit_->setTextCursor(c);
   }
   edit_->setReadOnly(model_.writeProtected);
-  QFont f(toQt(model_.currentFontName()));
-  if (model_.monospaced()) f.setStyleHint(QFont::Monospace);
-  f.setPointSize(model_.fontSize());
+  QFont f = model_.monospaced() ? monospacedFont(toQt(model_.currentFontName()), model_.fontSize())
+                                 : QFont(toQt(model_.currentFontName()), model_.fontSize());
   edit_->setFont(f);
   size_->setValue(model_.sizeIndex());
   sizeBox_->setText(toQt(model_.sizeBoxText()));
@@ -212,6 +211,7 @@ void TextWindowDialog::showEvent(QShowEvent* e) {
   // Activation belongs to each showing: a message box of the window itself must not make
   // the current text the new start text.
   if (!e->spontaneous()) {
+    closing_ = false;
     pull();
     model_.activate();
     push();
@@ -231,24 +231,25 @@ void TextWindowDialog::tryClose(TextWindowClose how) {
 }
 
 void TextWindowDialog::reject() {
-  // Esc presses the "Abort " button, which only edit mode shows.
-  if (abort_->isVisible()) tryClose(TextWindowClose::AbortButton);
+  // Esc presses the "Abort " button. In view mode, where the button is hidden, it is the
+  // same way out as "E&xit": nothing can have changed, and the window closes.
+  tryClose(TextWindowClose::AbortButton);
 }
 
 void TextWindowDialog::closeEvent(QCloseEvent* e) {
-  if (closing_) {
-    QDialog::closeEvent(e);
-    return;
+  if (!closing_) {
+    pull();
+    const bool closes = model_.requestClose(TextWindowClose::CloseBox);
+    push();
+    if (!closes) {
+      e->ignore();
+      return;
+    }
+    closing_ = true;
   }
-  pull();
-  const bool closes = model_.requestClose(TextWindowClose::CloseBox);
-  push();
-  if (!closes) {
-    e->ignore();
-    return;
-  }
-  closing_ = true;
-  QDialog::closeEvent(e);
+  // The decision is made: QDialog::closeEvent would ask reject() again and keep the window
+  // open when that does not hide it.
+  e->accept();
   if (isModal()) done(QDialog::Accepted);
 }
 

@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -235,6 +237,7 @@ TEST(TextWindowDialog, LongTextFontsSavePrintAndClose) {
     EXPECT_EQ(d->closeButton()->text(), "&Confirm and continue");
     EXPECT_TRUE(d->abortButton()->isVisible());
     const QString monoFamily = d->editor()->font().family();
+    EXPECT_TRUE(QFontInfo(d->editor()->font()).fixedPitch()) << monoFamily.toStdString();
     QTest::mouseClick(d->fontButton(), Qt::LeftButton);
     EXPECT_EQ(d->fontButton()->text(), "Monospaced");
     EXPECT_NE(d->editor()->font().family(), monoFamily);
@@ -301,15 +304,50 @@ TEST(TextWindowDialog, EscAbortsEditModeAndViewModeClosesQuietly) {
     EXPECT_EQ(d->closeButton()->text(), "E&xit");
     EXPECT_FALSE(d->action("&Cut")->isEnabled());
     EXPECT_TRUE(d->action("Cop&y")->isEnabled());
-    QTest::keyClick(d, Qt::Key_Escape);  // no Abort button in view mode: nothing happens
-    EXPECT_TRUE(d->isVisible());
     screenshot(d, "text_window_view");
-    d->close();  // the close box
+    QTest::keyClick(d, Qt::Key_Escape);  // the Abort button is hidden, Esc still leaves
+    EXPECT_FALSE(d->isVisible());
+    if (d->isVisible()) d->done(QDialog::Rejected);  // end the test rather than hang
   });
   r = pf.showTextWindow(q);
   EXPECT_FALSE(r.changed);
   EXPECT_EQ(pf.statusText(), "Editor exit without changes.");
   EXPECT_TRUE(pf.boxes.size() == 1);
+}
+
+// A view-mode window beside the main window (documentation, protocols) leaves by each way
+// out and leaves nothing behind; a second text replaces the first window.
+TEST(TextWindowDialog, ModelessViewWindowClosesByEveryWayOut) {
+  TestQtPlatform pf;
+  auto shown = [] {
+    QList<TextWindowDialog*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TextWindowDialog*>(w); d && d->isVisible()) open << d;
+    return open;
+  };
+  TextWindowRequest q;
+  q.title = "Fixlib documentation";
+  q.text = "FIXHdrRead\r\nFIXMatRead";
+  q.monospaced = true;
+  const std::pair<const char*, std::function<void(TextWindowDialog*)>> ways[] = {
+      {"Esc", [](TextWindowDialog* d) { QTest::keyClick(d->editor(), Qt::Key_Escape); }},
+      {"Exit button", [](TextWindowDialog* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); }},
+      {"File Exit", [](TextWindowDialog* d) { d->action("E&xit")->trigger(); }},
+      {"close box", [](TextWindowDialog* d) { d->close(); }},
+  };
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    pf.showTextWindow(q);
+    pf.showTextWindow(q);
+    ASSERT_EQ(shown().size(), 1);
+    QPointer<TextWindowDialog> d = shown().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    leave(d);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(pf.statusText(), "Editor exit without changes.");
+  }
+  EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST(TextWindowDialog, CodePageItems) {
