@@ -52,6 +52,32 @@ const std::map<std::string, TwipRect>& hfDesignedControls() {
   return c;
 }
 
+std::map<std::string, TwipRect> hfPanelControls(double levelWidth) {
+  const auto& designed = hfDesignedControls();
+  const TwipRect white = designed.at("TextWLev"), black = designed.at("TextBLev");
+  const double grow = std::max(0.0, levelWidth - white.width);
+  const double blackRight = black.left + black.width;
+  const double pictureTop = designed.at("Picture1").top;
+  std::map<std::string, TwipRect> panel;
+  for (auto [name, r] : designed) {
+    if (r.top >= pictureTop) continue;
+    if (name == "TextWLev") {
+      r.width += grow;
+    } else if (name == "TextBLev") {
+      r.left += grow;
+      r.width += grow;
+    } else if (r.left >= blackRight) {
+      r.left += 2 * grow;
+    } else if (r.left >= black.left) {
+      r.left += grow;
+    } else if (r.left + r.width == blackRight) {
+      r.width += 2 * grow;
+    }
+    panel[name] = r;
+  }
+  return panel;
+}
+
 void resetMainWindowLayout() {
   const auto& c = hfDesignedControls();
   HFLayout.VScroll1 = c.at("VScroll1");

@@ -18,6 +18,17 @@ struct TwipRect {
 // ("ShowReg(3)", "TSchaltflächenleiste(30)" for members of control arrays).
 const std::map<std::string, TwipRect>& hfDesignedControls();
 
+// The text that the black- and white-level fields must show whole: a sign, five integer
+// digits and the four decimals of the header's levels (every 16-bit level, every height on
+// Earth in metres with all its decimals).
+inline constexpr const char* kLongestLevelText = "-32768.0000";
+
+// The places of the register panel's controls (the rows above the picture) when each level
+// field is `levelWidth` twips wide, never narrower than designed: the controls right of the
+// fields move right by what the fields grew, and a control that ends in line with the black
+// level field (the file name above it) grows with them.
+std::map<std::string, TwipRect> hfPanelControls(double levelWidth);
+
 // The current places of the controls that the resize moves.
 struct HFMovedControls {
   TwipRect VScroll1, HScroll1, Text2, Text1, ProgressBar1;

@@ -1,5 +1,5 @@
 // The resize rule of the main window: least size, display area, places of the scroll bars
-// and of the status row.
+// and of the status row; the register panel around level fields wider than designed.
 
 #include "core/globals.h"
 #include "shell_fixture.h"
@@ -93,6 +93,48 @@ TEST_F(Layout, ResizeShowsTheShownRegister) {
   EXPECT_EQ(DSPViewHeight, 0);
   EXPECT_EQ(FIXErrCode, 0);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Level fields 360 twips wider than designed: the columns right of them move by one or two
+// growths, the file name keeps its right edge in line, nothing overlaps in a row.
+TEST_F(Layout, PanelMakesRoomForWiderLevelFields) {
+  const auto& designed = hfDesignedControls();
+  for (const double narrow : {0.0, 915.0}) {
+    const auto panel = hfPanelControls(narrow);
+    for (const auto& [name, r] : panel) {
+      SCOPED_TRACE(name);
+      const TwipRect& d = designed.at(name);
+      EXPECT_EQ(r.left, d.left);
+      EXPECT_EQ(r.width, d.width);
+    }
+  }
+
+  const auto panel = hfPanelControls(1275);
+  struct Case {
+    const char* name;
+    double left, width;
+  };
+  const Case cases[] = {
+      {"TextWLev", 5820, 1275},        {"TextBLev", 7200, 1275},         {"TextDatenformat", 8580, 915},
+      {"TextNofB", 9600, 915},         {"TextRadType", 8580, 915},       {"TextMBNetto", 9600, 915},
+      {"LabGeändert", 10620, 4500},    {"Normalansicht", 5820, 915},     {"ScaleScroll1", 7200, 1935},
+      {"ScaleText", 9600, 915},        {"TextDatei", 600, 7875},         {"TextKartenauflösung", 3300, 2415},
+      {"RMName", 120, 315},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(panel.count(c.name));
+    EXPECT_EQ(panel.at(c.name).left, c.left);
+    EXPECT_EQ(panel.at(c.name).width, c.width);
+    EXPECT_EQ(panel.at(c.name).top, designed.at(c.name).top);
+  }
+  EXPECT_EQ(panel.count("Picture1"), 0u);
+  EXPECT_EQ(panel.count("ShowReg(0)"), 0u);
+  for (const auto& [a, ra] : panel)
+    for (const auto& [b, rb] : panel) {
+      if (a >= b || ra.top != rb.top) continue;
+      EXPECT_TRUE(ra.left + ra.width <= rb.left || rb.left + rb.width <= ra.left) << a << " overlaps " << b;
+    }
 }
 
 }  // namespace

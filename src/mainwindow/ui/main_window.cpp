@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -324,13 +326,11 @@ QToolButton* MainWindow::toolbarButton(int32_t index) const {
 // ---- register panel ------------------------------------------------------------------------
 
 void MainWindow::buildPanel() {
-  const auto& designed = hfDesignedControls();
   for (const auto& tip : kPanelTooltips) {
     auto* f = new QLineEdit(central_);
     f->setObjectName(QString::fromUtf8(tip[0]));
     f->setToolTip(QString::fromUtf8(tip[1]));
     f->setReadOnly(true);
-    place(f, designed.at(tip[0]));
     fields_[tip[0]] = f;
   }
   fields_["RMName"]->setText("00");
@@ -341,6 +341,15 @@ void MainWindow::buildPanel() {
   }
   fields_["TextBLev"]->setStyleSheet("QLineEdit { background: #404040; color: white; }");
   fields_["TextWLev"]->setStyleSheet("QLineEdit { background: #d8d8d8; color: black; }");
+  // The level fields as wide as their longest text needs in this font and style; the panel
+  // makes room for them.
+  int levelWidth = 0;
+  for (const char* name : {"TextBLev", "TextWLev"}) {
+    fields_[name]->ensurePolished();
+    levelWidth = std::max(levelWidth, widthForText(fields_[name], kLongestLevelText));
+  }
+  const auto designed = hfPanelControls(levelWidth * tx_);
+  for (const auto& [name, f] : fields_) place(f, designed.at(name));
   for (const char* name : {"LabGeschützt", "LabGeändert", "LabRestorable"}) {
     auto* l = new QLabel(central_);
     l->setObjectName(QString::fromUtf8(name));
@@ -386,6 +395,20 @@ void MainWindow::showPanel() {
   labels_.at("LabGeschützt")->setText(toQt(p.LabGeschützt));
   labels_.at("LabRestorable")->setText(toQt(p.LabRestorable));
   showToolButtons();
+}
+
+int MainWindow::widthForText(QLineEdit* field, const char* text) {
+  // What the field paints around its text: the frame, the style's padding and the margin of
+  // two pixels on either side that the line edit keeps inside, plus the cursor's pixel.
+  constexpr int kInnerMargin = 2;
+  QStyleOptionFrame o;
+  o.initFrom(field);
+  o.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, field);
+  const QMargins m = field->textMargins();
+  const QFontMetrics fm(field->font());
+  const QSize inner(fm.horizontalAdvance(QString::fromUtf8(text)) + 2 * kInnerMargin + 1 + m.left() + m.right(),
+                    fm.height());
+  return field->style()->sizeFromContents(QStyle::CT_LineEdit, &o, inner, field).width();
 }
 
 QLineEdit* MainWindow::panelField(const std::string& name) const {

@@ -88,6 +88,8 @@ class MainWindow : public QMainWindow, public StartupWindow {
   void buildRegisterButtons();
   void buildPictureArea();
   void place(QWidget* w, const TwipRect& r) const;
+  // The width in pixels that a field needs to show the text whole in its font.
+  static int widthForText(QLineEdit* field, const char* text);
   void placeMovedControls();
   void doResize();
   void showPanel();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,11 +16,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/progress.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
@@ -27,6 +30,7 @@
 #include "mainwindow/display.h"
 #include "mainwindow/init.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/register_panel.h"
 #include "mainwindow/settings.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/ui/main_window.h"
@@ -245,6 +249,53 @@ TEST_F(MainWindowScreen, StartupWithAPngThenSaveLeavesThePngAlone) {
   answer.stop();
   EXPECT_EQ(boxes, std::vector<std::string>{"No file name available.\r\nPleas use »Save as«."});
   EXPECT_TRUE(readAll(png) == bytes) << "the PNG was overwritten";
+}
+
+// The black- and white-level fields show the levels of an elevation model whole: on the
+// screen the text's ink is as wide as the font draws it, and background follows it.
+TEST_F(MainWindowScreen, LevelFieldsShowLongLevelsWhole) {
+  SUBProgramInit();
+  MainWindow w;
+  showWindow(w);
+  struct Case {
+    double level;
+    const char* text;
+  };
+  const Case cases[] = {{-1302.10, "-1302.10"}, {-32767.9999, "-32767.9999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RMHdr[0].RadBLev = Fixed4::fromDouble(c.level);
+    RMHdr[0].RadWLev = Fixed4::fromDouble(c.level);
+    QLBRegisterInfoShow(0);
+    for (const char* name : {"TextBLev", "TextWLev"}) {
+      SCOPED_TRACE(name);
+      QLineEdit* field = w.panelField(name);
+      ASSERT_EQ(field->text().toStdString(), c.text);
+      settle(150);
+      const QPoint at = field->mapToGlobal(QPoint(0, 0));
+      const QImage shown = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, at.x(), at.y(), field->width(), field->height())
+                               .toImage();
+      if (const char* dir = std::getenv("QUELBA_SCREENSHOT_DIR"))
+        shown.save(QString("%1/level_%2_%3.png").arg(dir, name, c.text));
+      // Ink: pixels far from the field's background, inside its frame.
+      const QRgb background = shown.pixel(shown.width() / 2, 3);
+      constexpr int kFrame = 3;
+      int left = shown.width(), right = -1;
+      for (int y = kFrame; y < shown.height() - kFrame; ++y)
+        for (int x = kFrame; x < shown.width() - kFrame; ++x) {
+          const QRgb p = shown.pixel(x, y);
+          if (std::abs(qGray(p) - qGray(background)) > 80) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      ASSERT_GE(right, left) << "no text on the screen";
+      const int drawn = QFontMetrics(field->font()).tightBoundingRect(field->text()).width();
+      EXPECT_GE(right - left + 1, drawn - 2) << "the text is cut";
+      EXPECT_LT(right, shown.width() - kFrame - 2) << "no background right of the text";
+    }
+  }
 }
 
 }  // namespace
