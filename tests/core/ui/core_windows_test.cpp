@@ -327,6 +327,7 @@ TEST(TextWindowDialog, ModelessViewWindowClosesByEveryWayOut) {
   };
   TextWindowRequest q;
   q.title = "Fixlib documentation";
+  q.modal = false;
   q.text = "FIXHdrRead\r\nFIXMatRead";
   q.monospaced = true;
   const std::pair<const char*, std::function<void(TextWindowDialog*)>> ways[] = {
