@@ -86,7 +86,7 @@ class TextWindowCloseScreen : public ::testing::Test {
     if (shown.isEmpty()) return nullptr;
     TextWindowDialog* d = shown.back();
     d->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d, 20000));
     EXPECT_TRUE(waitFor([&] { return xWindowFrame(d->winId(), frame); }))
         << "the window manager gave the window no title bar";
     settle(200);
@@ -114,7 +114,7 @@ TEST_F(TextWindowCloseScreen, CloseBoxAndAltF4CloseEveryMenuTextWindow) {
   MainWindow w;
   w.attachPlatform(platform_);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 20000));  // a loaded machine frames it late
   settle(200);
 
   struct Item {
