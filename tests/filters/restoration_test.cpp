@@ -508,17 +508,11 @@ float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, 
   return static_cast<float>(sum);
 }
 
-TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
-  // Irregular values over a wide range and 40 % empty pixels: every pixel bit for bit.
-  const int32_t W = 47, H = 39;
-  uint32_t seed = 12345;
-  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-  image(4, W, H, 1, [&](int32_t, int32_t, int32_t) {
-    const uint32_t r = next();
-    return (r >> 8) % 10 < 4 ? E : static_cast<float>(((r >> 4) % 100000) / 7.0 - 3000.0);
-  });
+// Interpolates RM04 into RM00 for each radius and compares every pixel bit for bit with the
+// written-out rule; at least minFilled empty pixels must get a value.
+void expectTheWrittenOutRule(int32_t W, int32_t H, std::initializer_list<int32_t> radii, int minFilled) {
   const FIXMatrix source = RM04;
-  for (int32_t R : {1, 3, 16}) {
+  for (int32_t R : radii) {
     SCOPED_TRACE(R);
     int32_t radius = R;
     SUBResGapInterpolate(RM04, 4, RM00, 0, radius);
@@ -532,8 +526,20 @@ TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
           ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << want;
       }
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(filled, 100);
+    EXPECT_GT(filled, minFilled);
   }
+}
+
+TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
+  // Irregular values over a wide range and 40 % empty pixels: every pixel bit for bit.
+  const int32_t W = 47, H = 39;
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  image(4, W, H, 1, [&](int32_t, int32_t, int32_t) {
+    const uint32_t r = next();
+    return (r >> 8) % 10 < 4 ? E : static_cast<float>(((r >> 4) % 100000) / 7.0 - 3000.0);
+  });
+  expectTheWrittenOutRule(W, H, {1, 3, 16}, 100);
 }
 
 TEST_F(Restoration, InterpolationOfHoleDiscsMatchesTheWrittenOutRule) {
@@ -551,23 +557,7 @@ TEST_F(Restoration, InterpolationOfHoleDiscsMatchesTheWrittenOutRule) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) return E;
     return static_cast<float>(800 + 300 * std::sin(x * 0.1) * std::cos(y * 0.13) + (x * 7 + y * 3) % 13 * 0.25);
   });
-  const FIXMatrix source = RM04;
-  for (int32_t R : {2, 16}) {
-    SCOPED_TRACE(R);
-    int32_t radius = R;
-    SUBResGapInterpolate(RM04, 4, RM00, 0, radius);
-    ASSERT_EQ(FIXErrCode, 0);
-    int wrong = 0, filled = 0;
-    for (int32_t y = 1; y <= H; ++y)
-      for (int32_t x = 1; x <= W; ++x) {
-        const float want = source(x, y, 1) != E ? source(x, y, 1) : literalInterpolation(source, W, H, x, y, R);
-        filled += source(x, y, 1) == E && want != E;
-        if (std::memcmp(&want, &RM00(x, y, 1), sizeof want) != 0 && ++wrong <= 3)
-          ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << want;
-      }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(filled, 250);
-  }
+  expectTheWrittenOutRule(W, H, {2, 16}, 250);
 }
 
 }  // namespace
