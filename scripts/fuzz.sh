@@ -10,7 +10,11 @@ TARGET="${1:?usage: fuzz.sh TARGET SECONDS}"
 SECONDS_TO_RUN="${2:-600}"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUELBA_FUZZ_BUILD:-$ROOT/build-fuzz}"
-CXX_CLANG="$(command -v clang++-16 || command -v clang++)"
+# clang with libFuzzer and the sanitizer run-times, installed when missing.
+source "$ROOT/scripts/setup.sh"
+QUELBA_PACKAGES=(clang-16 libfuzzer-16-dev libclang-rt-16-dev)
+quelba_install_packages
+CXX_CLANG="$(command -v clang++-16)"
 if [ ! -d "$ROOT/tests/fuzz/corpus/$TARGET" ]; then
   echo "no fuzz target $TARGET; targets: $(ls "$ROOT/tests/fuzz/corpus" | tr '\n' ' ')" >&2
   exit 2
