@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "exchange/tif.h"
 #include "fix/globals.h"
+#include "fonts/glyph_table.h"
 #include "geometry/control_points.h"
 #include "core/jitter.h"
 #include "geometry/kernels.h"
@@ -81,6 +82,7 @@ void registerStandardResets() {
   registerReset(InitStep::PlotLibrary, "plot journal size", HPOptJournalSizeSet);
   registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
   registerReset(InitStep::PlotLibrary, "SVG reader and skeleton colour", resetSvgReader);
+  registerReset(InitStep::FontsAndAssembler, "raster font glyph table", resetRafGlyphTable);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
   registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
   registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);
