@@ -1,7 +1,9 @@
 #include "relief/commands.h"
 
 #include "registers/command_table.h"
+#include "relief/brewer_shading.h"
 #include "relief/filter_shading.h"
+#include "relief/morphometry.h"
 
 namespace qlb::relief {
 
@@ -12,6 +14,15 @@ void registerCommands() {
   bindCommand("Kombinations-Sch", &SUBRelShadeCombined);
   bindCommand("Farb-Schräglicht", &SUBRelShadeColorOblique);
   bindCommand("Farb-Kombination", &SUBRelShadeColorCombined);
+  bindCommand("Brewer-Farbschummerung", &SUBRelBrewerShade);
+  bindCommand("Hangneigung", &SUBMorSlope);
+  bindCommand("HangneigungUmlaufend", &SUBMorSlopeRotating);
+  bindCommand("Hangexposition", &SUBMorExposition);
+  bindCommand("HangexpositionUmlaufend", &SUBMorExpositionRotating);
+  bindCommand("HangneigungUndExposition", &SUBMorSlopeFull);
+  bindCommand("Geripplinien", &SUBMorSkeletonLines);
+  bindCommand("Wendelinien", &SUBMorSkeleton2ConcaveConvex);
+  bindCommand("Wechsellinien", &SUBMorSkeleton2ConvergentDivergent);
 }
 
 }  // namespace qlb::relief
