@@ -37,6 +37,7 @@ struct Memory {
   Values coloredOblique{{315, 45, 0, 0}};
   Values coloredCombined1{{315, 45, 0, 0}};
   Values coloredCombined2{{0, 2, 2, 0}};
+  Values brewer{{1, 75, 45, 15}};
 };
 Memory memory;
 
@@ -108,6 +109,15 @@ void ColoredCombinedShadingDialog() {
   send("Farb-Kombination", a.v[0], a.v[1]);
 }
 
+void BrewerShadingDialog() {
+  Values& m = memory.brewer;
+  const Row phase[3] = {{"1st Phase in degrees", 0, 360}, {"2nd Phase in degrees", 0, 360}, {"3rd Phase in degrees", 0, 360}};
+  if (!ask("Brewer color shading", {contrastRow("Contrast factor"), phase[0], phase[1], phase[2]}, m)) return;
+  CmdParD1 = m.v[3];
+  CmdParD2 = m.v[0];
+  send("Brewer-Farbschummerung", m.v[1], m.v[2]);
+}
+
 void mnuShading_Click(int32_t index) {
   switch (index) {
     case 10: return ObliqueShadingDialog();
@@ -116,9 +126,9 @@ void mnuShading_Click(int32_t index) {
     case 40: return CombinedShadingDialog();
     case 60: return ColoredObliqueShadingDialog();
     case 70: return ColoredCombinedShadingDialog();
+    case 102: return BrewerShadingDialog();
     case 90:
     case 92:
-    case 102:
       // Their dialogs come with their operations; until then the table's default click.
       if (const MenuItem* item = findMenuItem("mnuShading", index)) menuItemDefaultClick(*item);
       return;

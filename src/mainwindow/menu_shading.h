@@ -3,8 +3,9 @@
 // 16, which call the same dialogs): each asks its values in the four-value dialog, writes
 // the values that do not fit into the command into the CmdPar cells and sends one command
 // of kind "UNI". Every dialog remembers its values for the whole run, also when it is
-// aborted; an aborted dialog sends nothing and writes no cell. The Lambert and Brewer items
-// are left to the menu table's default click.
+// aborted; an aborted dialog sends nothing and writes no cell. The Brewer colour shading
+// (item 102) asks its contrast factor and three phases the same way. The Lambert items are
+// left to the menu table's default click.
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ void LightObliqueShadingDialog();
 void CombinedShadingDialog();
 void ColoredObliqueShadingDialog();
 void ColoredCombinedShadingDialog();
+void BrewerShadingDialog();
 
 // Installs the handler under the menu's control array.
 void registerShadingMenuHandlers();

@@ -14,6 +14,7 @@
 #include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_overlay.h"
 #include "mainwindow/menu_radiometry.h"
+#include "mainwindow/menu_model.h"
 #include "mainwindow/menu_shading.h"
 #include "mainwindow/menu_svg.h"
 #include "mainwindow/menu_vpa.h"
@@ -65,6 +66,7 @@ void registerMainWindowMenuHandlers() {
   registerHugeMenuHandlers();
   registerGeometryMenuHandlers();
   registerShadingMenuHandlers();
+  registerModelMenuHandlers();
   registerOverlayMenuHandlers();
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();

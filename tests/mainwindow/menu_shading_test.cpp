@@ -1,7 +1,7 @@
 // The Shading menu's filter shadings and the toolbar buttons that open three of them: the
 // dialogs with their first values, the records and CmdPar cells sent, the memory of each
-// dialog (also after an abort), the two dialogs of the coloured combined shading, and the
-// Lambert and Brewer items that still end at the engine's "not found".
+// dialog (also after an abort), the two dialogs of the coloured combined shading, the Brewer
+// colour shading, and the Lambert items that still end at the engine's "not found".
 
 #include "mainwindow/menu_shading.h"
 
@@ -74,6 +74,11 @@ TEST_F(ShadingMenu, DialogsOfferTheirFirstValuesAndSendWhatWasEntered) {
          "Shadow contrast -10..10 = 2", "Border contrast -10..10 = 2", "... 0..0 = 0"}},
        {{100, 60}, {-1, 3, 5}},
        "Farb-Kombination|UNI|0,0,0,0|100,60|||-1,3,5"},
+      {102,
+       {{"Brewer color shading", "", "Contrast factor -10..10 = 1", "1st Phase in degrees 0..360 = 75",
+         "2nd Phase in degrees 0..360 = 45", "3rd Phase in degrees 0..360 = 15"}},
+       {{-2.5, 10, 20, 30}},
+       "Brewer-Farbschummerung|UNI|0,0,0,0|10,20|||30,-2.5,5"},
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.index);
@@ -138,7 +143,7 @@ TEST_F(ShadingMenu, ColouredCombinedAbortsInEitherDialogWithoutACommand) {
 }
 
 TEST_F(ShadingMenu, AbortedDialogsWriteNoCell) {
-  for (int32_t index : {10, 20, 30, 40, 60}) {
+  for (int32_t index : {10, 20, 30, 40, 60, 102}) {
     SCOPED_TRACE(index);
     ui.valueAnswers.push_back(cancel());
     click(index);
@@ -176,9 +181,9 @@ TEST_F(ShadingMenu, ToolbarButtonsOpenTheSameDialogsWithTheSameMemory) {
   }
 }
 
-TEST_F(ShadingMenu, LambertAndBrewerItemsStillEndAtTheEngine) {
+TEST_F(ShadingMenu, LambertItemsStillEndAtTheEngine) {
   setMenuCommandSender({});  // the real engine
-  for (int32_t index : {90, 92, 102}) {
+  for (int32_t index : {90, 92}) {
     SCOPED_TRACE(index);
     const std::string command = findMenuItem("mnuShading", index)->command;
     ui.boxes.clear();

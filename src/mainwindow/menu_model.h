@@ -1,0 +1,21 @@
+#pragma once
+// The Model menu's morphometric items (101 to 125): slope, exposition, their rotating
+// variants, the full slope (asked in the four-value dialog) and the skeleton lines. Each
+// sends one command of kind "UN0", which the engine does not redisplay: the handler then
+// gives the accumulator its grey-value levels (printing norm, or the polar levels 0 ... 360
+// or F ... 0 with a status note), marks its header changed, and refreshes the register panel
+// and the picture, whatever the command's outcome. The norm-contour items go to the menu
+// table's default click; the gap and margin submenus are plain commands of the table.
+
+#include <cstdint>
+
+namespace qlb {
+
+void mnuMorphologie_Click(int32_t index);
+
+// Installs the handler under the menu's control array.
+void registerModelMenuHandlers();
+// The full-slope dialog's remembered values start from their defaults again.
+void resetModelMenuMemory();
+
+}  // namespace qlb
