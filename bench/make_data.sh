@@ -19,6 +19,8 @@ image ramp 8000 8000 3 SINGLE grey.fix
 image holes 8000 8000 1 SINGLE holes.fix
 image surface 8000 8000 1 SINGLE dem.fix
 image surface 4000 4000 1 SINGLE small.fix
+# The DEM as the Float32 GeoTIFF that gdaldem reads in the slope and exposition rows.
+[ -s "$W/dem.tif" ] || gdal_translate -q -of GTiff -ot Float32 "$W/dem.vrt" "$W/dem.tif"
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.
