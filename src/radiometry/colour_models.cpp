@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/platform.h"
@@ -157,6 +158,56 @@ double bandAngle(double t, double phase) {
   int32_t r = static_cast<int32_t>(a) % 360000;
   if (r < 0) r += 360000;
   return r * kPi / 180000;
+}
+
+// The Brewer bell (cos(angle) + 1) / 2 at every whole thousandth of a degree r, the angle
+// being bandAngle's r pi / 180000: the bands look their values up instead of three cosines
+// a pixel.
+const std::vector<double>& brewerBells() {
+  static const std::vector<double> bells = [] {
+    std::vector<double> v(360000);
+    for (int32_t r = 0; r < 360000; ++r) v[static_cast<size_t>(r)] = (std::cos(r * kPi / 180000) + 1) / 2;
+    return v;
+  }();
+  return bells;
+}
+
+// One block row of the Brewer scheme, the same steps as PhaseLevels and bandAngle in the
+// same order, written out so that the roundings run inline: X and Y to the header's fixed
+// point, t = 2 X' - 1, the hue 180000 - 360000 Y' thousandths of a degree, per band the bell
+// of the hue less the phase, pushed towards 1 (t >= 0) or 0, back to the fixed point and the
+// levels. False when a value left the fixed point or the angle's 32-bit range ("Overflow").
+[[gnu::target_clones("avx2", "default")]] bool brewerRow(const float* __restrict x, const float* __restrict y,
+                                                          float* __restrict out0, float* __restrict out1,
+                                                          float* __restrict out2, size_t n, int64_t wRaw, double D,
+                                                          const double (&phase1000)[3], const double* bells) {
+  constexpr double kFixedLimit = 9223372036854775808.0;
+  const double w = static_cast<double>(wRaw) / 10000;
+  float* const out[3] = {out0, out1, out2};
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    const double rx = std::nearbyint(static_cast<double>(x[i]) * 10000.0);
+    const double ry = std::nearbyint(static_cast<double>(y[i]) * 10000.0);
+    ok &= rx >= -kFixedLimit && rx < kFixedLimit && ry >= -kFixedLimit && ry < kFixedLimit;
+    const double e = 2 * ((rx / 10000 - w) / D) - 1;
+    const double a = 1 - std::fabs(e);
+    const double t = 180000 - 360000 * ((ry / 10000 - w) / D);
+    for (int k = 0; k < 3; ++k) {
+      const double angle = std::nearbyint(t - phase1000[k] + 720000000.0);
+      const bool angleOk = angle >= -2147483648.0 && angle <= 2147483647.0;
+      int32_t r = static_cast<int32_t>(angleOk ? angle : 0) % 360000;
+      r = r < 0 ? r + 360000 : r;
+      const double b = bells[r];
+      const double c = e >= 0 ? b * a + (1 - a) : b * a;
+      const double rc = std::nearbyint(c * D * 10000.0);
+      const bool cOk = rc >= -kFixedLimit && rc < kFixedLimit;
+      int64_t sum = 0;
+      const bool added = !__builtin_add_overflow(static_cast<int64_t>(cOk ? rc : 0), wRaw, &sum);
+      ok &= angleOk && cOk && added;
+      out[k][i] = static_cast<float>(static_cast<double>(sum) / 10000);
+    }
+  }
+  return ok;
 }
 
 // The circle's profile: full on a third, falling on a sixth, off on a third, rising on a sixth.
@@ -328,16 +379,11 @@ void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doub
       S, sn, T, tn, "RGB", 3, 2, text, text + ": Finished.",
       [&] {
         const PhaseLevels lv(RMHdr[tn]);
-        return [lv, &phase](const Span& s) {
-          for (size_t i = 0; i < s.n; ++i) {
-            const double e = 2 * lv.normalised(s.in[0][i]) - 1;
-            const double a = 1 - std::fabs(e);
-            const double t = 180000 - 360000 * lv.normalised(s.in[1][i]);
-            for (int k = 0; k < 3; ++k) {
-              const double b = (std::cos(bandAngle(t, phase[k])) + 1) / 2;
-              s.out[k][i] = lv.output(e >= 0 ? b * a + (1 - a) : b * a);
-            }
-          }
+        const double* bells = brewerBells().data();
+        return [lv, &phase, bells](const Span& s) {
+          const double phase1000[3] = {1000 * phase[0], 1000 * phase[1], 1000 * phase[2]};
+          if (!brewerRow(s.in[0], s.in[1], s.out[0], s.out[1], s.out[2], s.n, lv.W.raw(), lv.D, phase1000, bells))
+            raiseFailure(rt::Overflow, "Overflow");
         };
       },
       true);

@@ -57,9 +57,8 @@ constexpr float kTiny = 1e-10f;  // stands in for a difference of exactly 0
 // w is the divisor already made 1e-10 where it was 0.
 [[gnu::always_inline]] inline double expositionOf(float u, float w) {
   const double a = std::fabs(static_cast<double>(u)), b = std::fabs(static_cast<double>(w));
-  const double t = kDegrees * atanRatio(a, b);
-  const bool negative = (u < 0) != (w < 0);
-  double e = negative ? -t : t;
+  // atan is odd: the sign of u / w (u w is never 0 here) on the angle of |u| / |w|.
+  double e = std::copysign(kDegrees * atanRatio(a, b), static_cast<double>(u) * w);
   e = e < 0 ? e + 180 : e;
   return u < 0 ? e + 180 : e;
 }
@@ -75,92 +74,94 @@ constexpr float kTiny = 1e-10f;  // stands in for a difference of exactly 0
   return d <= -180.0f ? d + 360.0f : d;
 }
 
-// False when a difference left the 32-bit float range (or is not a number): single
-// arithmetic would have overflowed there.
-[[gnu::always_inline]] inline bool inRange(float u, float w) {
-  return std::fabs(u) <= FLT_MAX && std::fabs(w) <= FLT_MAX;
+// 1 when a difference left the 32-bit float range (or is not a number): single arithmetic
+// would have overflowed there. An int, which the rows gather with "|" in vector lanes.
+[[gnu::always_inline]] inline int outOfRange(float u, float w) {
+  return !(std::fabs(u) <= FLT_MAX) | !(std::fabs(w) <= FLT_MAX);
 }
 
 // One row of the computed range: out[i], i = 0 .. n - 1, from the source rows south, centre
 // and north, all pointing at the same first computed column. Each returns false when a
 // difference overflowed.
-using RowKernel = bool (*)(float* out, const float* s, const float* c, const float* nn, size_t n);
+using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, const float* __restrict c,
+                           const float* __restrict nn, size_t n);
 
-[[gnu::target_clones("avx2", "default")]] bool slopeRow(float* out, const float* s, const float* c,
-                                                          const float* nn, size_t n) {
-  bool ok = true;
+[[gnu::target_clones("avx2", "default")]] bool slopeRow(float* __restrict out, const float* __restrict s,
+                                                          const float* __restrict c, const float* __restrict nn, size_t n) {
+  int bad = 0;
   for (size_t i = 0; i < n; ++i) {
     const float u = c[i - 1] - c[i + 1];
     const float w = s[i] - nn[i];
-    ok &= inRange(u, w);
+    bad |= outOfRange(u, w);
     const double du = u, dw = w;
     out[i] = static_cast<float>(std::sqrt(du * du + dw * dw) / 2);
   }
-  return ok;
+  return bad == 0;
 }
 
-[[gnu::target_clones("avx2", "default")]] bool slopeRotatingRow(float* out, const float* s, const float* c,
-                                                                  const float* nn, size_t n) {
-  bool ok = true;
+[[gnu::target_clones("avx2", "default")]] bool slopeRotatingRow(float* __restrict out, const float* __restrict s,
+                                                                  const float* __restrict c, const float* __restrict nn, size_t n) {
+  int bad = 0;
   for (size_t i = 0; i < n; ++i) {
     const float u = foldSlope(c[i - 1] - c[i + 1]);
     const float w = foldSlope(s[i] - nn[i]);
-    ok &= inRange(u, w);
+    bad |= outOfRange(u, w);
     const double du = u, dw = w;
     out[i] = static_cast<float>(std::sqrt(du * du + dw * dw));
   }
-  return ok;
+  return bad == 0;
 }
 
-[[gnu::target_clones("avx2", "default")]] bool expositionRow(float* out, const float* s, const float* c,
-                                                               const float* nn, size_t n) {
-  bool ok = true;
+[[gnu::target_clones("avx2", "default")]] bool expositionRow(float* __restrict out, const float* __restrict s,
+                                                               const float* __restrict c, const float* __restrict nn, size_t n) {
+  int bad = 0;
   for (size_t i = 0; i < n; ++i) {
     float u = c[i - 1] - c[i + 1];
     float w = s[i] - nn[i];
-    ok &= inRange(u, w);
+    bad |= outOfRange(u, w);
     u = u == 0 ? kTiny : u;
     w = w == 0 ? kTiny : w;
     out[i] = static_cast<float>(expositionOf(u, w));
   }
-  return ok;
+  return bad == 0;
 }
 
-[[gnu::target_clones("avx2", "default")]] bool expositionRotatingRow(float* out, const float* s, const float* c,
-                                                                       const float* nn, size_t n) {
-  bool ok = true;
+[[gnu::target_clones("avx2", "default")]] bool expositionRotatingRow(float* __restrict out, const float* __restrict s,
+                                                                       const float* __restrict c, const float* __restrict nn, size_t n) {
+  int bad = 0;
   for (size_t i = 0; i < n; ++i) {
     float u = wrapAngle(c[i - 1] - c[i + 1]);
     float w = wrapAngle(s[i] - nn[i]);
-    ok &= inRange(u, w);
+    bad |= outOfRange(u, w);
     u = u == 0 ? kTiny : u;
     w = w == 0 ? kTiny : w;
     out[i] = static_cast<float>(expositionOf(u, w));
   }
-  return ok;
+  return bad == 0;
 }
 
 // Both bands of the full slope: amount (gain 0.5 x 2^c) and the exposition scaled to the
 // full angle F (the degrees times F / 360 are atan(u / w) F / (2 pi) with the halves added).
-[[gnu::target_clones("avx2", "default")]] bool slopeFullRow(float* amount, float* exposition, const float* s,
-                                                              const float* c, const float* nn, size_t n,
+[[gnu::target_clones("avx2", "default")]] bool slopeFullRow(float* __restrict amount, float* __restrict exposition,
+                                                              const float* __restrict s, const float* __restrict c,
+                                                              const float* __restrict nn, size_t n,
                                                               double halfGain, double F) {
-  bool ok = true;
+  int bad = 0;
   const double scale = F / (2 * kPi), half = F / 2;
   for (size_t i = 0; i < n; ++i) {
     float u = c[i - 1] - c[i + 1];
     float w = s[i] - nn[i];
-    ok &= inRange(u, w);
+    bad |= outOfRange(u, w);
     u = u == 0 ? kTiny : u;
     w = w == 0 ? kTiny : w;
     const double du = u, dw = w;
     amount[i] = static_cast<float>(halfGain * std::sqrt(du * du + dw * dw));
     const double t = atanRatio(std::fabs(du), std::fabs(dw));
-    const double a = ((u < 0) != (w < 0) ? -t : t) * scale;
+    const double a = std::copysign(t, du * dw) * scale;
     const double e = a < 0 ? a + half : a;
     exposition[i] = static_cast<float>(u < 0 ? e + half : e);
   }
-  return ok;
+  return bad == 0;
 }
 
 // What every procedure here does first: the target takes the source's header, is marked in

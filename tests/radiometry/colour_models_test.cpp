@@ -2,6 +2,8 @@
 // command engine: pixel values in the printing and the light-intensity norm, clamps written
 // back, the target's header and name, wrong sources, abort and failure.
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,50 @@ TEST_F(ColourModels, PixelValues) {
                        for (int32_t b = 1; b <= RM00.ubound(3); ++b) p.push_back(RM00(-15, -15, b));
                        return p;
                      }()}));
+  }
+}
+
+// The Brewer scheme step by step as written out: levels B and W in the header's fixed point,
+// X and Y rounded to it, t = 2 (X - W) / (B - W) - 1, m = 1 - |t|, the hue 180 - 360 (Y - W) /
+// (B - W) less the phase in whole thousandths of a degree reduced to 0 .. 360, the bell
+// (cos + 1) / 2 pushed towards 1 or 0, rounded to the fixed point and put back between the
+// levels. The transformation must give these values bit for bit, beyond the levels too.
+TEST_F(ColourModels, BrewerSchemeFollowsItsStepsBitForBit) {
+  std::mt19937 rng(75);
+  std::uniform_real_distribution<float> value(-400, 700);
+  struct Levels {
+    double black, white;
+  };
+  for (const Levels& lv : {Levels{255, 0}, Levels{0, 255}, Levels{-127.5, 127.5}, Levels{10, 10}, Levels{360, 0}}) {
+    SCOPED_TRACE(lv.black);
+    std::vector<Pixel> in;
+    for (int i = 0; i < 500; ++i) in.push_back({value(rng), value(rng)});
+    in.push_back({static_cast<float>(lv.white), static_cast<float>(lv.black)});
+    pixels(0, in, lv.black, lv.white);
+    const double phase[3] = {75.25, 45, 333.3};
+    CmdParD1 = phase[2];
+    run("XY in RGB (Brewer)", "UNI", 0, 0, phase[0], phase[1]);
+    ASSERT_EQ(FIXErrCode, 0);
+    const std::vector<Pixel> got = row(0);
+    const Fixed4 W = Fixed4::fromDouble(lv.white);
+    double D = (Fixed4::fromDouble(lv.black) - W).toDouble();
+    if (D == 0) D = 0.0001;
+    int wrong = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+      const double t = 2 * ((Fixed4::fromDouble(in[i][0]).toDouble() - W.toDouble()) / D) - 1;
+      const double m = 1 - std::fabs(t);
+      const double hue = 180000 - 360000 * ((Fixed4::fromDouble(in[i][1]).toDouble() - W.toDouble()) / D);
+      for (int k = 0; k < 3; ++k) {
+        int32_t r = static_cast<int32_t>(std::nearbyint(hue - 1000 * phase[k] + 720000000.0)) % 360000;
+        if (r < 0) r += 360000;
+        const double b = (std::cos(r * 3.14159265358979 / 180000) + 1) / 2;
+        const double c = t >= 0 ? b * m + (1 - m) : b * m;
+        const float want = static_cast<float>((Fixed4::fromDouble(c * D) + W).toDouble());
+        if (got[i][k] != want && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << i << " band " << k + 1 << ": " << got[i][k] << " != " << want;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
