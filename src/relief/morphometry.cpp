@@ -80,6 +80,15 @@ constexpr float kTiny = 1e-10f;  // stands in for a difference of exactly 0
   return !(std::fabs(u) <= FLT_MAX) | !(std::fabs(w) <= FLT_MAX);
 }
 
+// The range check of u and w, then the zero rule: a difference of exactly 0 counts as 1e-10.
+// Returns the range check's bit.
+[[gnu::always_inline]] inline int checkedNonZero(float& u, float& w) {
+  const int bad = outOfRange(u, w);
+  u = u == 0 ? kTiny : u;
+  w = w == 0 ? kTiny : w;
+  return bad;
+}
+
 // One row of the computed range: out[i], i = 0 .. n - 1, from the source rows south, centre
 // and north, all pointing at the same first computed column. Each returns false when a
 // difference overflowed.
@@ -118,9 +127,7 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
   for (size_t i = 0; i < n; ++i) {
     float u = c[i - 1] - c[i + 1];
     float w = s[i] - nn[i];
-    bad |= outOfRange(u, w);
-    u = u == 0 ? kTiny : u;
-    w = w == 0 ? kTiny : w;
+    bad |= checkedNonZero(u, w);
     out[i] = static_cast<float>(expositionOf(u, w));
   }
   return bad == 0;
@@ -132,9 +139,7 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
   for (size_t i = 0; i < n; ++i) {
     float u = wrapAngle(c[i - 1] - c[i + 1]);
     float w = wrapAngle(s[i] - nn[i]);
-    bad |= outOfRange(u, w);
-    u = u == 0 ? kTiny : u;
-    w = w == 0 ? kTiny : w;
+    bad |= checkedNonZero(u, w);
     out[i] = static_cast<float>(expositionOf(u, w));
   }
   return bad == 0;
@@ -151,9 +156,7 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
   for (size_t i = 0; i < n; ++i) {
     float u = c[i - 1] - c[i + 1];
     float w = s[i] - nn[i];
-    bad |= outOfRange(u, w);
-    u = u == 0 ? kTiny : u;
-    w = w == 0 ? kTiny : w;
+    bad |= checkedNonZero(u, w);
     const double du = u, dw = w;
     amount[i] = static_cast<float>(halfGain * std::sqrt(du * du + dw * dw));
     const double t = atanRatio(std::fabs(du), std::fabs(dw));
