@@ -1,5 +1,6 @@
 #include "mainwindow/all_commands.h"
 
+#include "contours/commands.h"
 #include "exchange/commands.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
@@ -29,6 +30,7 @@ void registerEveryCommand() {
   painting::registerCommands();
   huge::registerCommands();
   relief::registerCommands();
+  contours::registerCommands();
 }
 
 }  // namespace qlb

@@ -5,6 +5,7 @@
 #include "help/htx_compiler.h"
 #include "mainwindow/menu_arithmetics.h"
 #include "mainwindow/menu_color.h"
+#include "mainwindow/menu_contours.h"
 #include "mainwindow/menu_huge.h"
 #include "mainwindow/menu_extras.h"
 #include "mainwindow/menu_file.h"
@@ -67,6 +68,7 @@ void registerMainWindowMenuHandlers() {
   registerGeometryMenuHandlers();
   registerShadingMenuHandlers();
   registerModelMenuHandlers();
+  registerContourMenuHandlers();
   registerOverlayMenuHandlers();
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();

@@ -1,0 +1,32 @@
+#pragma once
+// The Contour lines menu's contour-line items: one to four equidistances (items 10 to 40),
+// single contour lines (50) and norm contours (110). Each asks its values in the
+// four-value dialog and sends one command of kind "UNI"; an aborted dialog sends nothing,
+// but the values it gives back are kept, as every dialog of the menu keeps them for the
+// whole run. The items of later operations go on to the menu table's default click.
+
+#include <cstdint>
+
+namespace qlb {
+
+// The equidistances the equidistance dialogs and the contour-number position search share,
+// so that a value entered in one of them is proposed by the others; each flag is -1 once
+// its equidistance has had its default (100, 20, 5, 1), 0 before.
+extern double Aqu1, Aqu2, Aqu3, Aqu4;
+extern int16_t Aqu1IsInitialized, Aqu2IsInitialized, Aqu3IsInitialized, Aqu4IsInitialized;
+
+void mnuHöhenlinien_Click(int32_t index);
+
+void ContourLines1Dialog();
+void ContourLines2Dialog();
+void ContourLines3Dialog();
+void ContourLines4Dialog();
+void SingleContourLinesDialog();
+void NormContoursDialog();
+
+// Installs the handler under the menu's control array.
+void registerContourMenuHandlers();
+// The equidistances, their flags and the remembered values start from 0 and the defaults.
+void resetContourMenuMemory();
+
+}  // namespace qlb
