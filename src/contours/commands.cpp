@@ -1,6 +1,7 @@
 #include "contours/commands.h"
 
 #include "contours/contour_lines.h"
+#include "contours/pos_commands.h"
 #include "registers/command_table.h"
 
 namespace qlb::contours {
@@ -12,6 +13,12 @@ void registerCommands() {
   bindCommand("Höhenlinien4Äq", &SUBRelContours4Eq);
   bindCommand("Einzelhöhenlinien", &SUBRelSingleContours);
   bindCommand("Normhöhenlinien", &SUBRelNormContours);
+  bindCommand("HLZ-Posit-Sichern", &SUBHlzPosSave);
+  bindCommand("HLZ-Posit-Laden", &SUBHlzPosLoad);
+  bindCommand("HLZ-Posit-Anzeigen", &SUBHlzPosShow);
+  bindCommand("HLZ-Posit-Editieren", &SUBHlzPosEdit);
+  bindCommand("HLZ-Posit-Löschen", &SUBHlzPosDelete);
+  bindCommand("HLZ-Posit-Hilfe", &SUBHlzHelp);
 }
 
 }  // namespace qlb::contours

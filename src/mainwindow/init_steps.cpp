@@ -1,6 +1,7 @@
 // The resets of the program initialisation, by step. A subsystem adds its start-up values by
 // adding its reset here under the step it belongs to.
 
+#include "contours/pos_store.h"
 #include "core/errors.h"
 #include "exchange/tif.h"
 #include "fix/globals.h"
@@ -75,6 +76,7 @@ void registerStandardResets() {
   registerReset(InitStep::ProjectionConstants, "projection units", resetProjectionUnits);
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
+  registerReset(InitStep::ContourNumbers, "contour-number position store", resetHlzPosStore);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::Geometry, "control-point window", resetPassPointWindow);
   registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);

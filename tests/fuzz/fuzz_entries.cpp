@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "contours/pos_store.h"
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/memory.h"
@@ -197,6 +198,13 @@ void settings(const std::string& path, const uint8_t*, size_t) {
   runCommand("Hgt-Import", "NEW");
 }
 
+// A position file is loaded into the store, then the store is saved and shown again.
+void posFile(const std::string&, const uint8_t*, size_t) {
+  runCommand("HLZ-Posit-Laden", "NIL");
+  runCommand("HLZ-Posit-Sichern", "NIL");
+  runCommand("HLZ-Posit-Anzeigen", "NIL");
+}
+
 // A GridFloat grid is two files: the first two bytes give the length of the header text
 // (".hdr") that follows them, the rest is the grid (".flt").
 void gridFloat(const std::string& path, const uint8_t* data, size_t size) {
@@ -226,6 +234,7 @@ const std::vector<Entry> kEntries = {
     {"svg", ".svg", svg},
     {"vpa", ".vpa", vpa},
     {"settings", ".ini", settings},
+    {"pos", ".pos", posFile},
 };
 
 std::string gFolder;
@@ -237,6 +246,7 @@ void resetState() {
   resetProgressGlobals();
   resetFixGlobals();
   resetRegisters();
+  resetHlzPosStore();
   resetEngine();
   resetMainWindowGlobals();
   resetHgtState();

@@ -31,6 +31,8 @@ class ScriptedPlatform : public Platform {
   int abortOnPoll = 0;
   // Runs when the main window is asked to close (a window's close handling).
   std::function<void()> onCloseMainWindow;
+  // Runs while the help window is shown.
+  std::function<void()> onHelpWindow;
   // Extra action on every processEvents call.
   std::function<void(int call)> onPoll;
 
@@ -77,7 +79,10 @@ class ScriptedPlatform : public Platform {
   void refreshRegisterPanel(int32_t reg) override { refreshedPanels.push_back(reg); }
   void setPicturePointer(PicturePointer shape) override { picturePointers.push_back(shape); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }
-  void showHelpWindow() override { ++helpWindows; }
+  void showHelpWindow() override {
+    ++helpWindows;
+    if (onHelpWindow) onHelpWindow();
+  }
   void closeMainWindow() override {
     ++closeRequests;
     if (onCloseMainWindow) onCloseMainWindow();
