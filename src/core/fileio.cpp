@@ -10,8 +10,11 @@
 #include <random>
 
 #include "core/errors.h"
+#include "core/fault_hook.h"
 
 namespace qlb {
+
+FaultHook faultHook = nullptr;
 
 void raiseIoFailure(int e, const std::string& path) {
   switch (e) {
@@ -58,6 +61,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
 void BinaryFile::open(const std::string& path, Mode mode) {
   close();
   if (path.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");
+  if (int e = injectedFault(FaultPoint::Open, path)) raiseIoFailure(e, path);
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
@@ -99,6 +103,7 @@ int64_t BinaryFile::length() const {
 }
 
 size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
+  if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
   auto* p = static_cast<char*>(buf);
   size_t done = 0;
   while (done < n) {
@@ -119,6 +124,12 @@ void BinaryFile::readAt(int64_t offset, void* buf, size_t n) const {
 
 void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
   const auto* p = static_cast<const char*>(buf);
+  if (int e = injectedFault(FaultPoint::Write, path_)) {
+    // As a full disk does it: the first half of the block reaches the file.
+    const ssize_t half = ::pwrite(fd_, p, n / 2, offset);
+    (void)half;
+    raiseIoFailure(e, name_);
+  }
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
@@ -160,6 +171,7 @@ StagedFile::StagedFile(const std::string& target) : target_(target) {
     if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) raiseNotRegular(target);
     if (::access(target_.c_str(), W_OK) != 0) raiseIoFailure(errno, target);
   }
+  if (int e = injectedFault(FaultPoint::Open, target_)) raiseIoFailure(e, target);
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp_ = target_ + ".tmp" + std::to_string(rd() % 1000000);

@@ -1,5 +1,7 @@
 #include "core/memory.h"
 
+#include "core/fault_hook.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +17,7 @@ uint64_t overrideBytes = 0;
 
 // Blocks below this size are not worth the look at the system's figures.
 constexpr uint64_t kCheckFrom = uint64_t{16} << 20;
+constexpr uint64_t kPage = 4096;
 
 uint64_t physicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -49,6 +52,9 @@ uint64_t availableMemoryBytes() {
 void setAvailableMemoryOverride(uint64_t bytes) { overrideBytes = bytes; }
 
 void requireMemory(uint64_t bytes) {
+  // Blocks below a page are not offered to a test's hook: no system refuses them, and
+  // matrices are released by shrinking to such a block.
+  if (bytes >= kPage && injectedFault(FaultPoint::Memory, std::string())) throw std::bad_alloc();
   if (bytes >= kCheckFrom && bytes > availableMemoryBytes()) throw std::bad_alloc();
 }
 

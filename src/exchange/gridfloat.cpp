@@ -94,10 +94,13 @@ void EXCFltImport(FIXMatrix& mat, int32_t n) {
     const Fixed4 nex = Fixed4::fromDouble((ncols - 1) * cell + xll);
     const Fixed4 ney = Fixed4::fromDouble((nrows - 1) * cell + yll);
     // The register takes the new header only together with pixels of that size: a data file
-    // the library refuses (empty, too short) leaves it as it was.
+    // the library refuses (empty, too short) or that fails part-way leaves it as it was, so
+    // the pixels are read aside.
     FIXHeader hdr;
-    FIXRawRead(hdr, ncols, nrows, mat, path, 0, "SINGLE", FixUi::StatusAndProgress);
+    FIXMatrix read;
+    FIXRawRead(hdr, ncols, nrows, read, path, 0, "SINGLE", FixUi::StatusAndProgress);
     if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;
+    mat.swap(read);
     const uint8_t readCode = FIXErrCode;
     hdr.GeoSWPX = swx;
     hdr.GeoSWPY = swy;

@@ -57,10 +57,13 @@ void EXCRawImport() {
     const std::string type = kTypeNames[std::clamp(t, 1, 16) - 1];
     HPErrSubtextSet("Raw import: Error");
     // The register takes the header only with pixels that match it: a file the library
-    // refuses (empty, shorter than it must be) leaves the accumulator as it was.
+    // refuses (empty, shorter than it must be) or that fails part-way leaves the accumulator
+    // as it was, so the pixels are read aside.
     FIXHeader hdr;
-    FIXRawRead(hdr, s.Columns, s.Lines, RMMatrix(0), path, s.HeaderBytes, type, FixUi::StatusAndProgress);
+    FIXMatrix read;
+    FIXRawRead(hdr, s.Columns, s.Lines, read, path, s.HeaderBytes, type, FixUi::StatusAndProgress);
     if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;
+    RMMatrix(0).swap(read);
     RMHdr[0] = hdr;
     RMUsed[0] = -1;
     RMFile[0] = "<Aus " + path + " Rohdaten-importiert>";

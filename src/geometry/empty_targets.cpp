@@ -1,9 +1,11 @@
 #include "geometry/empty_targets.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "core/errors.h"
+#include "core/fileio.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "fix/file_ops.h"
@@ -72,11 +74,23 @@ void SUBGeoNewLargeFile(std::string& file, int32_t& columns, int32_t& lines, int
   FIXHdrInit(h, columns, lines, nob, 0, "BINARY");
   if (FIXErrCode == 0) {
     h.RadMode = colourModel(nob);
-    FIXFilInit(h, file, FixUi::StatusAndProgress);
-    if (FIXErrCode == 0) FIXFilClear(h, file, FixUi::StatusAndProgress);
-    if (FIXErrCode == 0) {
-      p.setStatusText("Large-image file " + file + " new initialized.");
-      return;
+    // The file is built under a temporary name beside it: a failure leaves no file that
+    // could pass for a cleared image and an older file of the name as it was; an abort keeps
+    // the rows cleared so far under the name, as every large-image target does.
+    std::unique_ptr<StagedFile> staged;
+    if (!fixTrap([&] { staged = std::make_unique<StagedFile>(file); })) {
+      FIXFilInit(h, staged->path(), FixUi::StatusAndProgress);
+      if (FIXErrCode == 0) FIXFilClear(h, staged->path(), FixUi::StatusAndProgress);
+      const uint8_t code = FIXErrCode;
+      if ((code == 0 || code == err::Abort) && fixTrap([&] { staged->publish(); })) {
+        // The rename failed: its code stands.
+      } else if (code == 0) {
+        p.setStatusText("Large-image file " + file + " new initialized.");
+        return;
+      } else if (code == err::Abort) {
+        FIXErrCode = code;
+        return;
+      }
     }
     if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return;
   }

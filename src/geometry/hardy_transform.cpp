@@ -145,9 +145,9 @@ void SUBGeoHardyLarge(std::string& source, std::string& target, int32_t& mode) {
     if (!fitAndResample(d, [&](const HARCoefSet& o, const HARCoefSet& i) {
           SUBGeoHardyLargeImageResample(source, target, o, i, mode);
         })) {
+      // The box reports the failure; its code stays, so that the run does not end as a
+      // success.
       errorBox(d);
-      // The box was the report: the command ends without a second one.
-      FIXErrCode = 0;
     }
   });
 }

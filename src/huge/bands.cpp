@@ -118,12 +118,15 @@ void SUBTilBandCombine(std::string& T1) {
   const std::string rest = us + 6 < T1.size() ? T1.substr(us + 6) : "";
 
   HugeRun run;
-  // File failures leave the code at 0: the status line carries them.
+  // A file failure keeps its code (closing the files clears it): a run that failed must not
+  // end as a success.
   auto fail = [&](const std::string& text) {
+    const uint8_t code = FIXErrCode;
     say(text);
     run.quitAll();
     LIRowBuf[0].erase();
     LIRowBuf[1].erase();
+    FIXErrCode = code;
   };
   qlbTrap([&] {
     FIXErrCode = 0;

@@ -153,10 +153,11 @@ void SUBTilCombine2(std::string& source1, std::string& source2, std::string& tar
   qlbTrap([&] {
     if (!run.open(1, source1))
       return report("Combine 2 huge-images: Source image 1 mount error" + source1, FIXErrCode);
-    // From here on every refusal ends with the sources closed, which clears the code.
+    // From here on every refusal ends with the sources closed first: closing clears the code,
+    // and a refusal must not end as a success.
     auto refuse = [&](const std::string& text, uint8_t code) {
-      report(text, code);
       run.quitAll();
+      report(text, code);
     };
     if (!run.open(2, source2))
       return refuse("Combine 2 huge-images: Source image 2 mount error" + source2, FIXErrCode);

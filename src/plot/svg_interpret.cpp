@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/fault_hook.h"
+#include "core/fileio.h"
 #include "core/filedialogs.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -47,6 +49,7 @@ std::string four(size_t i) { return formatPattern(static_cast<double>(i), "0000"
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (int e = injectedFault(FaultPoint::Open, path)) raiseIoFailure(e, path);
   if (!in) raiseFailure(rt::FileNotFound, "File not found");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) raiseFailure(rt::PathFileAccess, "Path/File access error");

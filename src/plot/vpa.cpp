@@ -11,6 +11,8 @@
 #include <span>
 
 #include "core/errors.h"
+#include "core/fault_hook.h"
+#include "core/fileio.h"
 #include "core/filedialogs.h"
 #include "core/memory.h"
 #include "core/numbers.h"
@@ -344,6 +346,7 @@ class FileLines {
  private:
   void open() {
     in_ = std::ifstream(path_, std::ios::binary);
+    if (int e = injectedFault(FaultPoint::Open, path_)) raiseIoFailure(e, path_);
     if (!in_) raiseFailure(rt::FileNotFound, "File not found");
     end_ = 0;
   }

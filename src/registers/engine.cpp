@@ -89,6 +89,81 @@ void releaseOperand(int32_t n, int16_t& autoLoaded) {
 
 bool isAbortCode(uint8_t c) { return c == err::Abort || c == err::Cancelled; }
 
+bool describes(const FIXHeader& h, const FIXMatrix& m) {
+  return m.hasDims() && m.lbound(1) == 1 - kFrame && m.lbound(2) == 1 - kFrame && m.lbound(3) == 1 &&
+         m.ubound(1) == h.ImgXXXX + kFrame && m.ubound(2) == h.ImgYYYY + kFrame && m.ubound(3) == h.ImgNofB;
+}
+
+// What a command that fails or is stopped leaves behind. An operation sets a register's
+// header before it remakes the matrix, so a refused allocation or an abort between the two
+// left a header that did not describe its matrix; and pixels changed in the accumulator up
+// to the abort or failure went without the change flag, so that no save question came and a
+// register seemed to hold its file's pixels. The guard keeps the headers of the start; at a
+// failing end each register whose header no longer describes its matrix gets back the one
+// it had, or one of its matrix's size that no longer claims the file's pixels.
+class FailureGuard {
+ public:
+  FailureGuard() {
+    for (int32_t n = 0; n < kRegisterCount; ++n) {
+      start_[n] = RMHdr[n];
+      startFile_[n] = RMFile[n];
+      startUsed_[n] = RMUsed[n];
+    }
+  }
+  ~FailureGuard() {
+    if (FIXErrCode == 0 || FIXErrCode == err::Cancelled || !operationRan) return;
+    // A failure that ended the command before its last steps leaves the operands it loaded
+    // and the work registers to be released here, as those steps do.
+    if (!released) {
+      const uint8_t code = FIXErrCode;
+      try {
+        releaseOperand(8, RMSopAutoLoaded);
+        releaseOperand(9, RMTopAutoLoaded);
+        if (TestFlag != -1)
+          for (int32_t n = kScratchFirst; n < kRegisterCount; ++n) DIPRegFree(RMMatrix(n), n);
+      } catch (...) {
+        // Shrinking a matrix to one element does not fail; a destructor must not throw.
+      }
+      FIXErrCode = code;
+    }
+    bool accChanged = false;
+    for (int32_t n = 0; n < kRegisterCount; ++n) {
+      const FIXMatrix& m = RMMatrix(n);
+      if (RMUsed[n] != -1 || !m.hasDims() || describes(RMHdr[n], m)) continue;
+      if (startUsed_[n] != -1 || describes(start_[n], m)) {
+        // The matrix was not remade: the register is as it was (a free one stays free).
+        RMHdr[n] = start_[n];
+        RMFile[n] = startFile_[n];
+        RMUsed[n] = startUsed_[n];
+        continue;
+      }
+      if (m.lbound(1) != 1 - kFrame || m.lbound(2) != 1 - kFrame || m.lbound(3) != 1) {
+        if (n == 0) continue;
+        RMUsed[n] = 0;
+        if (n == 4) RMUndoValid = 0;
+        continue;
+      }
+      RMHdr[n].ImgXXXX = m.ubound(1) - kFrame;
+      RMHdr[n].ImgYYYY = m.ubound(2) - kFrame;
+      RMHdr[n].ImgNofB = m.ubound(3);
+      if (n == 0) accChanged = true;
+      else if (RMHasFileName(n)) RMFile[n] = "<Lost file connection>";
+    }
+    // The undo copy tells whether the accumulator changed; without one it may have.
+    if (undoMade ? !(RMHdr[0] == RMHdr[4]) || !(RM00 == RM04) : accMayChange) accChanged = true;
+    if (accChanged) RMAccChanged = -1;
+  }
+  bool operationRan = false;
+  bool released = false;  // the operands and work registers were released
+  bool undoMade = false;
+  bool accMayChange = false;
+
+ private:
+  FIXHeader start_[kRegisterCount];
+  std::string startFile_[kRegisterCount];
+  int16_t startUsed_[kRegisterCount];
+};
+
 class Engine {
  public:
   Engine(std::string& command, std::string& kind, int32_t& l1, int32_t& l2, int32_t& l3,
@@ -96,6 +171,8 @@ class Engine {
       : Command(command), Kind(kind), cells_{&command, {&l1, &l2, &l3, &l4}, {&d1, &d2}, {&t1, &t2}} {}
 
   void run() {
+    FailureGuard guard;
+    guard_ = &guard;
     int step = 1;
     while (step <= 17) {
       if (TestFlag == -1) {
@@ -171,6 +248,7 @@ class Engine {
         return savePrompt();
       case 7:
         if (!kind_->loadCycle) return true;
+        guard_->operationRan = true;
         if (RMSkipCount < 1) {
           DIPRegStore(RM04, 4);
           if (FIXErrCode != 0) {
@@ -178,6 +256,7 @@ class Engine {
                                                                  : ": Operand loading error."));
             return false;
           }
+          guard_->undoMade = true;
         } else {
           RMHdr[0] = RMHdr[4];
         }
@@ -207,6 +286,8 @@ class Engine {
         return true;
       case 13: {
         CommandCall call(parseRecipe(findCommandRow(commandKey(Command))->recipe), cells_);
+        guard_->operationRan = true;
+        guard_->accMayChange = kind_->changed > 0;
         (*operation_)(call);
         return true;
       }
@@ -215,6 +296,7 @@ class Engine {
         releaseOperand(9, RMTopAutoLoaded);
         return true;
       case 15:
+        guard_->released = true;
         if (TestFlag != -1) {
           const uint8_t code = FIXErrCode;
           for (int32_t n = kScratchFirst; n < kRegisterCount; ++n) DIPRegFree(RMMatrix(n), n);
@@ -296,6 +378,7 @@ class Engine {
   const KindInfo* kind_ = nullptr;
   const CommandOperation* operation_ = nullptr;
   bool promptAllowed_ = true;
+  FailureGuard* guard_ = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,178 @@
+// Walks the whole command table: every bound command with a recipe runs once plainly, then
+// with an abort at each poll and with each file operation and memory check failing in turn
+// (spread over at most a few dozen points each; QUELBA_INJECT_ALL=1 tries every one), and
+// the walker's invariants are checked after each run. Commands without a recipe are listed
+// as such, commands that need a person as skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "inject/walker.h"
+#include "mainwindow/all_commands.h"
+#include "registers/command_table.h"
+
+namespace qlb::test {
+namespace {
+
+bool injectAll() {
+  const char* v = std::getenv("QUELBA_INJECT_ALL");
+  return v && std::string(v) == "1";
+}
+
+struct Entry {
+  std::string key;
+  const WalkFamily* family = nullptr;
+  std::string command;  // the family's name of it
+  const char* skip = nullptr;
+};
+
+std::vector<Entry> entries() {
+  std::vector<Entry> list;
+  for (const auto& [key, op] : commandBindings()) {
+    Entry e{key};
+    for (const WalkFamily& f : walkFamilies())
+      for (const std::string& c : f.commands)
+        if (!e.family && commandKey(c) == key) {
+          e.family = &f;
+          e.command = c;
+        }
+    for (const WalkSkip& s : walkSkips())
+      if (commandKey(s.command) == key) e.skip = s.reason;
+    list.push_back(e);
+  }
+  return list;
+}
+
+std::string printable(std::string key) {
+  while (!key.empty() && key.back() == '-') key.pop_back();
+  return key;
+}
+
+struct Totals {
+  int covered = 0, skipped = 0, noRecipe = 0, runs = 0, aborts = 0, failures = 0, broken = 0;
+} totals;
+
+class CommandWalk : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
+  const Entry& e = GetParam();
+  const std::string name = printable(e.key);
+  if (e.skip) {
+    ++totals.skipped;
+    std::printf("[walk] %-28s skipped: %s\n", name.c_str(), e.skip);
+    GTEST_SKIP() << e.skip;
+  }
+  if (!e.family) {
+    ++totals.noRecipe;
+    std::printf("[walk] %-28s no recipe\n", name.c_str());
+    GTEST_SKIP() << "no recipe";
+  }
+  ++totals.covered;
+  const bool all = injectAll();
+  int runs = 0, aborts = 0, failures = 0, broken = 0;
+  auto record = [&](const Injection& inj, const WalkOutcome& out) {
+    ++runs;
+    for (const std::string& b : out.broken) {
+      ++broken;
+      ADD_FAILURE() << e.command << ", " << inj.text() << ": " << b;
+    }
+  };
+  const WalkOutcome plain = walkOnce(*e.family, e.command, Injection{});
+  record(Injection{}, plain);
+  EXPECT_EQ(plain.code, e.family->plainCode) << e.command << ": the recipe does not run through";
+  const int abortCap = e.family->ciPoints ? e.family->ciPoints : 60;
+  const int failureCap = e.family->ciPoints ? e.family->ciPoints : 12;
+  for (int k : spreadPoints(plain.polls, all ? plain.polls : abortCap)) {
+    const Injection inj{Injection::Abort, FaultPoint::Open, k};
+    record(inj, walkOnce(*e.family, e.command, inj));
+    ++aborts;
+  }
+  for (FaultPoint p : {FaultPoint::Open, FaultPoint::Read, FaultPoint::Write, FaultPoint::Memory}) {
+    const int n = plain.operations[static_cast<int>(p)];
+    for (int k : spreadPoints(n, all ? n : failureCap)) {
+      const Injection inj{Injection::Fail, p, k};
+      record(inj, walkOnce(*e.family, e.command, inj));
+      ++failures;
+    }
+  }
+  totals.runs += runs;
+  totals.aborts += aborts;
+  totals.failures += failures;
+  totals.broken += broken;
+  std::printf("[walk] %-28s runs %4d  aborts %3d  failures %3d  broken %d\n", name.c_str(), runs, aborts, failures,
+              broken);
+}
+
+std::string testName(const ::testing::TestParamInfo<Entry>& info) {
+  std::string s;
+  for (unsigned char c : info.param.key)
+    s += std::isalnum(c) ? static_cast<char>(c) : '_';
+  return s + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandWalk, ::testing::ValuesIn(entries()), testName);
+
+// The faults the walk found, each as the run that showed it; they must stay mended even where
+// the spread of the injection points passes them by.
+struct Regression {
+  const char* command;
+  Injection injection;
+  const char* fault;
+};
+const Regression kRegressions[] = {
+    {"Add", {Injection::Abort, FaultPoint::Open, 1},
+     "an abort left the accumulator half done without the change flag, so it seemed to hold its file"},
+    {"Hardy", {Injection::Abort, FaultPoint::Open, 3}, "the same for a resampling into the accumulator"},
+    {"Add", {Injection::Fail, FaultPoint::Memory, 1},
+     "a refused undo copy left register 4 with the accumulator's header over its old matrix"},
+    {"RegisterKopie", {Injection::Fail, FaultPoint::Memory, 1},
+     "a refused register copy left the target's header over its old matrix"},
+    {"Freistellen/Pro", {Injection::Fail, FaultPoint::Memory, 1},
+     "a refused work register kept a header over its old matrix"},
+    {"GeoDeleteSOP", {Injection::Abort, FaultPoint::Open, 1},
+     "an abort left the secondary operand with its old header and file over a remade matrix"},
+    {"Riesenbild kombinieren", {Injection::Fail, FaultPoint::Read, 1}, "a read failure ended with code 0"},
+    {"Riesenbild kombinieren", {Injection::Fail, FaultPoint::Write, 1}, "a write failure ended with code 0"},
+    {"Riesenbild/Add", {Injection::Fail, FaultPoint::Open, 2}, "an unreadable second source ended with code 0"},
+    {"Hardy/Groß", {Injection::Fail, FaultPoint::Write, 1}, "a failed target ended with code 0"},
+};
+
+TEST(CommandWalkRegressions, MendedFaultsStayMended) {
+  for (const Regression& r : kRegressions) {
+    SCOPED_TRACE(std::string(r.command) + ", " + r.injection.text() + ": " + r.fault);
+    const WalkFamily* family = nullptr;
+    for (const WalkFamily& f : walkFamilies())
+      for (const std::string& c : f.commands)
+        if (c == r.command) family = &f;
+    ASSERT_NE(family, nullptr);
+    const WalkOutcome out = walkOnce(*family, r.command, r.injection);
+    EXPECT_TRUE(out.fired);
+    for (const std::string& b : out.broken) ADD_FAILURE() << b;
+  }
+}
+
+class Summary : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::printf("[walk] commands covered %d, skipped %d, without recipe %d; runs %d, aborts %d, failures %d, "
+                "invariants broken %d\n",
+                totals.covered, totals.skipped, totals.noRecipe, totals.runs, totals.aborts, totals.failures,
+                totals.broken);
+  }
+};
+
+}  // namespace
+}  // namespace qlb::test
+
+int main(int argc, char** argv) {
+  // The table is walked as the program fills it; the list of tests comes from it.
+  qlb::registerEveryCommand();
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new qlb::test::Summary);
+  return RUN_ALL_TESTS();
+}
