@@ -301,7 +301,7 @@ TEST_F(HardyCommand, FailuresShowTheirBoxes) {
                   "No or  to less control point pairs\r\n\r\nPlease use pass point dialog to enter or read from a "
                   ".pas file.");
       } else {
-        EXPECT_EQ(FIXErrCode, large ? 0 : c.code);
+        EXPECT_EQ(FIXErrCode, c.code);
         EXPECT_EQ(box.title, "Error message");
         EXPECT_EQ(box.text, std::string(large ? "Hardy large-image transformation, Error code "
                                               : "Hardy multiquadratic transformation, error code ") +

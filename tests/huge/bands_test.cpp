@@ -119,7 +119,8 @@ TEST_F(BandsTest, CombineRefusesMissingAndUnlikeBandFiles) {
     SCOPED_TRACE(c.what);
     c.spoil();
     SUBTilBandCombine(last);
-    EXPECT_EQ(FIXErrCode, 0);
+    // A band file that cannot be opened ends with the open's code.
+    EXPECT_EQ(FIXErrCode, std::string(c.what) == "missing" ? 38 : 0);
     EXPECT_EQ(ui.statusText(), "Combine huge-image from single band: Source file mount error.");
     EXPECT_FALSE(fileExists(dir.file("ortho_combi.fix")));
     EXPECT_EQ(fixOpenRowFileCount(), 0);
@@ -143,7 +144,7 @@ TEST_F(BandsTest, TargetsThatCannotBeCreated) {
   std::filesystem::create_directory(dir.file("ortho_combi.fix"));
   std::string last = hugeBandName(src, 2);
   SUBTilBandCombine(last);
-  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_NE(FIXErrCode, 0);
   EXPECT_EQ(ui.statusText(), "Combine huge-image from single band: Target image initialisation error.");
   EXPECT_EQ(fixOpenRowFileCount(), 0);
 }

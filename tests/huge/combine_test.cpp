@@ -94,7 +94,7 @@ TEST_F(CombineTest, RunTimeFailures) {
 }
 
 // The first difference decides: width before height before bands before corners. The
-// report shows its code; closing the sources leaves 0 and no target is made.
+// report shows its code, the command ends with it and no target is made.
 TEST_F(CombineTest, HeaderMismatchesInOrder) {
   struct Case {
     int32_t x, y, bands;
@@ -121,7 +121,7 @@ TEST_F(CombineTest, HeaderMismatchesInOrder) {
     ui.statusHistory.clear();
     ui.boxAnswers.push_back(MsgAnswer::Ok);
     combine(a, b, dir.file("t.fix"), "Add");
-    EXPECT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(FIXErrCode, c.code);
     EXPECT_NE(std::find(ui.statusHistory.begin(), ui.statusHistory.end(), c.status), ui.statusHistory.end());
     ASSERT_EQ(ui.boxes.size(), 1u);
     const std::string& text = ui.boxes[0].text;
@@ -166,7 +166,7 @@ TEST_F(CombineTest, SourcesThatCannotBeOpened) {
   EXPECT_EQ(ui.statusHistory.front(), "Combine 2 huge-images: Source image 1 mount error" + none);
   ui.statusHistory.clear();
   combine(a, none, dir.file("t.fix"), "Add");
-  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(FIXErrCode, 38);
   EXPECT_EQ(ui.statusHistory.front(), "Combine 2 huge-images: Source image 2 mount error" + none);
   EXPECT_EQ(ui.boxes.size(), 2u);
   EXPECT_FALSE(fileExists(dir.file("t.fix")));

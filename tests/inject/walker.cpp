@@ -191,7 +191,7 @@ const std::map<std::string, std::string>& walkSamples() {
     m(1, 1) = 4, m(1, 2) = 7, m(2, 1) = 2, m(2, 2) = 6;
     MATWrite(m, "walk matrix", 0, 0, tmp.file("in.mat"));
     s["in.mat"] = readAll(tmp.file("in.mat"));
-    s["in.dem"] = DemLayout{}.bytes();
+    s["in.dem"] = DemLayout{.columns = 5, .lines = 60}.bytes();
     s["N50E010.dt2"] = std::string(size_t{3428} + size_t{1801} * (3601 + 6) * 2, '\0');
     s["in.txt"] = "A text file\r\nof two lines\r\n";
     s["N50E010.dt1"] = std::string(size_t{3428} + size_t{601} * (1201 + 6) * 2, '\0');
