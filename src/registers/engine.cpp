@@ -112,20 +112,10 @@ class FailureGuard {
   }
   ~FailureGuard() {
     if (FIXErrCode == 0 || FIXErrCode == err::Cancelled || !operationRan) return;
-    // A failure that ended the command before its last steps leaves the operands it loaded
-    // and the work registers to be released here, as those steps do.
-    if (!released) {
-      const uint8_t code = FIXErrCode;
-      try {
-        releaseOperand(8, RMSopAutoLoaded);
-        releaseOperand(9, RMTopAutoLoaded);
-        if (TestFlag != -1)
-          for (int32_t n = kScratchFirst; n < kRegisterCount; ++n) DIPRegFree(RMMatrix(n), n);
-      } catch (...) {
-        // Shrinking a matrix to one element does not fail; a destructor must not throw.
-      }
-      FIXErrCode = code;
-    }
+    // A failure that ended the command at once left the work registers as they were; one
+    // the run gave a file's name holds no longer that file's pixels.
+    for (int32_t n = kScratchFirst; n < kRegisterCount; ++n)
+      if (RMUsed[n] == -1 && RMFile[n] != startFile_[n] && RMHasFileName(n)) RMFile[n] = "<Lost file connection>";
     bool accChanged = false;
     for (int32_t n = 0; n < kRegisterCount; ++n) {
       const FIXMatrix& m = RMMatrix(n);
@@ -154,7 +144,6 @@ class FailureGuard {
     if (accChanged) RMAccChanged = -1;
   }
   bool operationRan = false;
-  bool released = false;  // the operands and work registers were released
   bool undoMade = false;
   bool accMayChange = false;
 
@@ -296,7 +285,6 @@ class Engine {
         releaseOperand(9, RMTopAutoLoaded);
         return true;
       case 15:
-        guard_->released = true;
         if (TestFlag != -1) {
           const uint8_t code = FIXErrCode;
           for (int32_t n = kScratchFirst; n < kRegisterCount; ++n) DIPRegFree(RMMatrix(n), n);
