@@ -137,7 +137,7 @@ std::vector<Command> commands() {
          std::string last = in("src_#0002.fix");
          SUBTilBandCombine(last);
        },
-       0},
+       59},
   };
 }
 

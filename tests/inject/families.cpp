@@ -263,7 +263,7 @@ const std::vector<WalkFamily>& walkFamilies() {
 
       // ---- exchange ----
       family("imports", {"Bitmap-Import", "Tiff-Import", "Tetrabild-Import", "Listen-Import", "Rohdaten-Import",
-                         "Grd-Import", "Grd-Import/Offset", "Hgt-Import", "Bil-Import", "Dem-Import"},
+                         "Grd-Import", "Grd-Import/Offset", "Hgt-Import", "Bil-Import"},
              {.kind = "NEW"},
              [](WalkRun& run) {
                if (run.req.Command == "Hgt-Import" || run.req.Command == "Bil-Import") singleTile(run);
