@@ -31,6 +31,7 @@
 #include "relief/shade_kernel.h"
 #include "rta/earth.h"
 #include "rta/processor_state.h"
+#include "rta/tables.h"
 
 namespace qlb {
 
@@ -86,6 +87,7 @@ void registerStandardResets() {
   registerReset(InitStep::PlotLibrary, "SVG reader and skeleton colour", resetSvgReader);
   registerReset(InitStep::FontsAndAssembler, "raster font glyph table", resetRafGlyphTable);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
+  registerReset(InitStep::FontsAndAssembler, "RT assembler tables", resetRtaTables);
   registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
   registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);
   registerReset(InitStep::Tools, "mouse tools", resetToolState);

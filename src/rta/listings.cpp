@@ -1,0 +1,225 @@
+#include "rta/listings.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "rta/processor_state.h"
+#include "rta/tables.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr size_t kSymbolBlock = 1000;
+
+// A non-negative integer with at least `digits` digits ("0000", "000000"); others through
+// the shared pattern.
+std::string zeroPadded(int64_t v, int digits) {
+  if (v < 0) return formatPattern(static_cast<double>(v), std::string(digits, '0'));
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) < digits) s.insert(0, digits - s.size(), '0');
+  return s;
+}
+
+std::string rightAligned(std::string s, size_t width) {
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+// Longer texts keep their last `width` characters (counters beyond the column).
+std::string rightAlignedTail(const std::string& s, size_t width) {
+  return s.size() > width ? s.substr(s.size() - width) : rightAligned(s, width);
+}
+
+bool validAddress(int64_t a) { return a >= 0 && a < static_cast<int64_t>(RTASymbols.size()); }
+
+const std::string& symbolName(int32_t a) {
+  static const std::string none;
+  return validAddress(a) ? RTASymbols[a].Name : none;
+}
+
+double symbolValue(int32_t a) { return validAddress(a) ? RTASymbols[a].Value : 0.0; }
+
+std::string dashes(size_t n) { return std::string(n, '-') + kCrLf; }
+
+std::string lineNumber(size_t i) { return zeroPadded(static_cast<int64_t>(i), 4); }
+
+// A value of the halt report in 21 characters, its pattern chosen by its size.
+std::string haltValue(double v) {
+  const char* pattern = "#.0000##########E+00";
+  if (v == 0)
+    pattern = "###0.0000############";
+  else if (std::fabs(v) > 0.001 && std::fabs(v) < 10000)
+    pattern = "###0.0###############";
+  return textFixed(formatPattern(v, pattern), 21);
+}
+
+const char* trueFalse(int16_t flag) { return flag != 0 ? "True" : "False"; }
+
+}  // namespace
+
+std::string RTAFormatValue7(double x) {
+  if (!std::isfinite(x)) return "*******";
+  std::string s;
+  const bool integer = x == std::nearbyint(x);
+  if (integer && x > -999999 && x < 9999999) {
+    s = formatPattern(x, "######0");
+  } else if (!integer && x > -9999 && x < 99999) {
+    s = formatPattern(x, "####0.0");
+  } else {
+    s = replaceAll(formatPattern(x, "#.0E+00"), "E+", "E");
+    if (s.size() > 7) return "*******";
+  }
+  return rightAligned(s, 7);
+}
+
+std::string RTAExecProtocol() {
+  std::string out;
+  out += kCrLf;
+  out += "EXECUTION PROTOCOL";
+  out += kCrLf;
+  out += "==================";
+  out += kCrLf;
+  out += kCrLf;
+  out += "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3   EXECUTIONS      ERRORS LAST ERROR CODE";
+  out += kCrLf;
+  out += dashes(96);
+  for (size_t i = 0; i < RTACode.size(); ++i) {
+    const RTACodeLine& c = RTACode[i];
+    if (c.Instr.empty()) continue;
+    out += lineNumber(i) + ' ' + textFixed(c.Instr, 7);
+    out += textFixed(symbolName(c.Addr1), 8) + ' ';
+    out += textFixed(symbolName(c.Addr2), 8) + ' ';
+    out += textFixed(symbolName(c.Addr3), 8);
+    out += rightAlignedTail(formatPattern(c.Executions, "###########0"), 12);
+    out += rightAlignedTail(formatPattern(c.Errors, "###########0"), 12);
+    out += rightAligned(formatPattern(c.LastErrorCode, "###0"), 4) + ' ';
+    if (c.LastErrorCode != 0) out += "(" + FIXDescErrorText(c.LastErrorCode) + ")";
+    out += kCrLf;
+  }
+  out += dashes(96);
+  return out;
+}
+
+std::string RTACodeListing() {
+  std::string out;
+  out += kCrLf;
+  out += "CODE TABLE";
+  out += kCrLf;
+  out += "==========";
+  out += kCrLf;
+  out += kCrLf;
+  out += "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3  ADDR1  ADDR2  ADDR3   VALUE1  VALUE2  VALUE3";
+  out += kCrLf;
+  out += dashes(84);
+  for (size_t i = 0; i < RTACode.size(); ++i) {
+    const RTACodeLine& c = RTACode[i];
+    if (c.Instr.empty()) continue;
+    const int32_t addr[3] = {c.Addr1, c.Addr2, c.Addr3};
+    out += lineNumber(i) + ' ' + textFixed(c.Instr, 7);
+    for (int32_t a : addr) out += textFixed(symbolName(a), 8) + ' ';
+    for (int32_t a : addr) out += zeroPadded(a, 6) + ' ';
+    for (int32_t a : addr) out += RTAFormatValue7(symbolValue(a)) + ' ';
+    out += kCrLf;
+  }
+  out += dashes(84);
+  return out;
+}
+
+std::string RTASymbolListing(int16_t full) {
+  const bool all = full == -1;
+  std::string out;
+  out += kCrLf;
+  out += all ? "FULL SYMBOL TABLE" : "SYMBOL TABLE";
+  out += kCrLf;
+  out += all ? "=================" : "============";
+  out += kCrLf;
+  out += kCrLf;
+  out += "ADDR   T NAME                     VALUE";
+  out += kCrLf;
+  out += dashes(74);
+
+  // The symbol lines go straight into one text; the blocks of 1000 symbols are reported as
+  // they are appended, after the lines are made, as a user of large tables sees them.
+  const size_t count = RTASymbols.size();
+  const std::string highest = std::to_string(static_cast<int64_t>(count) - 1);
+  std::string body;
+  body.reserve(count * (all ? 58 : 16));
+  for (size_t a = 0; a < count; ++a) {
+    if (a % kSymbolBlock == 0)
+      platform().setStatusText("Protocollate symbol " + std::to_string(a) + "/" + highest);
+    const RTASymbolEntry& s = RTASymbols[a];
+    if (!all && s.T == "E") continue;
+    body += zeroPadded(static_cast<int64_t>(a), 6);
+    body += ' ';
+    body += s.T.empty() ? ' ' : s.T[0];
+    body += ' ';
+    body += textFixed(s.Name, 24);
+    body += ' ';
+    body += textFixed(formatGeneral(s.Value), 22);
+    body += ' ';
+    body += kCrLf;
+  }
+  for (size_t first = 0; first < count; first += kSymbolBlock)
+    platform().setStatusText("Table symbol " + std::to_string(first) + "/" + highest);
+  out += body;
+
+  out += dashes(74);
+  out += "TYPE T: P = PRE DEFINED SYMBOL, A = ARRAY POINTER, E = ARRAY ELEMENT";
+  out += kCrLf;
+  out += dashes(74);
+  return out;
+}
+
+std::string RTAHaltReport(int32_t ip, int32_t next, int32_t ic) {
+  static const RTACodeLine kNoLine;
+  const RTACodeLine& c =
+      (ip >= 0 && static_cast<size_t>(ip) < RTACode.size()) ? RTACode[ip] : kNoLine;
+  const int32_t addr[3] = {c.Addr1, c.Addr2, c.Addr3};
+
+  std::string out;
+  out += "IC             :" + std::to_string(ic) + kCrLf;
+  out += "IP             :" + zeroPadded(ip, 4) + kCrLf;
+  out += kCrLf;
+  out += "Instruction    :" + textFixed(c.Instr, 7);
+  for (int32_t a : addr) out += ' ' + textFixed(symbolName(a), 21);
+  out += kCrLf;
+  out += "Op Address     :        ";
+  for (int k = 0; k < 3; ++k) out += (k ? " " : "") + zeroPadded(addr[k], 6) + std::string(15, ' ');
+  out += kCrLf;
+  out += "Op Value Pre   :        ";
+  for (double v : {RTAOperandA, RTAOperandB, RTAOperandC}) out += haltValue(v) + ' ';
+  out += kCrLf;
+  out += "Op Value Post  :        " + haltValue(symbolValue(c.Addr1)) + kCrLf;
+
+  const bool get = c.Instr == "get";
+  if (get || c.Instr == "put") {
+    const char* kind = get ? "Get" : "Put";
+    const double t = roundHalfEven(get ? RTAOperandB + RTAOperandC : RTAOperandA + RTAOperandB);
+    const double highestAddress = static_cast<double>(RTASymbols.size()) - 1;
+    const std::string target = std::fabs(t) < 1e15 ? std::to_string(static_cast<int64_t>(t))
+                                                    : formatGeneral(t);
+    out += std::string(kind) + " Address    :        " + textFixed(target, 21) + kCrLf;
+    out += std::string(kind) + " Value Post :        ";
+    out += (t > 0 && t < highestAddress) ? haltValue(RTASymbols[static_cast<size_t>(t)].Value)
+                                         : std::string("***");
+    out += kCrLf;
+  } else {
+    out += std::string("No get/put ...") + kCrLf;
+    out += std::string("No get/put ...") + kCrLf;
+  }
+  out += kCrLf;
+  out += "Error Code     : " + std::to_string(FIXErrCode) + " (" + FIXDescErrorText(FIXErrCode) +
+         ")" + kCrLf;
+  out += std::string("Exit Signal    : ") + trueFalse(RTAExit) + kCrLf;
+  out += std::string("Halt Signal    : ") + trueFalse(RTAHalt) + kCrLf;
+  out += "Next IP        : " + zeroPadded(next, 4) + kCrLf;
+  RTAReportText = out;
+  return out;
+}
+
+}  // namespace qlb
