@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one reader for a while: bash scripts/fuzz.sh TARGET SECONDS
 # TARGET is a folder of tests/fuzz/corpus (fix, bmp, tiff, hgt, bil, gridfloat, dted, usgsdem,
-# asciigrid, xyz, raw, tetra, matrix, passpoints, help, svg, vpa, settings). Builds the
+# asciigrid, xyz, raw, tetra, matrix, passpoints, help, svg, vpa, settings, rta). Builds the
 # libFuzzer targets with clang and the sanitizers in build-fuzz, starts from the corpus and
 # keeps what it finds in build-fuzz/found/TARGET; an input that fails is written there as
 # crash-*, timeout-* or leak-*: add it to the corpus once the fault is mended.

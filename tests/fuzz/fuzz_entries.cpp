@@ -37,6 +37,11 @@
 #include "plot/vpa.h"
 #include "registers/engine.h"
 #include "registers/registers.h"
+#include "rta/assembler.h"
+#include "rta/earth.h"
+#include "rta/listings.h"
+#include "rta/processor_state.h"
+#include "rta/tables.h"
 
 #ifdef QUELBA_FUZZ_QT
 #include "core/ui/qt_platform.h"
@@ -215,6 +220,24 @@ void gridFloat(const std::string& path, const uint8_t* data, size_t size) {
   runCommand("Flt-Import", "NEW");
 }
 
+// An RTA source file as the debugger and the engines read it, assembled with the earth figure
+// (the halt window is missing, which counts as "Continue"), then every listing of the tables
+// it left and a halt report at each of its code lines.
+void rtaSource(const std::string& path, const uint8_t*, size_t) {
+  RTAAssemble(RTASourceRead(path), EarthRadius, EarthFlattening, 0, 0, 0, 0, 1, 1);
+  RTAExecProtocol();
+  RTACodeListing();
+  RTASymbolListing(0);
+  RTASymbolListing(-1);
+  for (size_t ip = 0; ip < RTACode.size(); ++ip) {
+    const RTACodeLine& c = RTACode[ip];
+    RTAOperandA = RTASymbols.at(c.Addr1).Value;
+    RTAOperandB = RTASymbols.at(c.Addr2).Value;
+    RTAOperandC = RTASymbols.at(c.Addr3).Value;
+    RTAHaltReport(static_cast<int32_t>(ip), static_cast<int32_t>(ip) + 1, 1);
+  }
+}
+
 const std::vector<Entry> kEntries = {
     {"fix", ".fix", openFile},
     {"bmp", ".bmp", bmp},
@@ -235,6 +258,7 @@ const std::vector<Entry> kEntries = {
     {"vpa", ".vpa", vpa},
     {"settings", ".ini", settings},
     {"pos", ".pos", posFile},
+    {"rta", ".rta", rtaSource},
 };
 
 std::string gFolder;
@@ -257,6 +281,8 @@ void resetState() {
   resetSvgReader();
   resetVpa();
   EXCTifReset();
+  resetRtaTables();
+  resetRtaProcessorState();
   ImageDegreeX = ImageDegreeY = 1;
   PixelArcsecX = PixelArcsecY = 3;
   TestFlag = 0;

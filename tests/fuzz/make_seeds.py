@@ -230,3 +230,12 @@ put("settings", "huge-degrees", "[HgtBilSize]\nImageDegreeX=1e300\nPixelArcsecY=
 put("settings", "far-positions", "[PIF]\nFileKeyName=<>[]\nLatStart=1\nLatEnd=2\nLatLen=2000000000\n"
     "LonStart=-5\nLonEnd=4\nLonLen=2\nLatReplaceStr=<>\nLonReplaceStr=[]\n")
 put("settings", "german-numbers", "[hconf]\nmaxangle=22,5\n[options]\noptharggfac=\"7\"\n")
+
+put("rta", "example", "_var a\r\nm:\r\nadd a 1.5\r\ncmplt a 10 m\r\nexit\r\n_end\r\n")
+put("rta", "array", "_name Demo~run\\v2\r\n_dim V 2.5\r\nstart: ; label\r\nput 1.5 V i\r\n"
+    "get r0 V i\r\nerrjump start\r\nmov a \xb6\r\n\r\nb\r\nEND\r\nexit\r\n")
+put("rta", "cp1252", b"_name L\xe4nge\r\nmul x' \xae \xb6\r\n\xb0(\r\nadd y' \xaef Cy'\r\n"
+    b"mov z' \xa0\xa0\r\n")
+put("rta", "errors", "; errors\n\nfoo x\nmov a b c d\n_dim a 4\n_dim b 1e6\n_dim c -2\n"
+    "add a " + "L" * 1030 + " c\n_dim X 999999\n_var " + "n" * 1030 + "\nmov a b\n")
+put("rta", "big-array", "_dim big 99999\r\nmov big(99999) 1e308\r\nmov -1e400 .5e-320\r\n")
