@@ -58,6 +58,13 @@ std::string haltValue(double v) {
   return textFixed(formatPattern(v, pattern), 21);
 }
 
+// The head of a listing: an empty line, the title underlined with "=", an empty line, the
+// column titles and a rule of `width` dashes.
+std::string listingHead(const std::string& title, const char* columns, size_t width) {
+  return std::string(kCrLf) + title + kCrLf + std::string(title.size(), '=') + kCrLf + kCrLf +
+         columns + kCrLf + dashes(width);
+}
+
 const char* trueFalse(int16_t flag) { return flag != 0 ? "True" : "False"; }
 
 }  // namespace
@@ -78,16 +85,9 @@ std::string RTAFormatValue7(double x) {
 }
 
 std::string RTAExecProtocol() {
-  std::string out;
-  out += kCrLf;
-  out += "EXECUTION PROTOCOL";
-  out += kCrLf;
-  out += "==================";
-  out += kCrLf;
-  out += kCrLf;
-  out += "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3   EXECUTIONS      ERRORS LAST ERROR CODE";
-  out += kCrLf;
-  out += dashes(96);
+  std::string out = listingHead(
+      "EXECUTION PROTOCOL",
+      "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3   EXECUTIONS      ERRORS LAST ERROR CODE", 96);
   for (size_t i = 0; i < RTACode.size(); ++i) {
     const RTACodeLine& c = RTACode[i];
     if (c.Instr.empty()) continue;
@@ -106,16 +106,9 @@ std::string RTAExecProtocol() {
 }
 
 std::string RTACodeListing() {
-  std::string out;
-  out += kCrLf;
-  out += "CODE TABLE";
-  out += kCrLf;
-  out += "==========";
-  out += kCrLf;
-  out += kCrLf;
-  out += "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3  ADDR1  ADDR2  ADDR3   VALUE1  VALUE2  VALUE3";
-  out += kCrLf;
-  out += dashes(84);
+  std::string out = listingHead(
+      "CODE TABLE",
+      "LINE INSTR  SYMBOL1  SYMBOL2  SYMBOL3  ADDR1  ADDR2  ADDR3   VALUE1  VALUE2  VALUE3", 84);
   for (size_t i = 0; i < RTACode.size(); ++i) {
     const RTACodeLine& c = RTACode[i];
     if (c.Instr.empty()) continue;
@@ -132,16 +125,8 @@ std::string RTACodeListing() {
 
 std::string RTASymbolListing(int16_t full) {
   const bool all = full == -1;
-  std::string out;
-  out += kCrLf;
-  out += all ? "FULL SYMBOL TABLE" : "SYMBOL TABLE";
-  out += kCrLf;
-  out += all ? "=================" : "============";
-  out += kCrLf;
-  out += kCrLf;
-  out += "ADDR   T NAME                     VALUE";
-  out += kCrLf;
-  out += dashes(74);
+  std::string out = listingHead(all ? "FULL SYMBOL TABLE" : "SYMBOL TABLE",
+                                "ADDR   T NAME                     VALUE", 74);
 
   // The symbol lines go straight into one text; the blocks of 1000 symbols are reported as
   // they are appended, after the lines are made, as a user of large tables sees them.

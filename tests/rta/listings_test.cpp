@@ -153,60 +153,17 @@ TEST_F(RtaGolden, SymbolListings) {
       "--------------------------------------------------------------------------",
   });
   EXPECT_EQ(RTASymbolListing(0), shortListing);
-  EXPECT_EQ(RTASymbolListing(-1), crlfLines({
-      "",
-      "FULL SYMBOL TABLE",
-      "=================",
-      "",
-      "ADDR   T NAME                     VALUE",
-      "--------------------------------------------------------------------------",
-      "000000 P .                        0                      ",
-      "000001 P ..                       0                      ",
-      "000002 P pi                       3.14159265358979       ",
-      "000003 P pi/2                     1.5707963267949        ",
-      "000004 P pi/4                     0.785398163397448      ",
-      "000005 P e                        2.71828182845906       ",
-      "000006 P \xC2\xAE                        6371000                ",
-      "000007 P \xC2\xAE" "f                       0                      ",
-      "000008 P \xC2\xB0(                       0.0174532925199433     ",
-      "000009 P (\xC2\xB0                       57.2957795130824       ",
-      "000010 P eps                      1E-99                  ",
-      "000011 P max                      9.999999999999E+99     ",
-      "000012 P r0                       0                      ",
-      "000013 P r1                       0                      ",
-      "000014 P r2                       0                      ",
-      "000015 P r3                       0                      ",
-      "000016 P r4                       0                      ",
-      "000017 P r5                       0                      ",
-      "000018 P r6                       0                      ",
-      "000019 P r7                       0                      ",
-      "000020 P \xC2\xA0                        0                      ",
-      "000021 P x                        0                      ",
-      "000022 P y                        0                      ",
-      "000023 P z                        0                      ",
-      "000024 P x'                       0                      ",
-      "000025 P y'                       0                      ",
-      "000026 P z'                       0                      ",
-      "000027 P Rx                       6371000                ",
-      "000028 P Ry                       6371000                ",
-      "000029 P Rx'                      6371000                ",
-      "000030 P Ry'                      6371000                ",
-      "000031 P Cx                       0                      ",
-      "000032 P Cy                       0                      ",
-      "000033 P Cx'                      0                      ",
-      "000034 P Cy'                      0                      ",
-      "000035 P \xC2\xA0\xC2\xA0                       0                      ",
-      "000036 A V                        37                     ",
-      "000037 E V(0)                     0                      ",
-      "000038 E V(1)                     1.5                    ",
-      "000039 E V(2)                     0                      ",
-      "000040   start                    1                      ",
-      "000041   1.5                      1.5                    ",
-      "000042   i                        1                      ",
-      "--------------------------------------------------------------------------",
-      "TYPE T: P = PRE DEFINED SYMBOL, A = ARRAY POINTER, E = ARRAY ELEMENT",
-      "--------------------------------------------------------------------------",
-  }));
+  // The full listing: its own title, and the elements after their pointer.
+  std::string full = shortListing;
+  const std::string shortTitle = "SYMBOL TABLE\r\n============";
+  full.replace(full.find(shortTitle), shortTitle.size(), "FULL SYMBOL TABLE\r\n=================");
+  full.insert(full.find("000040   start"),
+              crlfLines({
+                  "000037 E V(0)                     0                      ",
+                  "000038 E V(1)                     1.5                    ",
+                  "000039 E V(2)                     0                      ",
+              }));
+  EXPECT_EQ(RTASymbolListing(-1), full);
 }
 
 TEST_F(RtaGolden, HaltReports) {
