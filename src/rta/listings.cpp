@@ -1,5 +1,6 @@
 #include "rta/listings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -33,6 +34,25 @@ std::string rightAligned(std::string s, size_t width) {
 // Longer texts keep their last `width` characters (counters beyond the column).
 std::string rightAlignedTail(const std::string& s, size_t width) {
   return s.size() > width ? s.substr(s.size() - width) : rightAligned(s, width);
+}
+
+// Appends a text cut or filled with blanks to `width` characters; ASCII texts (almost every
+// symbol name and number) without decoding them.
+void appendFixed(std::string& out, const std::string& s, size_t width) {
+  bool ascii = s.size() <= width;
+  for (size_t i = 0; ascii && i < s.size(); ++i) ascii = static_cast<unsigned char>(s[i]) < 0x80;
+  if (!ascii) {
+    out += textFixed(s, width);
+    return;
+  }
+  out += s;
+  out.append(width - s.size(), ' ');
+}
+
+// The general number format; whole numbers below 1E15 are their digits.
+std::string generalValue(double v) {
+  if (std::fabs(v) < 1e15 && v == std::nearbyint(v)) return std::to_string(static_cast<int64_t>(v));
+  return formatGeneral(v);
 }
 
 bool validAddress(int64_t a) { return a >= 0 && a < static_cast<int64_t>(RTASymbols.size()); }
@@ -128,30 +148,29 @@ std::string RTASymbolListing(int16_t full) {
   std::string out = listingHead(all ? "FULL SYMBOL TABLE" : "SYMBOL TABLE",
                                 "ADDR   T NAME                     VALUE", 74);
 
-  // The symbol lines go straight into one text; the blocks of 1000 symbols are reported as
-  // they are appended, after the lines are made, as a user of large tables sees them.
+  // The symbol lines go straight into the result, reserved once; the blocks of 1000 symbols
+  // are reported after the lines are made, as a user of large tables sees them.
+  constexpr size_t kLineLength = 6 + 1 + 1 + 1 + 24 + 1 + 22 + 1 + 2;
   const size_t count = RTASymbols.size();
   const std::string highest = std::to_string(static_cast<int64_t>(count) - 1);
-  std::string body;
-  body.reserve(count * (all ? 58 : 16));
+  out.reserve(out.size() + (all ? count : std::min<size_t>(count, 4096)) * kLineLength + 300);
   for (size_t a = 0; a < count; ++a) {
     if (a % kSymbolBlock == 0)
       platform().setStatusText("Protocollate symbol " + std::to_string(a) + "/" + highest);
     const RTASymbolEntry& s = RTASymbols[a];
     if (!all && s.T == "E") continue;
-    body += zeroPadded(static_cast<int64_t>(a), 6);
-    body += ' ';
-    body += s.T.empty() ? ' ' : s.T[0];
-    body += ' ';
-    body += textFixed(s.Name, 24);
-    body += ' ';
-    body += textFixed(formatGeneral(s.Value), 22);
-    body += ' ';
-    body += kCrLf;
+    out += zeroPadded(static_cast<int64_t>(a), 6);
+    out += ' ';
+    out += s.T.empty() ? ' ' : s.T[0];
+    out += ' ';
+    appendFixed(out, s.Name, 24);
+    out += ' ';
+    appendFixed(out, generalValue(s.Value), 22);
+    out += ' ';
+    out += kCrLf;
   }
   for (size_t first = 0; first < count; first += kSymbolBlock)
     platform().setStatusText("Table symbol " + std::to_string(first) + "/" + highest);
-  out += body;
 
   out += dashes(74);
   out += "TYPE T: P = PRE DEFINED SYMBOL, A = ARRAY POINTER, E = ARRAY ELEMENT";
