@@ -38,17 +38,31 @@ void finish(int32_t tn, const std::string& text) {
   QLBNormSet(RMHdr[tn], kPrintingNorm);
 }
 
+// Whether run register r holds an image its header describes. A run that failed on its
+// own values leaves one and the others go on; one refused its memory leaves none, and the
+// joins would then read a register that is not there.
+bool made(int32_t r) {
+  const FIXMatrix& m = RMMatrix(r);
+  const FIXHeader& h = RMHdr[r];
+  return RMUsed[r] == -1 && m.hasDims() && m.lbound(1) == -kFrame + 1 && m.ubound(1) == h.ImgXXXX + kFrame &&
+         m.lbound(2) == -kFrame + 1 && m.ubound(2) == h.ImgYYYY + kFrame && m.ubound(3) == h.ImgNofB;
+}
+
 // The pixelwise maximum of registers a and b into register r; the inputs are released
-// afterwards unless TestFlag is -1. False when the user aborted.
+// afterwards unless TestFlag is -1. False when the user aborted or the join itself failed.
 bool merge(int32_t a, int32_t b, FIXMatrix& R, int32_t rn) {
+  const uint8_t before = FIXErrCode;
+  FIXErrCode = 0;
   SUBAriOperate(RMMatrix(a), a, RMMatrix(b), b, R, rn, "MAX");
+  const bool failed = FIXErrCode != 0;
+  if (!failed) FIXErrCode = before;
   if (TestFlag != -1) {
     for (int32_t n : {a, b}) {
       RMUsed[n] = 0;
       RMMatrix(n).redim(0, 1, 0, 1, 0, 1);
     }
   }
-  return DIPAborted != -1;
+  return DIPAborted != -1 && !failed;
 }
 
 void severalEquidistances(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mode,
@@ -59,7 +73,7 @@ void severalEquidistances(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, in
     platform().setAuxText("ÄQ " + formatPattern(q, "###0.00"));
     const int32_t r = kFirstRun + k - 1;
     SUBRelContourGen(S, sn, RMMatrix(r), r, runLineValue(n, k), mode, q);
-    if (DIPAborted == -1) return;
+    if (DIPAborted == -1 || (FIXErrCode != 0 && !made(r))) return;
     ++k;
   }
   switch (n) {

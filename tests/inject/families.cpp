@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fix/image_io.h"
+#include "contours/pos_store.h"
 #include "geometry/control_points.h"
 #include "exchange/tile_settings.h"
 #include "huge/tiles.h"
@@ -228,6 +229,34 @@ const std::vector<WalkFamily>& walkFamilies() {
                if (run.req.Command == "Böschungsschummerung") run.req.D1 = 0;
              }),
 
+      family("Brewer shading", {"Brewer-Farbschummerung"}, {.D1 = 0, .D2 = 120}),
+      family("morphometry",
+             {"Hangneigung", "HangneigungUmlaufend", "Hangexposition", "HangexpositionUmlaufend",
+              "HangneigungUndExposition", "Geripplinien", "Wendelinien", "Wechsellinien"},
+             {.kind = "UN0", .D1 = 1, .D2 = 360}),
+
+      // ---- contour lines ----
+      family("contour lines",
+             {"Höhenlinie", "Höhenlinien2Äq", "Höhenlinien3Äq", "Höhenlinien4Äq", "Einzelhöhenlinien", "Normhöhenlinien"},
+             {.L1 = 1, .D1 = 40, .D2 = 20, .P1 = 10, .P2 = 5},
+             [](WalkRun& run) {
+               if (run.req.Command == "Normhöhenlinien") run.req.L1 = 0;
+               if (run.req.Command == "Einzelhöhenlinien") {
+                 run.req.D1 = 30, run.req.D2 = 90;
+                 run.CmdParD[0] = 150, run.CmdParD[1] = 200;
+               }
+             }),
+      // The store holds what the sample position file holds; the file dialogs answer with it
+      // and with "out.pos".
+      family("contour number positions",
+             {"HLZ-Posit-Sichern", "HLZ-Posit-Laden", "HLZ-Posit-Anzeigen", "HLZ-Posit-Editieren", "HLZ-Posit-Löschen",
+              "HLZ-Posit-Hilfe"},
+             {.kind = "NIL"},
+             [](WalkRun& run) {
+               SUBHlzTextToPos(walkSamples().at("in.pos"));
+               if (run.req.Command == "HLZ-Posit-Löschen") run.ui->boxAnswers.push_back(MsgAnswer::Yes);
+             }),
+
       // ---- geometry ----
       family("resampling", {"Pixel hälftig umsampeln", "Vergrößerung", "VergrößerungXY", "Verkleinerung", "Drehung",
                             "Drehstreckung", "ZFaktorierung", "Georeset"},
@@ -263,7 +292,7 @@ const std::vector<WalkFamily>& walkFamilies() {
 
       // ---- exchange ----
       family("imports", {"Bitmap-Import", "Tiff-Import", "Tetrabild-Import", "Listen-Import", "Rohdaten-Import",
-                         "Grd-Import", "Grd-Import/Offset", "Hgt-Import", "Bil-Import"},
+                         "Grd-Import", "Grd-Import/Offset", "Hgt-Import", "Bil-Import", "Dem-Import"},
              {.kind = "NEW"},
              [](WalkRun& run) {
                if (run.req.Command == "Hgt-Import" || run.req.Command == "Bil-Import") singleTile(run);

@@ -140,6 +140,10 @@ const Regression kRegressions[] = {
     {"Riesenbild kombinieren", {Injection::Fail, FaultPoint::Write, 1}, "a write failure ended with code 0"},
     {"Riesenbild/Add", {Injection::Fail, FaultPoint::Open, 2}, "an unreadable second source ended with code 0"},
     {"Hardy/Groß", {Injection::Fail, FaultPoint::Write, 1}, "a failed target ended with code 0"},
+    {"Höhenlinien2Äq", {Injection::Fail, FaultPoint::Memory, 2},
+     "a run refused its memory, the join went on and left the accumulator's header over no matrix"},
+    {"Höhenlinien4Äq", {Injection::Fail, FaultPoint::Memory, 10},
+     "the same for a join that refused its memory"},
 };
 
 TEST(CommandWalkRegressions, MendedFaultsStayMended) {

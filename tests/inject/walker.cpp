@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "contours/pos_store.h"
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/progress.h"
@@ -191,10 +192,30 @@ const std::map<std::string, std::string>& walkSamples() {
     m(1, 1) = 4, m(1, 2) = 7, m(2, 1) = 2, m(2, 2) = 6;
     MATWrite(m, "walk matrix", 0, 0, tmp.file("in.mat"));
     s["in.mat"] = readAll(tmp.file("in.mat"));
-    s["in.dem"] = DemLayout{.columns = 5, .lines = 60}.bytes();
+    // A profile's first record holds 146 elevations and all of them are stored, so a profile
+    // shorter than 130 would reach beyond the frame (a refusal by design).
+    s["in.dem"] = DemLayout{.columns = 5, .lines = 140}.bytes();
     s["N50E010.dt2"] = std::string(size_t{3428} + size_t{1801} * (3601 + 6) * 2, '\0');
     s["in.txt"] = "A text file\r\nof two lines\r\n";
     s["N50E010.dt1"] = std::string(size_t{3428} + size_t{601} * (1201 + 6) * 2, '\0');
+    // A position store of two numbers of three characters each.
+    resetHlzPosStore();
+    HlzPosRecord& pos = HlzPosStore;
+    pos.HlzPosEquidistance = 20;
+    pos.HlzPosImageX = kWalkW;
+    pos.HlzPosImageY = kWalkH;
+    pos.HlzPosPercent = {0, 5000, 7000};
+    pos.HlzPosText = {"", "120", "140"};
+    pos.HlzPosDigits.resize(3);
+    for (size_t i = 0; i < 3; ++i) pos.HlzPosDigits[i].resize(i == 0 ? 1 : 3);
+    for (size_t i = 1; i <= 2; ++i)
+      for (size_t k = 1; k <= 3; ++k) {
+        pos.HlzPosDigits[i].DigitX[k] = static_cast<int32_t>(2 + k);
+        pos.HlzPosDigits[i].DigitY[k] = static_cast<int32_t>(10 * i);
+        pos.HlzPosDigits[i].DigitRotation[k] = 15.0 * static_cast<double>(k);
+      }
+    SUBHlzPosToText(s["in.pos"]);
+    resetHlzPosStore();
     resetProgram(tmp.path());
     return s;
   }();
