@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_entries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +86,12 @@ class FuzzPlatform : public HeadlessPlatform {
   std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string& text) override {
     return text;
   }
+  // A user who has waited a second presses Abort: a long operation must poll the abort and
+  // stop, so an input that still runs on past the fuzzer's time limit is one that does not.
+  void processEvents() override {
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(1)) FIXAbortFlag = -1;
+  }
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 #ifdef QUELBA_FUZZ_QT
   std::optional<std::string> settingGet(const std::string& section, const std::string& key) override {
     return store ? store->settingGet(section, key) : HeadlessPlatform::settingGet(section, key);
@@ -308,9 +315,11 @@ void setUp() {
   fs::create_directories(folder);
   gFolder = folder.string();
   setWorkFolder(gFolder);
-  // A machine with 1 GB to give: a grid a file asks for beyond that is refused with code 50
-  // (a larger one would be read), and the fuzzer's own limit of 3 GB is never reached.
-  setAvailableMemoryOverride(uint64_t{1} << 30);
+  // A machine with 256 MB to give: a grid a file asks for beyond that is refused with code
+  // 50 (a larger one would be read). Clearing an image of that size under the sanitizers
+  // takes about a second, so a small file asking for a large image stays within the fuzzer's
+  // time limit, and the fuzzer's own limit of 3 GB is never reached.
+  setAvailableMemoryOverride(uint64_t{256} << 20);
   SUBProgramInit();
   smallJournal();
   PLTInit();
@@ -324,6 +333,7 @@ void runOne(const Entry& entry, const uint8_t* data, size_t size) {
   p.openPath = path;
   p.savePath = gFolder + "/output" + entry.extension;
   p.values.clear();
+  p.started = std::chrono::steady_clock::now();
   entry.run(path, data, size);
   p.values.clear();
   fixCloseAllRowFiles();
