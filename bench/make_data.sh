@@ -1,8 +1,10 @@
 #!/bin/sh
-# Writes the images of the comparisons in bench/README.md into the work folder (about 6 GB);
+# Writes the images of the comparisons in bench/README.md into the work folder (about 8 GB);
 # a file that is there already is kept.
 # Usage: bench/make_data.sh RUNNER WORK
 set -e
+# No .aux.xml statistics files beside the data.
+export GDAL_PAM_ENABLED=NO
 RUN=$1
 W=$2
 if [ ! -x "$RUN" ] || [ -z "$W" ]; then
@@ -19,11 +21,81 @@ image ramp 8000 8000 3 SINGLE grey.fix
 image holes 8000 8000 1 SINGLE holes.fix
 image surface 8000 8000 1 SINGLE dem.fix
 image surface 4000 4000 1 SINGLE small.fix
+image surface 2000 2000 1 SINGLE part.fix
+image ramp 8000 8000 1 SINGLE ramp.fix
 # The DEM as the Float32 GeoTIFF that gdaldem reads in the slope and exposition rows.
 [ -s "$W/dem.tif" ] || gdal_translate -q -of GTiff -ot Float32 "$W/dem.vrt" "$W/dem.tif"
+# The DEM as an ESRI GridFloat file (raw Float32, northern row first, with its header).
+if [ ! -s "$W/dem.flt" ]; then
+  gdal_translate -q -of ENVI "$W/dem.vrt" "$W/dem.flt"
+  printf 'ncols 8000\nnrows 8000\nxllcorner 10\nyllcorner 45\ncellsize 0.001\nbyteorder LSBFIRST\n' >"$W/dem.hdr"
+fi
+# The rotation by 30 degrees about the centre as three control points of the DEM (image
+# (i, j), whose geo position is (i, j), is GDAL's pixel i - 0.5, line 8000 - j + 0.5) and the
+# target grid the command detects (-999 .. 9000 in 10000 pixels both ways), as gdalwarp's
+# -te and -ts.
+if [ ! -s "$W/rotate-grid.txt" ]; then
+  python3 - "$W" <<'PY'
+import math, subprocess, sys
+w, n, a = sys.argv[1], 8000, math.radians(30)
+c = (1 + n) / 2
+def turned(x, y):
+    return (c + (x - c) * math.cos(a) + (y - c) * math.sin(a), c - (x - c) * math.sin(a) + (y - c) * math.cos(a))
+cmd = ["gdal_translate", "-q", "-of", "VRT"]
+for i, j in ((1, 1), (n, 1), (1, n)):
+    gx, gy = turned(i, j)
+    cmd += ["-gcp", repr(i - 0.5), repr(n - j + 0.5), repr(gx), repr(gy)]
+subprocess.run(cmd + [w + "/dem.vrt", w + "/rotate-gcp.vrt"], check=True)
+open(w + "/rotate-grid.txt", "w").write("-te -999.5 -999.5 9000.5 9000.5 -ts 10000 10000\n")
+PY
+fi
+# The DEM as the XYZ list our exporter writes (about 2 GB).
+[ -s "$W/dem.lst" ] || "$RUN" --load "0=$W/dem.fix" --command Listen-Export --kind RON --answer "$W/dem.lst"
+# The DEM as an ASCII grid with two decimals.
+[ -s "$W/dem.asc" ] || gdal_translate -q -of AAIGrid -co DECIMAL_PRECISION=2 "$W/dem.vrt" "$W/dem.asc"
+# An elevation tile of 1 degree at 0.45 arc seconds (8001 x 8001 big-endian 16-bit heights),
+# the same bytes as a .bil with its EHdr header for GDAL, the tile as our import makes it
+# (hgt.fix) and as GDAL's Float32 copy (hgt.envi), the sources of the export rows.
+if [ ! -s "$W/N46E007.hgt" ]; then
+  python3 - "$W/N46E007.hgt" <<'PY'
+import array, sys
+n = 8001
+with open(sys.argv[1], "wb") as f:
+    for r in range(n):
+        row = array.array("h", ((c * 7 + r * 3) % 4000 for c in range(n)))
+        if sys.byteorder == "little":
+            row.byteswap()
+        f.write(row.tobytes())
+PY
+fi
+[ -s "$W/N46E007.bil" ] || cp "$W/N46E007.hgt" "$W/N46E007.bil"
+printf 'BYTEORDER M\nLAYOUT BIL\nNROWS 8001\nNCOLS 8001\nNBANDS 1\nNBITS 16\nPIXELTYPE SIGNEDINT\nULXMAP 7\nULYMAP 47\nXDIM 0.000125\nYDIM 0.000125\n' >"$W/N46E007.hdr"
+[ -s "$W/hgt.envi" ] || gdal_translate -q -of ENVI -ot Float32 "$W/N46E007.bil" "$W/hgt.envi"
+[ -s "$W/hgt.fix" ] || "$RUN" --set ImageDegreeX=1 --set ImageDegreeY=1 --set PixelArcsecX=0.45 --set PixelArcsecY=0.45 \
+  --command Hgt-Import --kind NEW --answer "$W/N46E007.hgt" --values 7,46 --save "0=$W/hgt.fix"
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.
 [ -s "$W/rgb.bmp" ] || "$RUN" --load "0=$W/rgb.fix" --command Bitmap-Export --kind RON --answer "$W/rgb.bmp"
 [ -s "$W/rgb.tif" ] || "$RUN" --load "0=$W/rgb.fix" --command Tiff-Export --kind RON --answer "$W/rgb.tif"
 [ -s "$W/rgb.envi" ] || gdal_translate -q -of ENVI "$W/rgb.bmp" "$W/rgb.envi"
+# ImageMagick reads the same images as 8-bit PPM and 16-bit PGM (the surface rounded to whole
+# values), with resource limits that let it hold an 8000 x 8000 image in memory: the peer
+# rows run convert with MAGICK_CONFIGURE_PATH=$W.
+[ -s "$W/rgb.ppm" ] || gdal_translate -q -of PNM "$W/rgb.envi" "$W/rgb.ppm"
+[ -s "$W/dem.pgm" ] || gdal_translate -q -of PNM -ot UInt16 "$W/dem.vrt" "$W/dem.pgm"
+[ -s "$W/part.pgm" ] || gdal_translate -q -of PNM -ot UInt16 "$W/part.vrt" "$W/part.pgm"
+# The graticule every 100 pixels as ImageMagick draws it: each line as long as ours, from one
+# spacing before the image to two after it.
+[ -s "$W/graticule.mvg" ] || awk 'BEGIN { for (v = 0; v <= 8200; v += 100) {
+  printf "line %d,8000 %d,-200\n", v - 1, v - 1; printf "line -1,%d 8199,%d\n", 8000 - v, 8000 - v } }' >"$W/graticule.mvg"
+cat >"$W/policy.xml" <<'XML'
+<policymap>
+  <policy domain="resource" name="memory" value="8GiB"/>
+  <policy domain="resource" name="map" value="8GiB"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+  <policy domain="resource" name="area" value="4GP"/>
+  <policy domain="resource" name="width" value="64KP"/>
+  <policy domain="resource" name="height" value="64KP"/>
+</policymap>
+XML

@@ -5,6 +5,7 @@
 // writes the synthetic images the comparisons run on. bench/README.md describes the
 // command line.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,10 @@
 #include "core/platform.h"
 #include "fix/image_io.h"
 #include "mainwindow/all_commands.h"
+#include "mainwindow/menu_filter.h"
+#include "mainwindow/menu_table.h"
 #include "core/globals.h"
+#include "exchange/tile_settings.h"
 #include "registers/engine.h"
 #include "registers/files.h"
 #include "registers/registers.h"
@@ -31,10 +35,10 @@ namespace {
 using namespace qlb;
 
 const char* const kUsage =
-    "usage: quelba_run [--load N=FILE]... [--answer PATH]... [--set NAME=VALUE]...\n"
+    "usage: quelba_run [--load N=FILE]... [--answer PATH]... [--values V1,..]... [--set NAME=VALUE]...\n"
     "                  [--command NAME [--kind KIND] [--l1..--l4 INT] [--d1 --d2 REAL]\n"
     "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
-    "                  [--save N=FILE]... [--verbose]\n"
+    "                  [--menu CONTROL] [--save N=FILE]... [--verbose]\n"
     "       quelba_run --make PATTERN X Y BANDS TYPE FILE\n"
     "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files)\n"
@@ -45,12 +49,25 @@ const char* const kUsage =
   std::exit(2);
 }
 
-// Answers the file dialogs of the command with the paths given by --answer, in order;
-// message boxes get their default button (and are shown with --verbose).
+// Answers the file dialogs of the command with the paths given by --answer and its value
+// dialogs with the values given by --values, each in order; message boxes get their default
+// button (and are shown with --verbose).
 class RunnerPlatform : public HeadlessPlatform {
  public:
   std::deque<std::string> answers;
+  std::deque<std::vector<double>> values;
   bool verbose = false;
+  ValueDialogResult valueDialog(const ValueDialogRequest& request) override {
+    ValueDialogResult r;
+    if (values.empty()) {
+      std::cerr << "quelba_run: no --values left for the dialog \"" << request.title << "\"\n";
+      return r;
+    }
+    r.accepted = true;
+    for (size_t k = 0; k < 4; ++k) r.value[k] = k < values.front().size() ? values.front()[k] : request.value[k];
+    values.pop_front();
+    return r;
+  }
   FileDialogResult fileDialog(const FileDialogRequest& request) override {
     FileDialogResult r;
     if (answers.empty()) {
@@ -78,6 +95,16 @@ const OptionGlobal kOptions[] = {
     {"OptExpMaxBit", &OptExpMaxBit}, {"OptGeoIntMod", &OptGeoIntMod}, {"OptGeoOutExp", &OptGeoOutExp},
     {"OptGeoTarMod", &OptGeoTarMod}, {"OptBmpImpNrm", &OptBmpImpNrm}, {"OptMatAriTyp", &OptMatAriTyp},
     {"OptHarGggFac", &OptHarGggFac},
+};
+
+// The real-valued settings: the elevation-tile size and pixel spacing.
+struct RealGlobal {
+  const char* name;
+  double* value;
+};
+const RealGlobal kRealSettings[] = {
+    {"ImageDegreeX", &ImageDegreeX}, {"ImageDegreeY", &ImageDegreeY},
+    {"PixelArcsecX", &PixelArcsecX}, {"PixelArcsecY", &PixelArcsecY},
 };
 
 std::pair<int32_t, std::string> registerAndFile(const std::string& arg) {
@@ -140,8 +167,10 @@ int main(int argc, char** argv) {
   RunnerPlatform platform;
   std::vector<std::pair<int32_t, std::string>> loads, saves;
   std::vector<std::pair<int32_t*, int32_t>> options;
+  std::vector<std::pair<double*, double>> realOptions;
   CommandRequest request;
   bool haveCommand = false;
+  std::string menu;
   double parD[4] = {0, 0, 0, 0};
   std::string parT[3];
   for (int i = 1; i < argc; ++i) {
@@ -158,17 +187,39 @@ int main(int argc, char** argv) {
       saves.push_back(registerAndFile(v));
     else if (a == "--answer")
       platform.answers.push_back(v);
+    else if (a == "--values") {
+      std::vector<double> row;
+      for (size_t start = 0; start <= v.size();) {
+        const size_t comma = std::min(v.find(',', start), v.size());
+        row.push_back(real(v.substr(start, comma - start)));
+        start = comma + 1;
+      }
+      if (row.size() > 4) usage("--values takes at most four values");
+      platform.values.push_back(row);
+    }
     else if (a == "--set") {
       const size_t eq = v.find('=');
+      const auto named = [&](const char* name) {
+        return eq != std::string::npos && eq == std::strlen(name) && v.compare(0, eq, name) == 0;
+      };
       const OptionGlobal* found = nullptr;
       for (const OptionGlobal& o : kOptions)
-        if (eq != std::string::npos && v.compare(0, eq, o.name) == 0 && eq == std::strlen(o.name)) found = &o;
-      if (!found) usage("no option global " + v);
-      options.emplace_back(found->value, integer(v.substr(eq + 1)));
+        if (named(o.name)) found = &o;
+      const RealGlobal* foundReal = nullptr;
+      for (const RealGlobal& o : kRealSettings)
+        if (named(o.name)) foundReal = &o;
+      if (found)
+        options.emplace_back(found->value, integer(v.substr(eq + 1)));
+      else if (foundReal)
+        realOptions.emplace_back(foundReal->value, real(v.substr(eq + 1)));
+      else
+        usage("no option global " + v);
     } else if (a == "--command") {
       request.Command = v;
       haveCommand = true;
-    } else if (a == "--kind")
+    } else if (a == "--menu")
+      menu = v;
+    else if (a == "--kind")
       request.Kind = v;
     else if (a == "--l1")
       request.L1 = integer(v);
@@ -200,6 +251,7 @@ int main(int argc, char** argv) {
   resetRegisters();
   resetSlotTables();
   for (auto [option, value] : options) *option = value;
+  for (auto [option, value] : realOptions) *option = value;
 
   // Opened as the menu opens a file by its name: the register takes the image only once
   // the whole file is read.
@@ -227,6 +279,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (platform.verbose) std::cerr << platform.statusText() << "\n";
+  }
+
+  // A filter menu entry fills the kernel before it sends its command; the click does both.
+  if (!menu.empty()) {
+    registerFilterMenuHandlers();
+    if (!menuHandler(menu) && !findMenuItem(menu)) usage("no menu entry " + menu);
+    menuDispatch(menu, -1);
+    if (FIXErrCode != 0) {
+      std::cerr << "quelba_run: menu entry " << menu << " failed with code " << int{FIXErrCode} << " ("
+                << platform.statusText() << ")\n";
+      return 1;
+    }
   }
 
   for (const auto& [n, file] : saves) {

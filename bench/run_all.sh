@@ -4,7 +4,7 @@
 # goal and "met" or "missed". Makes the data first when it is missing.
 # Usage: bench/run_all.sh [BUILD [WORK [ROUNDS [FILTER]]]]
 #   BUILD   a build folder configured with -DQUELBA_BENCH=ON (default build-bench)
-#   WORK    the folder for the data and results (default /tmp/quelba-bench; about 10 GB)
+#   WORK    the folder for the data and results (default /tmp/quelba-bench; about 20 GB)
 #   ROUNDS  rounds per comparison, at least 5 (default 5)
 #   FILTER  only the comparisons whose name contains this text
 # Exit status 1 when a goal is missed or a command failed.
