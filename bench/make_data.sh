@@ -73,6 +73,20 @@ printf 'BYTEORDER M\nLAYOUT BIL\nNROWS 8001\nNCOLS 8001\nNBANDS 1\nNBITS 16\nPIX
 [ -s "$W/hgt.envi" ] || gdal_translate -q -of ENVI -ot Float32 "$W/N46E007.bil" "$W/hgt.envi"
 [ -s "$W/hgt.fix" ] || "$RUN" --set ImageDegreeX=1 --set ImageDegreeY=1 --set PixelArcsecX=0.45 --set PixelArcsecY=0.45 \
   --command Hgt-Import --kind NEW --answer "$W/N46E007.hgt" --values 7,46 --save "0=$W/hgt.fix"
+# The DEM in 4 x 4 tiles, split by our command (tiles/) and by gdal_retile.py (gdal-tiles/,
+# listed in gdal-tiles.txt): the sources of the rebuild row.
+if [ ! -s "$W/tiles/dem_%d004.fix" ]; then
+  mkdir -p "$W/tiles"
+  cp "$W/dem.fix" "$W/tiles/dem.fix"
+  "$RUN" --command 'Riesenbild kache' --kind NIL --l1 4 --l2 4 --t1 "$W/tiles/dem.fix"
+  rm "$W/tiles/dem.fix"
+fi
+if [ ! -s "$W/gdal-tiles.txt" ]; then
+  rm -rf "$W/gdal-tiles"
+  mkdir "$W/gdal-tiles"
+  gdal_retile.py -q -ps 2000 2000 -of ENVI -targetDir "$W/gdal-tiles" "$W/dem.vrt"
+  find "$W/gdal-tiles" -name 'dem_*' ! -name '*.hdr' | sort >"$W/gdal-tiles.txt"
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.
