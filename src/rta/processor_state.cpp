@@ -6,6 +6,7 @@ int16_t RTABusy = 0;
 int16_t RTAHalt = 0;
 uint8_t RTAAnswer = 0;
 std::function<void(int16_t)> RTASicherheitsabfrage = [](int16_t) { RTAAnswer = 0; };
+std::function<void()> RTADebuggerRefresh = [] {};
 
 void resetRtaProcessorState() {
   RTABusy = 0;

@@ -15,6 +15,10 @@ extern uint8_t RTAAnswer; // answer of the safety question: 2 abort, 1 halt, 0 c
 // its answer in RTAAnswer. The debugger window installs it; without one the answer is 0.
 extern std::function<void(int16_t haltAllowed)> RTASicherheitsabfrage;
 
+// Repaints the RT debugger window; the running processor calls it every 1000 steps. The
+// debugger window installs it; without one it does nothing.
+extern std::function<void()> RTADebuggerRefresh;
+
 void resetRtaProcessorState();
 
 }  // namespace qlb

@@ -28,6 +28,7 @@ int32_t RTAResultAddr = 0;
 std::string RTAOutputText;
 
 int16_t RTAEngineBusy = 0;
+uint64_t RTACodeGeneration = 0;
 
 namespace {
 
@@ -118,6 +119,7 @@ bool beginsNumber(const std::string& name) {
 void resetRtaTables() {
   RTAProgName = "User programm";
   RTACode.clear();
+  ++RTACodeGeneration;
   RTASymbols.clear();
   symbolIndex().clear();
   RTAAdrX = RTAAdrY = RTAAdrZ = 0;
@@ -136,6 +138,7 @@ void resetRtaTables() {
 
 void RTATablesClear() {
   RTACode.assign(1, RTACodeLine{"init", 0, 0, 0, 7, 0, 0, 0});
+  ++RTACodeGeneration;
   RTASymbols.assign(1, RTASymbolEntry{".", 0, "P"});
   symbolIndex().clear();
 }

@@ -60,6 +60,10 @@ extern double RTAOperandA, RTAOperandB, RTAOperandC;  // operand values of the c
 extern int32_t RTAResultAddr;   // symbol the result check examines; 0 none
 extern std::string RTAOutputText;
 
+// Counts the clearings of the code table, so that the processor knows when the program it
+// decoded was replaced.
+extern uint64_t RTACodeGeneration;
+
 // -1 while a projection engine holds the tables, from its own assembly to its end; other
 // assemblies are refused meanwhile (RTAEngineLock).
 extern int16_t RTAEngineBusy;

@@ -1,0 +1,365 @@
+#include "rta/processor.h"
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "core/text.h"
+#include "rta/halt_window.h"
+#include "rta/listings.h"
+#include "rta/opcodes.h"
+#include "rta/processor_state.h"
+#include "rta/tables.h"
+
+namespace qlb {
+
+namespace {
+
+// Steps between two repaints of the debugger and event polls.
+constexpr int32_t kRefreshSteps = 1000;
+
+struct Mnemonic {
+  std::string_view name;
+  RTAOp op;
+};
+
+// The groups of the classes, in the order the mnemonics are compared. The numeric
+// functions of class 2 are not decoded here: their lines raise 116.
+constexpr Mnemonic kClassM1[] = {{"mov", RTAOp::Mov}, {"clr", RTAOp::Clr}, {"jump", RTAOp::Jump}};
+constexpr Mnemonic kClassM2[] = {
+    {"add", RTAOp::Add}, {"sub", RTAOp::Sub}, {"mul", RTAOp::Mul}, {"div", RTAOp::Div}};
+constexpr Mnemonic kClass1[] = {{"neg", RTAOp::Neg}, {"abs", RTAOp::Abs}};
+constexpr Mnemonic kClass3[] = {{"cmpgt", RTAOp::Cmpgt}, {"cmpge", RTAOp::Cmpge},
+                                {"cmplt", RTAOp::Cmplt}, {"cmple", RTAOp::Cmple},
+                                {"cmpeq", RTAOp::Cmpeq}, {"cmpne", RTAOp::Cmpne}};
+constexpr Mnemonic kClass4[] = {{"tstgt", RTAOp::Tstgt}, {"tstge", RTAOp::Tstge},
+                                {"tstlt", RTAOp::Tstlt}, {"tstle", RTAOp::Tstle},
+                                {"tsteq", RTAOp::Tsteq}, {"tstne", RTAOp::Tstne}};
+constexpr Mnemonic kClass5[] = {{"adrof", RTAOp::Adrof}, {"get", RTAOp::Get}, {"put", RTAOp::Put}};
+constexpr Mnemonic kClass6[] = {
+    {"input", RTAOp::Input}, {"output", RTAOp::Output}, {"pause", RTAOp::Pause},
+    {"proof", RTAOp::Proof}, {"info", RTAOp::Info},     {"cls", RTAOp::Cls},
+    {"printn", RTAOp::Printn}, {"prints", RTAOp::Prints}, {"save", RTAOp::Save},
+    {"read", RTAOp::Read},   {"write", RTAOp::Write}};
+constexpr Mnemonic kClass7[] = {
+    {"init", RTAOp::Nop},       {"nop", RTAOp::Nop},         {"mode", RTAOp::Mode},
+    {"halt", RTAOp::Halt},      {"errcode", RTAOp::Errcode}, {"errjump", RTAOp::Errjump},
+    {"exit", RTAOp::Exit},      {"end", RTAOp::Nop},         {"_var", RTAOp::Nop},
+    {"_dim", RTAOp::Nop},       {"_config", RTAOp::Nop},     {"_name", RTAOp::Nop}};
+
+template <size_t N>
+RTAOp lookup(const Mnemonic (&group)[N], const std::string& instr) {
+  for (const Mnemonic& m : group)
+    if (m.name == instr) return m.op;
+  return RTAOp::Unknown;
+}
+
+RTAOp decodeLine(const RTACodeLine& c) {
+  switch (c.InstrClass) {
+    case -1: return lookup(kClassM1, c.Instr);
+    case -2: return lookup(kClassM2, c.Instr);
+    case 1: return lookup(kClass1, c.Instr);
+    case 3: return lookup(kClass3, c.Instr);
+    case 4: return lookup(kClass4, c.Instr);
+    case 5: return lookup(kClass5, c.Instr);
+    case 6: return lookup(kClass6, c.Instr);
+    case 7: return lookup(kClass7, c.Instr);
+    default: return RTAOp::Unknown;
+  }
+}
+
+struct DecodedLine {
+  RTAOp op = RTAOp::Unknown;
+  bool keepsErrCode = false;  // "errcode" and "errjump" see the previous step's code
+  bool haltMnemonic = false;  // "halt": the step halts
+  int32_t addr1 = 0, addr2 = 0, addr3 = 0;
+};
+
+struct DecodedProgram {
+  uint64_t generation = ~uint64_t{0};
+  std::vector<DecodedLine> lines;
+  // The highest code line from 1 up with a recorded error code; 0 none. Kept up to date by
+  // the runs, so that the result of a run costs nothing however long the program.
+  int32_t highestErrorLine = 0;
+};
+
+DecodedProgram& program() {
+  static DecodedProgram p;
+  return p;
+}
+
+void decode(DecodedProgram& p) {
+  p.generation = RTACodeGeneration;
+  p.lines.resize(RTACode.size());
+  p.highestErrorLine = 0;
+  for (size_t i = 0; i < RTACode.size(); ++i) {
+    const RTACodeLine& c = RTACode[i];
+    DecodedLine& d = p.lines[i];
+    d.op = decodeLine(c);
+    d.keepsErrCode = c.Instr == "errcode" || c.Instr == "errjump";
+    d.haltMnemonic = c.Instr == "halt";
+    d.addr1 = c.Addr1;
+    d.addr2 = c.Addr2;
+    d.addr3 = c.Addr3;
+    if (i >= 1 && c.LastErrorCode != 0) p.highestErrorLine = static_cast<int32_t>(i);
+  }
+}
+
+double sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+// A symbol address from Int(p) + Int(q): 96 and address 0 outside the table.
+int32_t pointerAddress(double p, double q, int32_t highestSymbol) {
+  const double addr = std::floor(p) + std::floor(q);
+  const int32_t a = RTAIntChecked(addr);
+  if (a < 0 || a > highestSymbol) {
+    FIXErrCode = rtaerr::NothingPointer;
+    return 0;
+  }
+  return a;
+}
+
+// Stores an arithmetic result; a result the hardware cannot represent is the fault 88 and
+// leaves the symbol as it was.
+inline void store(RTASymbolEntry* s, int32_t addr, double v) {
+  if (std::isfinite(v))
+    s[addr].Value = v;
+  else
+    FIXErrCode = rtaerr::Fault;
+}
+
+// One instruction of the classes -1 to 1 and 3 to 7 (class 6 aside); returns Next IP.
+int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol) {
+  const double a = RTAOperandA, b = RTAOperandB, c = RTAOperandC;
+  switch (d.op) {
+    case RTAOp::Mov: s[d.addr1].Value = b; return ip + 1;
+    case RTAOp::Clr: s[d.addr1].Value = 0; return ip + 1;
+    case RTAOp::Jump: return RTAIntChecked(a);
+    case RTAOp::Add: RTAResultAddr = d.addr1; store(s, d.addr1, a + b); return ip + 1;
+    case RTAOp::Sub: RTAResultAddr = d.addr1; store(s, d.addr1, a - b); return ip + 1;
+    case RTAOp::Mul:
+      RTAResultAddr = d.addr1;
+      if (std::fabs(a) > kRtaMax || std::fabs(b) > kRtaMax) {
+        s[d.addr1].Value = sgn(a) * sgn(b) * kRtaMax;
+        FIXErrCode = rtaerr::Overflow;
+      } else {
+        store(s, d.addr1, a * b);
+      }
+      return ip + 1;
+    case RTAOp::Div:
+      RTAResultAddr = d.addr1;
+      if (b == 0) {
+        s[d.addr1].Value = sgn(a) * 1E-99;
+        FIXErrCode = rtaerr::DivisionByZero;
+      } else {
+        store(s, d.addr1, a / b);
+      }
+      return ip + 1;
+    case RTAOp::Neg: RTAResultAddr = d.addr1; store(s, d.addr1, 0 - a); return ip + 1;
+    case RTAOp::Abs: s[d.addr1].Value = std::fabs(a); return ip + 1;
+
+    case RTAOp::Cmpgt: return a > b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Cmpge: return a >= b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Cmplt: return a < b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Cmple: return a <= b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Cmpeq: return a == b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Cmpne: return a != b ? RTAIntChecked(c) : ip + 1;
+    case RTAOp::Tstgt: return a > 0 ? RTAIntChecked(b) : ip + 1;
+    case RTAOp::Tstge: return a >= 0 ? RTAIntChecked(b) : ip + 1;
+    case RTAOp::Tstlt: return a < 0 ? RTAIntChecked(b) : ip + 1;
+    case RTAOp::Tstle: return a <= 0 ? RTAIntChecked(b) : ip + 1;
+    case RTAOp::Tsteq: return a == 0 ? RTAIntChecked(b) : ip + 1;
+    case RTAOp::Tstne: return a != 0 ? RTAIntChecked(b) : ip + 1;
+
+    case RTAOp::Adrof:
+      RTAResultAddr = d.addr1;
+      s[d.addr1].Value = d.addr2;
+      return ip + 1;
+    case RTAOp::Get: {
+      const int32_t t = pointerAddress(b, c, highestSymbol);
+      RTAResultAddr = d.addr1;
+      s[d.addr1].Value = s[t].Value;
+      return ip + 1;
+    }
+    case RTAOp::Put: {
+      const int32_t t = pointerAddress(a, b, highestSymbol);
+      RTAResultAddr = t;
+      s[t].Value = c;
+      return ip + 1;
+    }
+
+    case RTAOp::Nop: return ip + 1;
+    case RTAOp::Mode: {
+      const int32_t m = RTAIntChecked(a);
+      RTAMode = m < 0 ? 0 : (m > 2 ? 2 : m);
+      return ip + 1;
+    }
+    case RTAOp::Halt: RTAHalt = -1; return ip + 1;
+    case RTAOp::Exit: RTAExit = -1; return ip;
+    case RTAOp::Errcode:
+      if (FIXErrCode != 0) {
+        s[d.addr1].Value = FIXErrCode;
+        RTAErrHandled = -1;
+        FIXErrCode = 0;
+      } else {
+        s[d.addr1].Value = RTAKeptErrCode;
+        RTAKeptErrCode = 0;
+      }
+      return ip + 1;
+    case RTAOp::Errjump:
+      if (FIXErrCode == 0) return ip + 1;
+      RTAErrHandled = -1;
+      RTAKeptErrCode = FIXErrCode;
+      FIXErrCode = 0;
+      return RTAIntChecked(a);
+
+    default: FIXErrCode = rtaerr::UnknownInstruction; return ip + 1;
+  }
+}
+
+bool isIo(RTAOp op) { return op >= RTAOp::Input && op <= RTAOp::Write; }
+
+// The refusal of a call while a run or an assembly is active; Yes sets the abort signal.
+void refuseBusy() {
+  MessageRequest box;
+  box.text = "Processor call to running processor. Set the Abort flag?";
+  box.title = "RTA: Processor";
+  box.buttons = MsgButtons::YesNoCancel;
+  if (platform().messageBox(box) == MsgAnswer::Yes) {
+    FIXAbortFlag = -1;
+    FIXErrCode = err::Abort;
+  }
+}
+
+}  // namespace
+
+int32_t RTAIntChecked(double x) {
+  const double f = std::floor(x);
+  if (!(f >= -2147483648.0 && f <= 2147483647.0)) throw RTAConversionFault{};
+  return static_cast<int32_t>(f);
+}
+
+int16_t RTAInt16Checked(double x) {
+  const double f = std::floor(x);
+  if (!(f >= -32768.0 && f <= 32767.0)) throw RTAConversionFault{};
+  return static_cast<int16_t>(f);
+}
+
+std::string RTAOperandText(int32_t addr, const char* lineBreak) {
+  if (addr <= 0 || static_cast<size_t>(addr) >= RTASymbols.size()) return std::string();
+  return replaceAll(replaceAll(RTASymbols[addr].Name, "~", " "), "\\", lineBreak);
+}
+
+void RTACodeDecode() { decode(program()); }
+
+void RTAProcessor() {
+  if (RTABusy == -1) {
+    refuseBusy();
+    return;
+  }
+  if (RTACode.empty() || RTASymbols.size() < 2) return;  // nothing assembled yet
+  RTABusy = -1;
+  DecodedProgram& p = program();
+  if (p.generation != RTACodeGeneration || p.lines.size() != RTACode.size()) decode(p);
+  if (RTAMode < 0) RTAMode = 0;
+  if (RTAMode > 2) RTAMode = 2;
+
+  const int32_t highestLine = static_cast<int32_t>(RTACode.size()) - 1;
+  const int32_t highestSymbol = static_cast<int32_t>(RTASymbols.size()) - 1;
+  RTASymbolEntry* s = RTASymbols.data();
+  int32_t ip = 0, ic = 0, next = -1;
+  int32_t refresh = kRefreshSteps;
+
+  for (;;) {
+    // 1, 2: the step's frame and its operands.
+    ++ic;
+    s[0].Value = 0;
+    RTAExit = 0;
+    s[1].Value = ip;
+    const DecodedLine& d = p.lines[ip];
+    RTAOperandA = s[d.addr1].Value;
+    RTAOperandB = s[d.addr2].Value;
+    RTAOperandC = s[d.addr3].Value;
+    RTAResultAddr = 0;
+    // 3: only errcode and errjump see the code the previous step left.
+    if (!d.keepsErrCode) FIXErrCode = 0;
+
+    // 4, 5: the instruction, unless an abort is pending.
+    if (FIXAbortFlag == 0) {
+      try {
+        if (isIo(d.op)) {
+          next = RTAIoInstruction(d.op, ip, d.addr1, d.addr2, d.addr3);
+          s = RTASymbols.data();
+        } else {
+          next = execute(d, ip, s, highestSymbol);
+        }
+      } catch (...) {
+        FIXErrCode = rtaerr::Fault;
+        next = ip + 1;
+      }
+    }
+
+    // 6: the result check.
+    if (RTAResultAddr != 0) {
+      double& v = s[RTAResultAddr].Value;
+      if (!(v >= -kRtaMax)) {
+        v = -kRtaMax;
+        FIXErrCode = rtaerr::Overflow;
+      } else if (v > kRtaMax) {
+        v = kRtaMax;
+        FIXErrCode = rtaerr::Overflow;
+      }
+    }
+
+    // 7: the instruction pointer check.
+    if (FIXAbortFlag == 0 && (next < 1 || next > highestLine)) {
+      if (RTAErrHandled != -1) FIXErrCode = rtaerr::IllegalJump;
+      next = ip + 1;
+    }
+
+    // 8: the statistics of the line.
+    RTACodeLine& line = RTACode[ip];
+    line.Executions += 1;
+    if (FIXErrCode != 0) {
+      line.Errors += 1;
+      line.LastErrorCode = FIXErrCode;
+      if (ip > p.highestErrorLine) p.highestErrorLine = ip;
+    }
+
+    // 9: the halt decision.
+    if (RTAMode == 2 || (RTAMode == 1 && (RTAErrHandled == -1 || FIXErrCode != 0)) ||
+        RTAHalt == -1 || d.haltMnemonic) {
+      RTAHalt = 0;
+      const std::string report = RTAHaltReport(ip, next, ic);
+      RTAHaltWindowShow(kRtaHaltCaption, report);
+      s = RTASymbols.data();
+      if (RTAExit == -1) FIXErrCode = err::Abort;
+    }
+
+    // 10, 11: the end of the step's error handling; the window system every 1000 steps.
+    RTAErrHandled = 0;
+    if (--refresh == 0) {
+      refresh = kRefreshSteps;
+      RTADebuggerRefresh();
+      platform().processEvents();
+      s = RTASymbols.data();
+    }
+
+    // 12, 13: an abort, the exit signal or the end of the code table end the run.
+    if (FIXAbortFlag != 0) {
+      FIXAbortFlag = 0;
+      FIXErrCode = err::Abort;
+      RTAExit = -1;
+    }
+    if (RTAExit == -1 || next > highestLine) break;
+    ip = next;
+  }
+
+  if (FIXErrCode != err::Abort && FIXErrCode != err::Cancelled)
+    FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
+  RTABusy = 0;
+}
+
+}  // namespace qlb
