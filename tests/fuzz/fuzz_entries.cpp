@@ -41,6 +41,7 @@
 #include "rta/assembler.h"
 #include "rta/earth.h"
 #include "rta/listings.h"
+#include "rta/processor.h"
 #include "rta/processor_state.h"
 #include "rta/tables.h"
 
@@ -245,6 +246,15 @@ void rtaSource(const std::string& path, const uint8_t*, size_t) {
   }
 }
 
+// A data file of the RT instruction read: read into an array and beyond the symbol table,
+// written back and read once more.
+void rtaData(const std::string& path, const uint8_t*, size_t) {
+  RTAAssemble("_dim V 40\r\nread input 60\r\nread V(0) 60\r\nwrite V 20\r\n"
+              "read v 50\r\nexit\r\n",
+              EarthRadius, EarthFlattening, 0, 0, 0, 0, 1, 1);
+  RTAProcessor();
+}
+
 const std::vector<Entry> kEntries = {
     {"fix", ".fix", openFile},
     {"bmp", ".bmp", bmp},
@@ -265,6 +275,7 @@ const std::vector<Entry> kEntries = {
     {"vpa", ".vpa", vpa},
     {"settings", ".ini", settings},
     {"pos", ".pos", posFile},
+    {"rtadata", ".dat", rtaData},
     {"rta", ".rta", rtaSource},
 };
 

@@ -238,4 +238,6 @@ put("rta", "cp1252", b"_name L\xe4nge\r\nmul x' \xae \xb6\r\n\xb0(\r\nadd y' \xa
     b"mov z' \xa0\xa0\r\n")
 put("rta", "errors", "; errors\n\nfoo x\nmov a b c d\n_dim a 4\n_dim b 1e6\n_dim c -2\n"
     "add a " + "L" * 1030 + " c\n_dim X 999999\n_var " + "n" * 1030 + "\nmov a b\n")
+put("rtadata", "numbers", " 1.5\r\n-2.5E-07\r\n 1E20\r\n3,25\r\n4D2\r\n")
+put("rtadata", "mixed-ends", "1\n2\r3\r\n\r\nabc\n1e400\n-1e400\n&H1F\n" + "9" * 300 + "\n")
 put("rta", "big-array", "_dim big 99999\r\nmov big(99999) 1e308\r\nmov -1e400 .5e-320\r\n")
