@@ -478,5 +478,36 @@ TEST_F(RtaProcessor, EngineStyleRunsCountPixels) {
   EXPECT_EQ(value("n"), 5.0);
 }
 
+TEST_F(RtaProcessor, EquirectangularProgramAgreesWithProj) {
+  if (!haveTool("proj")) GTEST_SKIP() << "proj (Debian package proj-bin) is not installed";
+  TempDir dir;
+  const double points[][2] = {{10, 20}, {-179.5, -85}, {0, 0}, {123.456789, 45.5}, {180, 89.9}};
+  std::string list;
+  for (const auto& p : points) list += std::to_string(p[0]) + " " + std::to_string(p[1]) + "\n";
+  writeAll(dir.file("pts.txt"), list);
+  std::string out;
+  ASSERT_EQ(runTool("proj +proj=eqc +R=6371004.202957195 " + dir.file("pts.txt"), &out), 0);
+
+  // Degrees to metres with the degree factor and the earth radius of the assembly.
+  RTAAssemble(lines({"mov x' x", "mul x' \xC2\xB0(", "mul x' \xC2\xAE", "mov y' y",
+                     "mul y' \xC2\xB0(", "mul y' \xC2\xAE", "exit"}),
+              6371004.202957195, 0, 0, 0, 0, 0, 1, 1);
+  ASSERT_EQ(FIXErrCode, 0);
+  size_t pos = 0;
+  for (const auto& p : points) {
+    RTASymbols[RTAAdrX].Value = std::stod(std::to_string(p[0]));
+    RTASymbols[RTAAdrY].Value = std::stod(std::to_string(p[1]));
+    RTAProcessor();
+    ASSERT_EQ(FIXErrCode, 0);
+    size_t used = 0;
+    const double x = std::stod(out.substr(pos), &used);
+    pos += used;
+    const double y = std::stod(out.substr(pos), &used);
+    pos += used;
+    EXPECT_NEAR(RTASymbols[RTAAdrX2].Value, x, 0.006) << p[0];
+    EXPECT_NEAR(RTASymbols[RTAAdrY2].Value, y, 0.006) << p[1];
+  }
+}
+
 }  // namespace
 }  // namespace qlb::test
