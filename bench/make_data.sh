@@ -113,3 +113,6 @@ cat >"$W/policy.xml" <<'XML'
   <policy domain="resource" name="height" value="64KP"/>
 </policymap>
 XML
+# A million geographic points for the RTA program run per point, and for proj.
+[ -s "$W/pts.txt" ] || "$RUN" --make-points 1000000 "$W/pts.txt"
+cp "$(dirname "$0")/eqc.rta" "$W/eqc.rta"

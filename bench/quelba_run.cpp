@@ -2,15 +2,19 @@
 // images from disk. It opens Fix files into registers, runs one command by its name through
 // the command engine with the operand kind, parameters and options the menus send, and
 // saves the named registers as Fix files (the write ends with the flush to disk). It also
-// writes the synthetic images the comparisons run on. bench/README.md describes the
-// command line.
+// writes the synthetic images the comparisons run on, and runs an RTA program once per point
+// of a list as a projection engine does. bench/README.md describes the command line.
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -27,6 +31,10 @@
 #include "registers/engine.h"
 #include "registers/files.h"
 #include "registers/registers.h"
+#include "rta/assembler.h"
+#include "rta/earth.h"
+#include "rta/processor.h"
+#include "rta/tables.h"
 
 #include "bench_support.h"
 
@@ -40,6 +48,8 @@ const char* const kUsage =
     "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
     "                  [--menu CONTROL] [--save N=FILE]... [--verbose]\n"
     "       quelba_run --make PATTERN X Y BANDS TYPE FILE\n"
+    "       quelba_run --make-points N FILE\n"
+    "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
     "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files)\n"
     "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n";
@@ -159,10 +169,90 @@ int make(int argc, char** argv) {
   return 0;
 }
 
+// N geographic points "longitude latitude" in degrees, one a line, spread over the globe.
+int makePoints(int argc, char** argv) {
+  if (argc != 4) usage("--make-points needs N FILE");
+  const int32_t n = integer(argv[2]);
+  std::ofstream out(argv[3], std::ios::binary);
+  char line[64];
+  for (int32_t k = 0; k < n; ++k) {
+    // A golden-ratio walk: every point differs, none repeats a row of another.
+    const double lon = -180.0 + 360.0 * std::fmod(k * 0.6180339887498949, 1.0);
+    const double lat = -89.0 + 178.0 * (k + 0.5) / n;
+    std::snprintf(line, sizeof line, "%.6f %.6f\n", lon, lat);
+    out << line;
+  }
+  out.close();
+  return out ? 0 : 1;
+}
+
+// Runs an RTA program once per point, as a projection engine runs it once per pixel: x and y
+// through their addresses, the processor, x' and y' read back and written as "x y" lines
+// with two decimals.
+int runProgram(int argc, char** argv) {
+  if (argc < 4 || argc > 5) usage("--rta needs PROGRAM POINTS");
+  const bool verbose = argc == 5 && std::string(argv[4]) == "--verbose";
+  HeadlessPlatform platform;
+  setPlatform(&platform);
+  resetErrorGlobals();
+  resetRtaTables();
+  resetEarthFigure();
+  RTAAssemble(RTASourceRead(argv[2]), EarthRadius, EarthFlattening, 0, 0, 0, 0, 1, 1);
+  if (FIXErrCode != 0 || !RTAReportText.empty()) {
+    std::cerr << "quelba_run: assembling " << argv[2] << " failed with code " << int{FIXErrCode}
+              << "\n" << RTAReportText;
+    return 1;
+  }
+  std::ifstream in(argv[3], std::ios::binary);
+  if (!in) usage(std::string("cannot read ") + argv[3]);
+  const auto start = std::chrono::steady_clock::now();
+  std::string text, outText;
+  char buf[64];
+  int64_t points = 0;
+  for (std::string line; std::getline(in, line);) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    double xy[2];
+    for (double& v : xy) {
+      while (p < end && (*p == ' ' || *p == '\t')) ++p;
+      const auto r = std::from_chars(p, end, v);
+      if (r.ec != std::errc()) usage("not a point: " + line);
+      p = r.ptr;
+    }
+    RTASymbols[RTAAdrX].Value = xy[0];
+    RTASymbols[RTAAdrY].Value = xy[1];
+    RTAProcessor();
+    if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return 1;
+    for (int32_t a : {RTAAdrX2, RTAAdrY2}) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, RTASymbols[a].Value,
+                                   std::chars_format::fixed, 2);
+      outText.append(buf, r.ptr);
+      outText += a == RTAAdrX2 ? '\t' : '\n';
+    }
+    if (outText.size() > (1 << 16)) {
+      std::fwrite(outText.data(), 1, outText.size(), stdout);
+      outText.clear();
+    }
+    ++points;
+  }
+  std::fwrite(outText.data(), 1, outText.size(), stdout);
+  if (std::fflush(stdout) != 0) return 1;
+  if (verbose) {
+    double steps = 0;
+    for (const RTACodeLine& c : RTACode) steps += c.Executions;
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cerr << points << " runs, " << steps << " steps, " << s << " s, " << steps / s
+              << " steps/s (reading and writing the points included)\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--make") return make(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "--make-points") return makePoints(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "--rta") return runProgram(argc, argv);
 
   RunnerPlatform platform;
   std::vector<std::pair<int32_t, std::string>> loads, saves;

@@ -10,7 +10,7 @@ QUELBA_BUILD="${QUELBA_BUILD:-$QUELBA_ROOT/build}"
 # fonts-droid-fallback: the proportional fallback that many desktops have, so that the tests of
 # the monospaced windows always meet it; fonts-dejavu-core: a fixed-pitch family to find.
 QUELBA_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                 gdal-bin imagemagick libtiff-tools poppler-utils xvfb xauth xdotool libxtst-dev
+                 gdal-bin imagemagick libtiff-tools proj-bin poppler-utils xvfb xauth xdotool libxtst-dev
                  python3-numpy python3-gdal openbox fonts-dejavu-core fonts-droid-fallback)
 
 quelba_install_packages() {
