@@ -85,6 +85,20 @@ float rampValue(int32_t c, int32_t r, int32_t b) {
 // Byte ramps of the colour files.
 inline float rgbValue(int32_t c, int32_t r, int32_t b) { return static_cast<float>((c * 7 + r * 3 + b * 85) % 256); }
 
+// The images of the foreground copy and the broadenings (c, r from 1). The background: a
+// smooth shaded pattern in every band.
+inline float overlayBackground(int32_t c, int32_t r, int32_t b) {
+  return static_cast<float>((c / 3 + r / 5 + b * 40) % 200 + 20);
+}
+// The drawing: strokes of lettering, 2 to 3 pixels wide, in a grid of cells, ink in one to
+// three bands.
+inline float overlayDrawing(int32_t c, int32_t r, int32_t b) {
+  const int32_t x = c % 40, y = r % 60;
+  const bool stroke = (x >= 10 && x < 13 && y >= 10 && y < 50) || (y >= 28 && y < 30 && x >= 10 && x < 30) ||
+                      (x + y >= 60 && x + y < 63 && y >= 20 && y < 50);
+  return stroke && (b == 1 || (c / 40 + b) % 2 == 0) ? 230.0f : 0.0f;
+}
+
 // Writes fix: an x x y image of the given bands and data type with value(c, r, b); with
 // greyLevels the black and white levels 0 and 255.
 template <class Value>

@@ -87,6 +87,16 @@ if [ ! -s "$W/gdal-tiles.txt" ]; then
   gdal_retile.py -q -ps 2000 2000 -of ENVI -targetDir "$W/gdal-tiles" "$W/dem.vrt"
   find "$W/gdal-tiles" -name 'dem_*' ! -name '*.hdr' | sort >"$W/gdal-tiles.txt"
 fi
+# The foreground copy and broadenings: a background, a drawing of lettering in one to three
+# bands and the drawing's ink mask as an 8-bit PGM for ImageMagick.
+image background 8000 8000 3 SINGLE background.fix
+image drawing 8000 8000 3 SINGLE drawing.fix
+if [ ! -s "$W/mask.pgm" ]; then
+  gdal_calc.py --quiet --overwrite --format=GTiff --type=Byte -A "$W/drawing.vrt" --A_band=1 -B "$W/drawing.vrt" \
+    --B_band=2 -C "$W/drawing.vrt" --C_band=3 --outfile="$W/mask.tif" --calc='255*(maximum(maximum(A,B),C)>0.5)'
+  gdal_translate -q -of PNM "$W/mask.tif" "$W/mask.pgm"
+  rm "$W/mask.tif"
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.

@@ -74,17 +74,6 @@ struct Files {
   std::string a, b, av, bv, maskPgm;
 };
 
-// The background: a smooth shaded pattern in every band.
-float background(int32_t c, int32_t r, int32_t b) { return static_cast<float>((c / 3 + r / 5 + b * 40) % 200 + 20); }
-// The drawing: strokes of lettering, 2 to 3 pixels wide, in a grid of cells, ink in one to
-// three bands.
-float drawing(int32_t c, int32_t r, int32_t b) {
-  const int32_t x = c % 40, y = r % 60;
-  const bool stroke = (x >= 10 && x < 13 && y >= 10 && y < 50) || (y >= 28 && y < 30 && x >= 10 && x < 30) ||
-                      (x + y >= 60 && x + y < 63 && y >= 20 && y < 50);
-  return stroke && (b == 1 || (c / 40 + b) % 2 == 0) ? 230.0f : 0.0f;
-}
-
 std::string writeImage(const std::string& name, float (*value)(int32_t, int32_t, int32_t), std::string& vrt) {
   FIXHeader h;
   FIXMatrix m;
@@ -107,8 +96,8 @@ std::string writeImage(const std::string& name, float (*value)(int32_t, int32_t,
 const Files& files() {
   static Files f = [] {
     Files s;
-    s.a = writeImage("a", background, s.av);
-    s.b = writeImage("b", drawing, s.bv);
+    s.a = writeImage("a", overlayBackground, s.av);
+    s.b = writeImage("b", overlayDrawing, s.bv);
     s.maskPgm = benchWorkDir() + "/mask.pgm";
     std::ofstream out(s.maskPgm, std::ios::binary);
     out << "P5\n" << kSize << " " << kSize << "\n255\n";
@@ -116,7 +105,7 @@ const Files& files() {
     for (int32_t r = kSize; r >= 1; --r) {
       for (int32_t c = 0; c < kSize; ++c) {
         bool ink = false;
-        for (int32_t b = 1; b <= kBands; ++b) ink = ink || drawing(c + 1, r, b) > 0.5f;
+        for (int32_t b = 1; b <= kBands; ++b) ink = ink || overlayDrawing(c + 1, r, b) > 0.5f;
         row[c] = static_cast<char>(ink ? 255 : 0);
       }
       out.write(row.data(), kSize);

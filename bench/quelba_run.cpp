@@ -51,7 +51,8 @@ const char* const kUsage =
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
     "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
-    "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files)\n"
+    "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files),\n"
+    "         background and drawing (the images of the foreground copy and the broadenings)\n"
     "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n";
 
 [[noreturn]] void usage(const std::string& why) {
@@ -151,6 +152,10 @@ int make(int argc, char** argv) {
     writePatternFix(file, x, y, bands, type, rampValue<5>, true);
   else if (pattern == "rgb")
     writePatternFix(file, x, y, bands, type, rgbValue, true);
+  else if (pattern == "background")
+    writePatternFix(file, x, y, bands, type, [](int32_t c, int32_t r, int32_t b) { return overlayBackground(c + 1, r, b); });
+  else if (pattern == "drawing")
+    writePatternFix(file, x, y, bands, type, [](int32_t c, int32_t r, int32_t b) { return overlayDrawing(c + 1, r, b); });
   else if (pattern == "holes")
     writeHolesFix(file, x, y);
   else
