@@ -50,14 +50,6 @@ struct Files {
   std::string av, bv, gv;        // their VRTs
 };
 
-void replaceGeoTransform(const std::string& vrt, const std::string& transform) {
-  std::ifstream in(vrt);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t s = text.find("<GeoTransform>") + 14, e = text.find("</GeoTransform>");
-  text.replace(s, e - s, transform);
-  std::ofstream(vrt) << text;
-}
-
 std::string writeImage(const std::string& name, int32_t size, int salt, double swx, double swy, double px,
                        std::string& vrt) {
   FIXHeader h;

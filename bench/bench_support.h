@@ -72,6 +72,16 @@ inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, in
   out << "</VRTDataset>";
 }
 
+// Replaces the GeoTransform of vrt (as writeSingleFixVrt wrote it) by transform.
+inline void replaceGeoTransform(const std::string& vrt, const std::string& transform) {
+  std::ifstream in(vrt);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t s = text.find("<GeoTransform>") + 14, e = text.find("</GeoTransform>");
+  text.replace(s, e - s, transform);
+  std::ofstream(vrt) << text;
+}
+
 // Pixel values of the synthetic images by column c (from 0), row r and band b (from 1).
 // A smooth surface with some texture:
 inline float surfaceValue(int32_t c, int32_t r, int32_t b) {

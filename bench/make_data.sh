@@ -20,6 +20,9 @@ image ramp2 6000 6000 3 SINGLE add-b.fix
 image ramp 8000 8000 3 SINGLE grey.fix
 image holes 8000 8000 1 SINGLE holes.fix
 image surface 8000 8000 1 SINGLE dem.fix
+# The operand of "Mul" in geo coordinates: 7000 x 7000 x 3 with another pixel size and extent
+# (south-west pixel at 300.3, 200.7, pixel 1.1) over grey.fix's grid (1 .. 8000, pixel 1).
+[ -s "$W/geo-b.fix" ] || "$RUN" --make ramp2 7000 7000 3 SINGLE "$W/geo-b.fix" 300.3 200.7 1.1
 image surface 4000 4000 1 SINGLE small.fix
 image surface 2000 2000 1 SINGLE part.fix
 image ramp 8000 8000 1 SINGLE ramp.fix

@@ -47,7 +47,7 @@ const char* const kUsage =
     "                  [--command NAME [--kind KIND] [--l1..--l4 INT] [--d1 --d2 REAL]\n"
     "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
     "                  [--menu CONTROL] [--save N=FILE]... [--verbose]\n"
-    "       quelba_run --make PATTERN X Y BANDS TYPE FILE\n"
+    "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]\n"
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
     "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
@@ -141,7 +141,7 @@ int32_t integer(const std::string& s) {
 }
 
 int make(int argc, char** argv) {
-  if (argc != 8) usage("--make needs PATTERN X Y BANDS TYPE FILE");
+  if (argc != 8 && argc != 11) usage("--make needs PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]");
   const std::string pattern = argv[2], type = argv[6], file = argv[7];
   const int32_t x = integer(argv[3]), y = integer(argv[4]), bands = integer(argv[5]);
   if (pattern == "surface")
@@ -164,12 +164,33 @@ int make(int argc, char** argv) {
     std::cerr << "quelba_run: writing " << file << " failed with code " << int{FIXErrCode} << "\n";
     return 1;
   }
+  // A georeference given: the south-west pixel's centre at (WEST, SOUTH), square pixels.
+  const bool geo = argc == 11;
+  const double west = geo ? real(argv[8]) : 0, south = geo ? real(argv[9]) : 0, pixel = geo ? real(argv[10]) : 0;
+  if (geo) {
+    FIXHeader h;
+    FIXMatrix m;
+    FIXMatRead(h, m, file);
+    h.GeoSWPX = Fixed4::fromDouble(west);
+    h.GeoSWPY = Fixed4::fromDouble(south);
+    h.GeoNEPX = Fixed4::fromDouble(west + pixel * (x - 1));
+    h.GeoNEPY = Fixed4::fromDouble(south + pixel * (y - 1));
+    if (FIXErrCode == 0) FIXMatWrite(h, m, file);
+    if (FIXErrCode != 0) {
+      std::cerr << "quelba_run: georeferencing " << file << " failed with code " << int{FIXErrCode} << "\n";
+      return 1;
+    }
+  }
   // GDAL reads a SINGLE Fix file through a VRT beside it, named as the file with ".vrt".
   if (type == "SINGLE" || pattern == "holes") {
     const size_t dot = file.rfind('.');
     const std::string vrt = (dot == std::string::npos ? file : file.substr(0, dot)) + ".vrt";
     writeSingleFixVrt(vrt, file, x, y, pattern == "holes" ? 1 : bands);
     if (pattern == "holes") addNoDataToVrt(vrt);
+    if (geo)
+      replaceGeoTransform(vrt, std::to_string(west - pixel / 2) + ", " + std::to_string(pixel) + ", 0, " +
+                                   std::to_string(south + pixel * (y - 1) + pixel / 2) + ", 0, " +
+                                   std::to_string(-pixel));
   }
   return 0;
 }
