@@ -1,7 +1,9 @@
 #include "contours/commands.h"
 
 #include "contours/contour_lines.h"
+#include "contours/elevation_colors.h"
 #include "contours/pos_commands.h"
+#include "contours/shadow_contours.h"
 #include "registers/command_table.h"
 
 namespace qlb::contours {
@@ -13,6 +15,11 @@ void registerCommands() {
   bindCommand("Höhenlinien4Äq", &SUBRelContours4Eq);
   bindCommand("Einzelhöhenlinien", &SUBRelSingleContours);
   bindCommand("Normhöhenlinien", &SUBRelNormContours);
+  bindCommand("Höhenschichten", &SUBRelElevationColors);
+  bindCommand("SHL-Dickdünn", &SUBRelShadowContoursThickThin);
+  bindCommand("SHL-Schwarzgrau", &SUBRelShadowContoursBlackGrey);
+  bindCommand("SHL-Schwarzweiss", &SUBRelShadowContoursBlackWhite);
+  bindCommand("SHL-Gefiltert", &SUBRelShadowContoursFiltered);
   bindCommand("HLZ-Posit-Sichern", &SUBHlzPosSave);
   bindCommand("HLZ-Posit-Laden", &SUBHlzPosLoad);
   bindCommand("HLZ-Posit-Anzeigen", &SUBHlzPosShow);

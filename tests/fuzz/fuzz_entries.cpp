@@ -170,6 +170,12 @@ void matrix(const std::string& path, const uint8_t*, size_t) {
   runCommand("MatDump", "NIL", 1, 0, 0, 0, 0, 0, path);
 }
 
+// A colour scale that colours the accumulator by its heights.
+void colourScale(const std::string& path, const uint8_t*, size_t) {
+  smallAccumulator();
+  runCommand("Höhenschichten", "UNI", 0, 0, 0, 0, 0, 0, path);
+}
+
 void passPoints(const std::string& path, const uint8_t*, size_t) {
   SUBGeoPassFileRead(path);
   SUBGeoGroundFileRead(path);
@@ -269,6 +275,7 @@ const std::vector<Entry> kEntries = {
     {"raw", ".raw", raw},
     {"tetra", ".tet", tetra},
     {"matrix", ".mat", matrix},
+    {"colourscale", ".csc", colourScale},
     {"passpoints", ".pas", passPoints},
     {"help", ".txt", helpSource},
     {"svg", ".svg", svg},
