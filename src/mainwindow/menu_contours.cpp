@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "core/errors.h"
+#include "core/filedialogs.h"
 #include "core/globals.h"
+#include "core/platform.h"
 #include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "registers/engine.h"
+#include "registers/registers.h"
 
 namespace qlb {
 
@@ -36,6 +40,10 @@ Row equidistanceRow(const char* label, double& v) { return {label, kEquidistance
 struct Memory {
   double heights[4] = {0, 12.5, 25, 50};
   double normEquidistance = 20;
+  double shadowEquidistance = 20;
+  int32_t broadening = 2, opacity = 50, durability = 50;
+  int32_t colourModel = 3, colourType = 1;
+  double channels[4] = {0, 0, 0, 0};
 };
 Memory memory;
 
@@ -140,6 +148,85 @@ void NormContoursDialog() {
   sendMenuCommand("Normhöhenlinien", "UNI", 0, 0, q, 0);
 }
 
+namespace {
+
+// Item 242: the contour numbers in the secondary operand broadened into the contour lines.
+void copyIntoLinesWithSkirts() {
+  int32_t unusedRow = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Contour line number copy into contour lines with broadening",
+                "Contour line numbers in secondary operand, contour lines in accumulator expected ...",
+                "Broadening pixel", 0, 20, memory.broadening, "Opacity in % (100=full)", 0, 100, memory.opacity,
+                "Durcabilty in % (100=binary)", 0, 100, memory.durability, "", 0, 0, unusedRow, abortFlag);
+  if (abortFlag == -1) return;
+  CommandRequest request{"Freistellen/Farbe", "BIN", memory.broadening, memory.opacity, memory.durability, 0, 0, 0,
+                         "", ""};
+  sendMenuCommand(request);
+}
+
+// The channels of the brown tones 0 .. 7 (channel 4 is 0).
+constexpr double kBrownTones[8][3] = {
+    {0, 160, 255}, {32, 160, 255}, {32, 128, 255}, {0, 128, 255},
+    {64, 160, 255}, {64, 128, 192}, {96, 160, 224}, {128, 192, 255},
+};
+
+// Item 244: colours the (monochrome) contour numbers by a brown tone or channels entered.
+void colourContourNumbers() {
+  if (RMHdr[0].ImgNofB != 1) {
+    MessageRequest box;
+    box.text = "Source image already colored. Only monochrome images allowed.";
+    platform().messageBox(box);
+    platform().setStatusText("Contour line number - coloring: aborted.");
+    return;
+  }
+  int32_t unusedRows[2] = {0, 0};
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Contour line numbers - coloring", "Color mode and type", "Color model: 3=RGB 4=CMYK", 3, 4,
+                memory.colourModel, "Type: 0-7=brown tones, 8=dialog", 0, 8, memory.colourType, "", 0, 0,
+                unusedRows[0], "", 0, 0, unusedRows[1], abortFlag);
+  if (abortFlag == -1) return;
+  double(&c)[4] = memory.channels;
+  if (memory.colourType >= 0 && memory.colourType <= 7) {
+    for (int k = 0; k < 3; ++k) c[k] = kBrownTones[memory.colourType][k];
+    c[3] = 0;
+  } else {
+    if (!ask("Contour line numbers - coloring", "Color channels",
+             {{"1st channel", 0, 255, &c[0]},
+              {"2nd channel", 0, 255, &c[1]},
+              {"3rd channel", 0, 255, &c[2]},
+              {"4th channel", 0, 255, &c[3]}}))
+      return;
+  }
+  CmdParD1 = c[2];
+  CmdParD2 = c[3];
+  // The engine knows the commands by their first 16 characters.
+  sendMenuCommand(memory.colourModel == 3 ? "MONO in RGB transfor" : "MONO in CMYK transfor", "UNI", 0, 0, c[0],
+                  c[1]);
+}
+
+// Item 270: elevation colours from a colour-scale file.
+void elevationColours() {
+  const std::string path = SUBDatOpenDialog("Open color scale file", "Color scale file|*.csc");
+  if (FIXErrCode != 0) return;  // the dialog's status text stands
+  CommandRequest request{"Höhenschichten", "UNI", 0, 0, 0, 0, 0, 0, path, ""};
+  sendMenuCommand(request);
+}
+
+}  // namespace
+
+void mnuHöhenlinienU_Click(int32_t index) {
+  double& q = memory.shadowEquidistance;
+  proposable(q);
+  if (!ask("Contour lines with shadow ...", "", {equidistanceRow("Equidistance", q), empty(1), empty(2), empty(3)}))
+    return;
+  const char* command = index == 11   ? "SHL-Schwarzgrau"
+                        : index == 13 ? "SHL-Schwarzweiss"
+                        : index == 15 ? "SHL-Gefiltert"
+                        : index == 17 ? "SHL-Dickdünn"
+                                      : nullptr;
+  if (command) sendMenuCommand(command, "UNI", 0, 0, q, 0);
+}
+
 void mnuHöhenlinien_Click(int32_t index) {
   switch (index) {
     case 10: return ContourLines1Dialog();
@@ -148,15 +235,21 @@ void mnuHöhenlinien_Click(int32_t index) {
     case 40: return ContourLines4Dialog();
     case 50: return SingleContourLinesDialog();
     case 110: return NormContoursDialog();
+    case 242: return copyIntoLinesWithSkirts();
+    case 244: return colourContourNumbers();
+    case 270: return elevationColours();
     default:
-      // The items of the contour numbers, the shadows and the elevation colours come with
-      // their operations; until then the table's default click.
+      // The items of the contour numbers come with their operations; until then the
+      // table's default click.
       if (const MenuItem* item = findMenuItem(kControl, index)) menuItemDefaultClick(*item);
       return;
   }
 }
 
-void registerContourMenuHandlers() { registerMenuHandler(kControl, mnuHöhenlinien_Click); }
+void registerContourMenuHandlers() {
+  registerMenuHandler(kControl, mnuHöhenlinien_Click);
+  registerMenuHandler("mnuHöhenlinienU", mnuHöhenlinienU_Click);
+}
 
 void resetContourMenuMemory() {
   Aqu1 = Aqu2 = Aqu3 = Aqu4 = 0;

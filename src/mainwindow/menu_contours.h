@@ -1,7 +1,8 @@
 #pragma once
-// The Contour lines menu's contour-line items: one to four equidistances (items 10 to 40),
-// single contour lines (50) and norm contours (110). Each asks its values in the
-// four-value dialog and sends one command of kind "UNI"; an aborted dialog sends nothing,
+// The Contour lines menu: one to four equidistances (items 10 to 40), single contour lines
+// (50), norm contours (110), the contour numbers' copy into lines with skirts (242) and
+// colouring (244), elevation colours (270) and the submenu of contour lines with shadow.
+// Each asks its values in a dialog and sends one command; an aborted dialog sends nothing,
 // but the values it gives back are kept, as every dialog of the menu keeps them for the
 // whole run. The items of later operations go on to the menu table's default click.
 
@@ -16,6 +17,9 @@ extern double Aqu1, Aqu2, Aqu3, Aqu4;
 extern int16_t Aqu1IsInitialized, Aqu2IsInitialized, Aqu3IsInitialized, Aqu4IsInitialized;
 
 void mnuHöhenlinien_Click(int32_t index);
+// The submenu "Contour lines with shadow": the equidistance dialog first, then the command of
+// the item (11 black-grey, 13 black-white, 15 by filter, 17 thick and thin).
+void mnuHöhenlinienU_Click(int32_t index);
 
 void ContourLines1Dialog();
 void ContourLines2Dialog();

@@ -1,8 +1,9 @@
-// The Contour lines menu's contour-line items: the dialogs with their first values, the
-// records and CmdPar cells sent with the contour line mode as L1, the equidistances the
+// The Contour lines menu: the dialogs with their first values, the records and CmdPar
+// cells sent (the contour line mode as L1 for the contour lines), the equidistances the
 // four dialogs share (0 proposed as 1, negative values by their magnitude), the values
-// kept after an abort that sends nothing, and the items of later operations that still
-// end at the engine.
+// kept after an abort that sends nothing, the shadow submenu, the contour numbers' copy
+// and colouring, elevation colours, and the items of later operations that still end at
+// the engine.
 
 #include "mainwindow/menu_contours.h"
 
@@ -142,7 +143,7 @@ TEST_F(ContourMenu, AnAbortSendsNothingAndKeepsTheValues) {
 
 TEST_F(ContourMenu, ItemsOfLaterOperationsStillEndAtTheEngine) {
   setMenuCommandSender({});  // the real engine
-  for (int32_t index : {220, 225, 270}) {
+  for (int32_t index : {220, 225}) {
     SCOPED_TRACE(index);
     const MenuItem* item = findMenuItem("mnuHöhenlinien", index);
     ASSERT_NE(item, nullptr);
@@ -156,6 +157,118 @@ TEST_F(ContourMenu, ItemsOfLaterOperationsStillEndAtTheEngine) {
   EXPECT_TRUE(ui.valueDialogs.empty());
   for (int32_t index : {90, 190, 0, 999}) mnuHöhenlinien_Click(index);
   EXPECT_TRUE(ui.valueDialogs.empty());
+}
+
+TEST_F(ContourMenu, TheShadowDialogComesFirstAndTheItemPicksTheCommand) {
+  const std::pair<int32_t, const char*> items[] = {
+      {11, "SHL-Schwarzgrau"}, {13, "SHL-Schwarzweiss"}, {15, "SHL-Gefiltert"}, {17, "SHL-Dickdünn"}};
+  double entered = 7.5;
+  for (const auto& [index, command] : items) {
+    SCOPED_TRACE(index);
+    sent.clear();
+    ui.valueDialogs.clear();
+    ui.valueAnswers.push_back(accept({entered}));
+    clickItem("mnuHöhenlinienU", index);
+    ASSERT_EQ(ui.valueDialogs.size(), 1u);
+    EXPECT_EQ(dialogRows(0), (std::vector<std::string>{"Contour lines with shadow ...", "",
+                                                       "Equidistance 0.0001..10000 = " +
+                                                           formatGeneral(index == 11 ? 20 : entered - 1)}));
+    EXPECT_EQ(sent, std::vector<std::string>{std::string(command) + "|UNI|0,0,0,0|" + formatGeneral(entered) +
+                                             ",0|||5,5"});
+    entered += 1;
+  }
+  // Another index still shows the dialog, then sends nothing; an abort sends nothing, and
+  // the value is kept.
+  sent.clear();
+  ui.valueAnswers.push_back(accept({3}));
+  mnuHöhenlinienU_Click(12);
+  ui.valueDialogs.clear();
+  ui.valueAnswers.push_back(cancel());
+  mnuHöhenlinienU_Click(11);
+  EXPECT_TRUE(sent.empty());
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_EQ(ui.valueDialogs[0].value[0], 3);
+}
+
+TEST_F(ContourMenu, CopyIntoLinesWithSkirtsAsksBroadeningOpacityAndDurability) {
+  ui.valueAnswers.push_back(accept({3, 60, 70}));
+  click(242);
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_TRUE(ui.valueDialogs[0].integer);
+  EXPECT_EQ(dialogRows(0),
+            (std::vector<std::string>{"Contour line number copy into contour lines with broadening",
+                                      "Contour line numbers in secondary operand, contour lines in accumulator "
+                                      "expected ...",
+                                      "Broadening pixel 0..20 = 2", "Opacity in % (100=full) 0..100 = 50",
+                                      "Durcabilty in % (100=binary) 0..100 = 50"}));
+  EXPECT_EQ(sent, std::vector<std::string>{"Freistellen/Farbe|BIN|3,60,70,0|0,0|||5,5"});
+  ui.valueAnswers.push_back(cancel());
+  click(242);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ui.valueDialogs[1].value[2], 70);
+}
+
+TEST_F(ContourMenu, ColouringRefusesAColouredAccumulatorBeforeAnyDialog) {
+  RMHdr[0].ImgNofB = 3;
+  ui.boxAnswers.push_back(MsgAnswer::Ok);
+  click(244);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "Source image already colored. Only monochrome images allowed.");
+  EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+  EXPECT_EQ(ui.statusText(), "Contour line number - coloring: aborted.");
+  EXPECT_TRUE(ui.valueDialogs.empty());
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ContourMenu, ColouringSendsTheBrownToneOrTheChannelsEntered) {
+  RMHdr[0].ImgNofB = 1;
+  ui.valueAnswers.push_back(accept({4, 5}));
+  click(244);
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_TRUE(ui.valueDialogs[0].integer);
+  EXPECT_EQ(dialogRows(0), (std::vector<std::string>{"Contour line numbers - coloring", "Color mode and type",
+                                                      "Color model: 3=RGB 4=CMYK 3..4 = 3",
+                                                      "Type: 0-7=brown tones, 8=dialog 0..8 = 1"}));
+  EXPECT_EQ(sent, std::vector<std::string>{"MONO in CMYK transfor|UNI|0,0,0,0|64,128|||192,0"});
+
+  // Type 8 after type 6 proposes the channels of type 6.
+  ui.valueAnswers.push_back(accept({3, 6}));
+  click(244);
+  ui.valueDialogs.clear();
+  ui.valueAnswers.push_back(accept({3, 8}));
+  ui.valueAnswers.push_back(accept({1, 2, 3, 4}));
+  click(244);
+  ASSERT_EQ(ui.valueDialogs.size(), 2u);
+  EXPECT_EQ(ui.valueDialogs[0].value[1], 6);
+  EXPECT_FALSE(ui.valueDialogs[1].integer);
+  EXPECT_EQ(dialogRows(1), (std::vector<std::string>{"Contour line numbers - coloring", "Color channels",
+                                                      "1st channel 0..255 = 96", "2nd channel 0..255 = 160",
+                                                      "3rd channel 0..255 = 224", "4th channel 0..255 = 0"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"MONO in CMYK transfor|UNI|0,0,0,0|64,128|||192,0",
+                                            "MONO in RGB transfor|UNI|0,0,0,0|96,160|||224,0",
+                                            "MONO in RGB transfor|UNI|0,0,0,0|1,2|||3,4"}));
+
+  // Either dialog aborted sends nothing.
+  ui.valueAnswers.push_back(cancel());
+  click(244);
+  ui.valueAnswers.push_back(accept({4, 8}));
+  ui.valueAnswers.push_back(cancel());
+  click(244);
+  EXPECT_EQ(sent.size(), 3u);
+}
+
+TEST_F(ContourMenu, ElevationColorsSendTheScaleChosenAndNothingWhenCancelled) {
+  ui.fileAnswers.push_back(FileDialogResult{});
+  click(270);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(FIXErrCode, 91);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "Open color scale file");
+  EXPECT_NE(ui.fileDialogs[0].filter.find("Color scale file|*.csc"), std::string::npos);
+  resetErrorGlobals();
+  ui.fileAnswers.push_back(ScriptedPlatform::file("/data/tints.csc"));
+  click(270);
+  EXPECT_EQ(sent, std::vector<std::string>{"Höhenschichten|UNI|0,0,0,0|0,0|/data/tints.csc||5,5"});
 }
 
 }  // namespace
