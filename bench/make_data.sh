@@ -100,6 +100,24 @@ if [ ! -s "$W/mask.pgm" ]; then
   gdal_translate -q -of PNM "$W/mask.tif" "$W/mask.pgm"
   rm "$W/mask.tif"
 fi
+# A colour scale of 20 steps over the DEM's heights (300 .. 716) for the elevation colours,
+# and the same colours at the steps' middles as gdaldem's colour table.
+if [ ! -s "$W/tints.csc" ] || [ ! -s "$W/tints.txt" ]; then
+  {
+    printf 'RGB 20 steps\r\n20 4 0 0\r\n'
+    i=1
+    while [ $i -le 19 ]; do
+      printf '%d %d %d %d\r\n' $((300 + 20 * i)) $((12 * i)) $((255 - 12 * i)) $((100 + 5 * i))
+      i=$((i + 1))
+    done
+    printf '1E+30 240 15 200\r\n'
+  } > "$W/tints.csc"
+  i=1
+  while [ $i -le 20 ]; do
+    printf '%d %d %d %d\n' $((290 + 20 * i)) $((12 * i)) $((255 - 12 * i)) $((100 + 5 * i))
+    i=$((i + 1))
+  done > "$W/tints.txt"
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.
