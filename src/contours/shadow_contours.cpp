@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <tuple>
 
 #include "contours/contour_lines.h"
 #include "core/errors.h"
@@ -147,12 +148,7 @@ void SUBRelExpositionNeighbours(int32_t& direction, float& w1, int32_t& x1, int3
   if (k == 0) k = 32;
   direction = k;
   const Neighbours& n = kExposition[k - 1];
-  w1 = n.w1;
-  x1 = n.x1;
-  y1 = n.y1;
-  w2 = n.w2;
-  x2 = n.x2;
-  y2 = n.y2;
+  std::tie(w1, x1, y1, w2, x2, y2) = std::tuple(n.w1, n.x1, n.y1, n.w2, n.x2, n.y2);
 }
 
 void SUBRelShadowContoursThickThin(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
@@ -186,35 +182,41 @@ void SUBRelShadowContoursThickThin(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32
   });
 }
 
-void SUBRelShadowContoursBlackGrey(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
+namespace {
+
+// Black-grey and black-white: the generator's contour lines straight into the target, then
+// band 1 shaded row by row by pixels(source, target, n, light) over the loop's pixels.
+template <class Pixels>
+void shadeGeneratedLines(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance,
+                         const std::string& name, Pixels&& pixels) {
   qlbTrap([&] {
     SUBRelContourGen(S, sn, T, tn, kBlack, OptRelLinMod, equidistance);
     const Light l = lookUpLight(S.rowStride());
     requireSourceBounds(S, S);
     requireSourceBounds(S, T);
-    const bool done = shadingLoop(S, "Contour lines with shadow (black-grey)", [&](int32_t y, int32_t x, ptrdiff_t n) {
-      const float* v = S.ptr(x, y, 1);
-      float* t = T.ptr(x, y, 1);
-      for (ptrdiff_t i = 0; i < n; ++i)
-        if (t[i] != 0) t[i] = shade(v + i, l) < 0 ? kBlack : kGrey;
+    const bool done = shadingLoop(S, name, [&](int32_t y, int32_t x, ptrdiff_t n) {
+      pixels(S.ptr(x, y, 1), T.ptr(x, y, 1), n, l);
     });
-    if (done) finish(tn, "Contour lines with shadow (black-grey): Finished.");
+    if (done) finish(tn, name + ": Finished.");
   });
 }
 
+}  // namespace
+
+void SUBRelShadowContoursBlackGrey(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
+  shadeGeneratedLines(S, sn, T, tn, equidistance, "Contour lines with shadow (black-grey)",
+                      [](const float* v, float* t, ptrdiff_t n, const Light& l) {
+                        for (ptrdiff_t i = 0; i < n; ++i)
+                          if (t[i] != 0) t[i] = shade(v + i, l) < 0 ? kBlack : kGrey;
+                      });
+}
+
 void SUBRelShadowContoursBlackWhite(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
-  qlbTrap([&] {
-    SUBRelContourGen(S, sn, T, tn, kBlack, OptRelLinMod, equidistance);
-    const Light l = lookUpLight(S.rowStride());
-    requireSourceBounds(S, S);
-    requireSourceBounds(S, T);
-    const bool done = shadingLoop(S, "Contour lines with shadow (black-white)", [&](int32_t y, int32_t x, ptrdiff_t n) {
-      const float* v = S.ptr(x, y, 1);
-      float* t = T.ptr(x, y, 1);
-      for (ptrdiff_t i = 0; i < n; ++i) t[i] = t[i] == 0 ? kGrey : shade(v + i, l) > 0 ? kWhite : kBlack;
-    });
-    if (done) finish(tn, "Contour lines with shadow (black-white): Finished.");
-  });
+  shadeGeneratedLines(S, sn, T, tn, equidistance, "Contour lines with shadow (black-white)",
+                      [](const float* v, float* t, ptrdiff_t n, const Light& l) {
+                        for (ptrdiff_t i = 0; i < n; ++i)
+                          t[i] = t[i] == 0 ? kGrey : shade(v + i, l) > 0 ? kWhite : kBlack;
+                      });
 }
 
 void SUBRelShadowContoursFiltered(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
