@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "core/text.h"
 #include "numerics/matfile.h"
+#include "numerics/matlib.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -103,13 +104,17 @@ void SUBRelElevationColors(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, c
     std::string title;
     double user1 = 0, user2 = 0;
     MATMatrix scale;
-    // A file that cannot be read leaves a 1 x 1 matrix, which the check below refuses; the
-    // matrix library's own code plays no part.
+    // A file that cannot be read leaves a 1 x 1 matrix, which the check below refuses; its
+    // read failure is then left as the error code, so that the command does not end as a
+    // success. A readable scale with too few columns is refused by the box alone.
+    MATErrCode = 0;
     MATRead(path, title, user1, user2, scale);
+    const uint8_t readFailure = MATErrCode;
     const ColourScaleModel model = colourScaleModel(title);
     const int32_t c = model.channels;
     if (scale.cols() < c + 1) {
       refuse(model, scale.cols());
+      if (readFailure != 0) FIXErrCode = readFailure;
       return;
     }
     HPErrSubtextSet("Elevation colors: Error");

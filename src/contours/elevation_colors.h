@@ -9,8 +9,9 @@
 //
 // The target gets the source's bounds with c bands, the source's header with RadMode and
 // ImgNofB of the model, and at the end the printing norm. A scale with fewer than c + 1
-// columns (a file that cannot be read counts as one column) is refused with the box
-// "Elevation colors: Error" before anything is touched and without an error code. Unless
+// columns is refused with the box "Elevation colors: Error" before anything is touched and
+// without an error code; a file that cannot be read counts as one column and is refused in
+// the same way, but leaves the matrix library's read failure (24 or 30) as the code. Unless
 // TestFlag is -1 a run-time failure is trapped (code 86, subtext "Elevation colors:
 // Error"); an abort leaves the rows not yet reached at 0 and the norm unset.
 

@@ -36,6 +36,12 @@ class ElevationColors : public ContourTest {
     return path;
   }
   void colour(const std::string& path) { send("Höhenschichten", 0, 0, 0, 0, path); }
+  // A CMYK scale whose second row ends early.
+  std::string brokenElements() {
+    const std::string path = dir.file("broken.csc");
+    writeAll(path, "CMYK\r\n2 5 0 0\r\n10 1 2 3 4\r\n20 5\r\n");
+    return path;
+  }
   TempDir dir;
   int files = 0;
 };
@@ -115,28 +121,33 @@ TEST_F(ElevationColors, TheTitleSetsTheBandsAndSurplusColumnsAreIgnored) {
   }
 }
 
-// Too few columns for the model, and a file that cannot be read (one column), are refused
-// by the box alone: no code, the accumulator as it was.
+// Too few columns for the model are refused by the box alone: no code, the accumulator as
+// it was. A file that cannot be read counts as one column and is refused alike, but its read
+// failure stays as the code (it must not end as a success).
 TEST_F(ElevationColors, TooFewColumnsAreRefusedByTheBoxAlone) {
   struct Case {
     std::string path;
     const char* text;
+    uint8_t code = 0;
   };
   const std::string tail = ".\r\n\r\nElevation color generation is not executable.";
   const Case cases[] = {
       {scale("XY", {{10, 1, 2}, {20, 3, 4}}), "The color model RGB has 3 color channels, but the csc file only contains 2"},
       {scale("CMYK", {{10, 1, 2, 3}}), "The color model CMYK has 4 color channels, but the csc file only contains 3"},
       {scale("MONO", {{10}}), "The color model MONO has 1 color channels, but the csc file only contains 0"},
-      {dir.file("missing.csc"), "The color model RGB has 3 color channels, but the csc file only contains 0"},
+      {dir.file("missing.csc"), "The color model RGB has 3 color channels, but the csc file only contains 0", 24},
+      {brokenElements(), "The color model CMYK has 4 color channels, but the csc file only contains 0", 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    image(0, 4, 3, 1, [](int32_t x, int32_t y, int32_t) { return x * 10 + y; });
+    resetErrorGlobals();
+    image(4, 4, 3, 1, [](int32_t x, int32_t y, int32_t) { return x * 10 + y; });
+    image(0, 2, 2, 1, [](int32_t x, int32_t y, int32_t) { return x - y; });
     const FIXMatrix before = RM00;
     ui.boxes.clear();
     ui.boxAnswers.push_back(MsgAnswer::Ok);
-    colour(c.path);
-    EXPECT_EQ(FIXErrCode, 0);
+    SUBRelElevationColors(RM04, 4, RM00, 0, c.path);
+    EXPECT_EQ(FIXErrCode, c.code);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Elevation colors: Error");
     EXPECT_EQ(ui.boxes[0].text, c.text + tail);

@@ -237,7 +237,8 @@ const std::vector<WalkFamily>& walkFamilies() {
 
       // ---- contour lines ----
       family("contour lines",
-             {"Höhenlinie", "Höhenlinien2Äq", "Höhenlinien3Äq", "Höhenlinien4Äq", "Einzelhöhenlinien", "Normhöhenlinien"},
+             {"Höhenlinie", "Höhenlinien2Äq", "Höhenlinien3Äq", "Höhenlinien4Äq", "Einzelhöhenlinien", "Normhöhenlinien",
+              "SHL-Dickdünn", "SHL-Schwarzgrau", "SHL-Schwarzweiss", "SHL-Gefiltert"},
              {.L1 = 1, .D1 = 40, .D2 = 20, .P1 = 10, .P2 = 5},
              [](WalkRun& run) {
                if (run.req.Command == "Normhöhenlinien") run.req.L1 = 0;
@@ -245,6 +246,11 @@ const std::vector<WalkFamily>& walkFamilies() {
                  run.req.D1 = 30, run.req.D2 = 90;
                  run.CmdParD[0] = 150, run.CmdParD[1] = 200;
                }
+             }),
+      family("elevation colours", {"Höhenschichten"}, {},
+             [](WalkRun& run) {
+               writeAll(run.file("in.csc"), "RGB tints\r\n3 4 0 0\r\n0 10 20 30\r\n100 40 50 60\r\n1E+30 70 80 90\r\n");
+               run.req.T1 = run.file("in.csc");
              }),
       // The store holds what the sample position file holds; the file dialogs answer with it
       // and with "out.pos".
