@@ -6,11 +6,22 @@
 #include <cstdint>
 #include <string>
 
+#include "fonts/type_setting.h"
+
 namespace qlb {
 
 extern std::string FontName;   // family name with weight and slant words
 extern int32_t FontSize;       // digit height in pixels
 extern uint8_t FontSpacing;    // spacing in percent
 extern float FontValue[33];    // grey value per band 1 .. 32 (element 0 unused)
+
+// The cells of the command "RAFTest": the position (which the new image's centre replaces),
+// the rotation and the curvature. The font window fills them before it sends the command.
+extern RAFPosition RAFTestPosition;
+extern double RAFTestRotation;
+extern double RAFTestKappa;
+
+// Start-up values of the test cells: all 0.
+void resetRafTestCells();
 
 }  // namespace qlb

@@ -4,6 +4,7 @@
 #include "exchange/commands.h"
 #include "filters/commands.h"
 #include "fix/commands.h"
+#include "fonts/commands.h"
 #include "geometry/commands.h"
 #include "huge/commands.h"
 #include "mainwindow/commands.h"
@@ -30,6 +31,7 @@ void registerEveryCommand() {
   painting::registerCommands();
   huge::registerCommands();
   relief::registerCommands();
+  fonts::registerCommands();
   contours::registerCommands();
 }
 

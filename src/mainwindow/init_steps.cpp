@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "exchange/tif.h"
 #include "fix/globals.h"
+#include "fonts/font_settings.h"
 #include "fonts/glyph_table.h"
 #include "geometry/control_points.h"
 #include "core/jitter.h"
@@ -86,6 +87,7 @@ void registerStandardResets() {
   registerReset(InitStep::PlotLibrary, "plot library", resetPlotLibrary);
   registerReset(InitStep::PlotLibrary, "SVG reader and skeleton colour", resetSvgReader);
   registerReset(InitStep::FontsAndAssembler, "raster font glyph table", resetRafGlyphTable);
+  registerReset(InitStep::FontsAndAssembler, "raster font test cells", resetRafTestCells);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
   registerReset(InitStep::FontsAndAssembler, "RT assembler tables", resetRtaTables);
   registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
