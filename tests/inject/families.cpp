@@ -7,6 +7,7 @@
 
 #include "fix/image_io.h"
 #include "contours/pos_store.h"
+#include "fonts/font_settings.h"
 #include "geometry/control_points.h"
 #include "exchange/tile_settings.h"
 #include "huge/tiles.h"
@@ -234,6 +235,17 @@ const std::vector<WalkFamily>& walkFamilies() {
              {"Hangneigung", "HangneigungUmlaufend", "Hangexposition", "HangexpositionUmlaufend",
               "HangneigungUndExposition", "Geripplinien", "Wendelinien", "Wechsellinien"},
              {.kind = "UN0", .D1 = 1, .D2 = 360}),
+
+      // ---- raster fonts ----
+      family("type setting test", {"RAFTest"}, {.kind = "NIL", .T1 = "12 -5.2"},
+             [](WalkRun&) {
+               FontName = "H70-GROTESK BOLD";
+               FontSize = 16;
+               FontSpacing = 105;
+               RAFTestRotation = 15;
+               RAFTestKappa = 10;
+               RAFTestPosition = RAFPosition{1, 1};
+             }),
 
       // ---- contour lines ----
       family("contour lines",
