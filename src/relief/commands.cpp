@@ -1,8 +1,10 @@
 #include "relief/commands.h"
 
 #include "registers/command_table.h"
+#include "relief/aerial.h"
 #include "relief/brewer_shading.h"
 #include "relief/filter_shading.h"
+#include "relief/lambert.h"
 #include "relief/morphometry.h"
 
 namespace qlb::relief {
@@ -23,6 +25,15 @@ void registerCommands() {
   bindCommand("Geripplinien", &SUBMorSkeletonLines);
   bindCommand("Wendelinien", &SUBMorSkeleton2ConcaveConvex);
   bindCommand("Wechsellinien", &SUBMorSkeleton2ConvergentDivergent);
+  bindCommand("Lambert-Beleuchtung", &SUBRelLambert);
+  bindCommand("Lambert-Farbbeleuchtung", &SUBRelLambertColor);
+  bindCommand("AirPrepareA", &SUBAirPrepareA);
+  bindCommand("AirPrepareF", &SUBAirPrepareF);
+  bindCommand("AirFree", &SUBAirFree);
+  bindCommand("AirContrastLog", &SUBAirContrastLog);
+  bindCommand("AirContrastLin", &SUBAirContrastLin);
+  bindCommand("AirLuminance", &SUBAirLuminance);
+  bindCommand("AirColor", &SUBAirColor);
 }
 
 }  // namespace qlb::relief

@@ -1,0 +1,214 @@
+#include "relief/lambert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "numerics/matlib.h"
+#include "radiometry/point_ops.h"
+#include "registers/registers.h"
+#include "registers/target_matrix.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr int32_t kScratch = 31;
+constexpr int32_t kLightShadowNorm = 4;
+constexpr uint8_t kNotImplemented = 92;
+
+// A unit vector pointing horizontally away from the light, and up by its height.
+struct Light {
+  double x, y, z, length;
+};
+
+Light lightFrom(double azimuth, double height) {
+  double a = azimuth + 180;
+  if (a > 360) a -= 360;
+  a = a * kPi / 180;
+  const double h = height * kPi / 180;
+  Light L{std::cos(h) * std::cos(a), std::cos(h) * std::sin(a), std::sin(h), 0};
+  double sq = 0;
+  MATDot3(L.x, L.y, L.z, L.x, L.y, L.z, sq);
+  L.length = std::sqrt(sq);
+  return L;
+}
+
+void warnIfNotUnit(const Light& L) {
+  if (L.length >= 0.9999 && L.length <= 1.0001) return;
+  MessageRequest box;
+  box.text = "Warning - programing error: Light vector length must be 1";
+  platform().messageBox(box);
+}
+
+// One computed row: for every pixel the normal from the rows south and north and the
+// neighbours west and east, then its cosine with each of the K lights into out[k]; the
+// running extremes take every cosine.
+template <int K>
+[[gnu::always_inline]] inline void cosineRowOf(float* const* out, const float* __restrict s,
+                                               const float* __restrict c, const float* __restrict n, size_t count,
+                                               double twoS, const Light* L, double& lo, double& hi) {
+  double mn = lo, mx = hi;
+  for (size_t i = 0; i < count; ++i) {
+    const double nx = (static_cast<double>(s[i]) - n[i]) / twoS;
+    const double ny = (static_cast<double>(c[i - 1]) - c[i + 1]) / twoS;
+    const double len = std::sqrt(nx * nx + ny * ny + 1.0);
+    for (int k = 0; k < K; ++k) {
+      const double v = (nx * L[k].x + ny * L[k].y + -1.0 * L[k].z) / (len * L[k].length);
+      mn = v < mn ? v : mn;
+      mx = v > mx ? v : mx;
+      out[k][i] = static_cast<float>(v);
+    }
+  }
+  lo = mn;
+  hi = mx;
+}
+
+[[gnu::target_clones("avx2", "default")]] void cosineRow1(float* const* out, const float* s, const float* c,
+                                                          const float* n, size_t count, double twoS, const Light* L,
+                                                          double& lo, double& hi) {
+  cosineRowOf<1>(out, s, c, n, count, twoS, L, lo, hi);
+}
+[[gnu::target_clones("avx2", "default")]] void cosineRow3(float* const* out, const float* s, const float* c,
+                                                          const float* n, size_t count, double twoS, const Light* L,
+                                                          double& lo, double& hi) {
+  cosineRowOf<3>(out, s, c, n, count, twoS, L, lo, hi);
+}
+
+// v := -(k v) - P, each step a 32-bit float.
+[[gnu::target_clones("avx2", "default")]] void stretchRow(float* __restrict t, size_t count, float k, float P) {
+  for (size_t i = 0; i < count; ++i) {
+    float v = k * t[i];
+    v = -v;
+    t[i] = v - P;
+  }
+}
+
+struct Variant {
+  const char* name;         // operation name in the texts
+  const char* allocation;   // first error subtext
+  const char* unitMessage;  // box of a wrong unit
+};
+constexpr Variant kPlain{"Lambert illumination", "Lambert illumination: Memory allocation failure",
+                         "The Lambert illumination needs the RadUnit Meter (»M«) at DEM."};
+constexpr Variant kColoured{"Colored Lambert illumination", "Colored Lambert illumination: Memory allocation error",
+                            "The colored Lambert illumination needs the RadUnit Meter (»M«) at DEM."};
+
+bool unitIsMetre(const FIXHeader& h) {
+  const char first = h.RadUnit.str()[0];
+  return first == 'M' || first == 'm';
+}
+
+// The whole procedure for the given light azimuths (one, or az + d, az, az - d); the middle
+// one gives the plane tone.
+void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T, int32_t tn, const double* azimuths,
+             int bands, double h, double& p, double f, double mode) {
+  qlbTrap([&] {
+    HPErrSubtextSet(var.allocation);
+    DIPAborted = 0;
+    const double rounded = std::nearbyint(static_cast<double>(sourceNumber));
+    if (!(rounded >= 0 && rounded < kRegisterCount) || tn < 0 || tn >= kRegisterCount)
+      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    const int32_t sn = static_cast<int32_t>(rounded);
+    Platform& pf = platform();
+    // A wrong unit is refused before the accumulator is cleared, so that nothing is lost.
+    if (!unitIsMetre(RMHdr[sn])) {
+      MessageRequest box;
+      box.text = var.unitMessage;
+      box.title = std::string(var.name) + ": Error message";
+      pf.messageBox(box);
+      FIXErrCode = kNotImplemented;
+      return;
+    }
+    if (S.lbound(3) > 1 || S.ubound(3) < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+
+    TargetMatrix target(S, T);
+    FIXMatrix& out = target.get();
+    RMHdr[tn] = RMHdr[sn];
+    RMUsed[tn] = -1;
+    RMHdr[tn].RadMode = bands == 1 ? "MONO" : "RGB";
+    RMHdr[tn].ImgNofB = bands;
+    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, bands);
+    double lo = 1e12, hi = -1e12;
+    pf.setProgressRange(pf.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
+
+    if (f == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
+    const double s = p / std::fabs(f);
+    p = s;
+
+    Light L[3];
+    for (int k = 0; k < bands; ++k) L[k] = lightFrom(azimuths[k], h);
+    const Light& middle = L[bands / 2];
+    warnIfNotUnit(middle);
+
+    const std::string pass1 = std::string(var.name) + ", pass 1/2: Compute the normal vectors";
+    HPErrSubtextSet(bands == 1 ? "Lambert illumination, Pass 1/2: Compute the normal vectors" : pass1);
+    const int32_t y0 = S.lbound(2) + 1, y1 = S.ubound(2) - 1, x0 = S.lbound(1) + 1;
+    const int64_t width = int64_t{S.ubound(1)} - S.lbound(1) - 1;
+    const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
+    const double twoS = 2 * s;
+    for (int32_t y = y0; y <= y1; ++y) {
+      if (n > 0) {
+        float* rows[3];
+        for (int k = 0; k < bands; ++k) rows[k] = out.ptr(x0, y, k + 1);
+        (bands == 1 ? cosineRow1 : cosineRow3)(rows, S.ptr(x0, y - 1, 1), S.ptr(x0, y, 1), S.ptr(x0, y + 1, 1), n,
+                                                twoS, L, lo, hi);
+      }
+      if (DIPProgress(y, pass1) != 0) return;
+    }
+
+    double dot = 0;
+    MATDot3(0, 0, 1, middle.x, middle.y, middle.z, dot);
+    float P = static_cast<float>(dot);
+    const std::string pass2 = std::string(var.name) + ", pass 2/2: Dynamic transformation";
+    HPErrSubtextSet(pass2);
+    const double m = std::max(std::fabs(hi), std::fabs(lo));
+    if (m == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
+    const float k = static_cast<float>(127.5 / m);
+    P = P * k;
+    for (int32_t b = 1; b <= bands; ++b)
+      for (int32_t y = y0; y <= y1; ++y) {
+        if (n > 0) stretchRow(out.ptr(x0, y, b), n, k, P);
+        if (DIPProgress(y, pass2) != 0) return;
+      }
+
+    FIXHeader& hdr = RMHdr[tn];
+    QLBNormSet(hdr, kLightShadowNorm);
+    const Fixed4 shift = Fixed4::fromDouble(P);
+    hdr.RadBLev = hdr.RadBLev - shift;
+    hdr.RadWLev = hdr.RadWLev - shift;
+    if (mode < 0.5) {
+      int32_t norm = 1;
+      SUBRadNormalize(out, tn, RMMatrix(kScratch), kScratch, norm);
+      if (FIXErrCode != 0) return;
+      DIPRegCopy(RMMatrix(kScratch), kScratch, out, tn);
+      if (FIXErrCode != 0) return;
+      RMHdr[tn].ImgDTyp = "BYTE";
+      pf.setStatusText("Lambert illumination finished (planes have grey value " +
+                       formatPattern(127.5 - P, "###0.00") + " white=0, black=255).");
+    } else {
+      pf.setStatusText("Lambert illumination finished (planes in zero tone but irregular black and white level).");
+    }
+  });
+}
+
+}  // namespace
+
+void SUBRelLambert(FIXMatrix& S, float& sn, FIXMatrix& T, int32_t& tn, double& az, double& h, double& p,
+                   double& f, double& mode) {
+  const double azimuths[1] = {az};
+  lambert(kPlain, S, sn, T, tn, azimuths, 1, h, p, f, mode);
+}
+
+void SUBRelLambertColor(FIXMatrix& S, float& sn, FIXMatrix& T, int32_t& tn, double& az, double& h, double& p,
+                        double& f, double& d, double& mode) {
+  const double azimuths[3] = {az + d, az, az - d};
+  lambert(kColoured, S, sn, T, tn, azimuths, 3, h, p, f, mode);
+}
+
+}  // namespace qlb
