@@ -118,6 +118,16 @@ if [ ! -s "$W/tints.csc" ] || [ ! -s "$W/tints.txt" ]; then
     i=$((i + 1))
   done > "$W/tints.txt"
 fi
+# Norm contours of the DEM every 20 m, rasterised with -9999 between them (the peer reads
+# that as its empty value), and the same raster imported as a Fix file.
+if [ ! -s "$W/contours20.tif" ]; then
+  rm -f "$W"/contours20.shp "$W"/contours20.shx "$W"/contours20.dbf "$W"/contours20.prj
+  gdal_contour -q -i 20 -a h "$W/dem.tif" "$W/contours20.shp"
+  gdal_rasterize -q -a h -init -9999 -a_nodata -9999 -te 0 0 8000 8000 -ts 8000 8000 -ot Float32 \
+    "$W/contours20.shp" "$W/contours20.tif"
+fi
+[ -s "$W/contours20.fix" ] ||
+  "$RUN" --command Tiff-Import --kind NEW --answer "$W/contours20.tif" --save "0=$W/contours20.fix"
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.

@@ -19,10 +19,14 @@ constexpr const char* kControl = "mnuMorphologie";
 constexpr int32_t kPrintingNorm = 1;
 constexpr double kRoundAngle = 360;
 
-// The full-slope dialog's values for the whole run; only a confirmed dialog changes them.
+// The dialogs' values for the whole run: the full-slope dialog's change only when it is
+// confirmed, the norm-contour dialog's also when it is aborted.
 struct Memory {
   double contrast = 0;
   double fullAngle = 256;
+  int32_t radius = 50;
+  int32_t rays = 12;
+  int32_t mode = 23;
 };
 Memory memory;
 
@@ -74,6 +78,19 @@ void fullSlope() {
   refresh();
 }
 
+void normContours(const char* command) {
+  int32_t unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Interpolate DEM from norme contours",
+                "Mode 1 ... 5: Distance d weighting by: 1, 1/sqr(d), 1/d, 1/d², 1/d³. Mode+10: Restaurate, +20: "
+                "Restaurate and low pass",
+                "Maximaum search radius", 3, 500, memory.radius, "Number of searching rays", 4, 360, memory.rays,
+                "Mode", 1, 25, memory.mode, "", 0, 0, unused, abortFlag);
+  if (abortFlag == -1) return;
+  sendMenuCommand(CommandRequest{command, "UN0", memory.radius, memory.rays, memory.mode, 0, 0, 0, "", ""});
+  refresh();
+}
+
 }  // namespace
 
 void mnuMorphologie_Click(int32_t index) {
@@ -86,13 +103,9 @@ void mnuMorphologie_Click(int32_t index) {
     case 121: return printingNorm("Geripplinien");
     case 123: return printingNorm("Wendelinien");
     case 125: return printingNorm("Wechsellinien");
-    case 11:
-    case 13:
-    case 15:
-      // The norm-contour interpolations come with their operations; until then the table's
-      // default click.
-      if (const MenuItem* item = findMenuItem(kControl, index)) menuItemDefaultClick(*item);
-      return;
+    case 11: return normContours("Norm2DHMKon");
+    case 13: return normContours("Norm2DHMLin");
+    case 15: return normContours("Norm2DHMKub");
     default:
       return;
   }

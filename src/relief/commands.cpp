@@ -6,6 +6,7 @@
 #include "relief/filter_shading.h"
 #include "relief/lambert.h"
 #include "relief/morphometry.h"
+#include "relief/norm_contours.h"
 
 namespace qlb::relief {
 
@@ -25,6 +26,9 @@ void registerCommands() {
   bindCommand("Geripplinien", &SUBMorSkeletonLines);
   bindCommand("Wendelinien", &SUBMorSkeleton2ConcaveConvex);
   bindCommand("Wechsellinien", &SUBMorSkeleton2ConvergentDivergent);
+  bindCommand("Norm2DHMKon", &SUBDhmNormGenConst);
+  bindCommand("Norm2DHMLin", &SUBDhmNormGenLin);
+  bindCommand("Norm2DHMKub", &SUBDhmNormGenCub);
   bindCommand("Lambert-Beleuchtung", &SUBRelLambert);
   bindCommand("Lambert-Farbbeleuchtung", &SUBRelLambertColor);
   bindCommand("AirPrepareA", &SUBAirPrepareA);

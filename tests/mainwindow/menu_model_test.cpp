@@ -1,6 +1,6 @@
 // The Model menu's morphometric items: the records sent, the levels and status notes the
-// handler adds after the command (also after a failed one), the full-slope dialog with its
-// memory and abort, the refresh of panel and picture, and a run through the real engine.
+// handler adds after the command (also after a failed one), the full-slope and norm-contour
+// dialogs with their memory and abort, the refresh of panel and picture, and a run through the real engine.
 
 #include "mainwindow/menu_model.h"
 
@@ -160,22 +160,54 @@ TEST_F(ModelMenu, LevelsAreSetAlsoAfterAFailedCommand) {
   EXPECT_TRUE(endsWith(ui.statusText(), " Polar grey level definition (0 ... 360) setted.")) << ui.statusText();
 }
 
-TEST_F(ModelMenu, NormContourItemsEndAtTheEngineAndOtherIndexesDoNothing) {
-  setMenuCommandSender({});
-  for (int32_t index : {11, 13, 15}) {
-    SCOPED_TRACE(index);
-    const std::string command = findMenuItem("mnuMorphologie", index)->command;
-    ui.boxes.clear();
-    ui.boxAnswers.push_back(MsgAnswer::Ok);
-    click(index);
-    EXPECT_EQ(FIXErrCode, 92);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Function »" + command + "« not found.");
-  }
+TEST_F(ModelMenu, NormContourItemsAskAndRememberTheirValues) {
+  struct Case {
+    int32_t index;
+    const char* command;
+  };
+  const std::string text =
+      "Mode 1 ... 5: Distance d weighting by: 1, 1/sqr(d), 1/d, 1/d², 1/d³. Mode+10: Restaurate, +20: Restaurate and "
+      "low pass";
   const FIXHeader before = RMHdr[0];
+  int k = 0;
+  for (const Case& c : {Case{11, "Norm2DHMKon"}, Case{13, "Norm2DHMLin"}, Case{15, "Norm2DHMKub"}}) {
+    SCOPED_TRACE(c.index);
+    sent.clear();
+    HFPanel.TextBLev.clear();
+    const int64_t refreshes = HF.Picture1.refreshCount();
+    ui.valueAnswers.push_back(accept({40.0 + k, 8.0 + k, 11.0 + k}));
+    click(c.index);
+    ASSERT_EQ(ui.valueDialogs.size(), static_cast<size_t>(k + 1));
+    const ValueDialogRequest& q = ui.valueDialogs[k];
+    EXPECT_TRUE(q.integer);
+    // The first dialog shows the values of the start, later ones what the one before took.
+    const std::vector<std::string> rows = dialogRows(k);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Interpolate DEM from norme contours", text,
+                        "Maximaum search radius 3..500 = " + std::to_string(k == 0 ? 50 : 39 + k),
+                        "Number of searching rays 4..360 = " + std::to_string(k == 0 ? 12 : 7 + k),
+                        "Mode 1..25 = " + std::to_string(k == 0 ? 23 : 10 + k)}));
+    EXPECT_EQ(sent, std::vector<std::string>{std::string(c.command) + "|UN0|" + std::to_string(40 + k) + "," +
+                                             std::to_string(8 + k) + "," + std::to_string(11 + k) + ",0|0,0|||5,5"});
+    // The panel and the picture are refreshed; the norm stays.
+    EXPECT_FALSE(HFPanel.TextBLev.empty());
+    EXPECT_GT(HF.Picture1.refreshCount(), refreshes);
+    EXPECT_EQ(RMHdr[0], before);
+    ++k;
+  }
+  // An abort sends nothing and refreshes nothing, but keeps the values shown.
+  sent.clear();
+  const int64_t refreshes = HF.Picture1.refreshCount();
+  ui.valueAnswers.push_back(cancel());
+  click(11);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(HF.Picture1.refreshCount(), refreshes);
+  ui.valueAnswers.push_back(cancel());
+  click(13);
+  EXPECT_EQ(describeRow(ui.valueDialogs.back(), 0), "Maximaum search radius 3..500 = 42");
+
   for (int32_t index : {19, 81, 99, 111, 0, 102, 999}) mnuMorphologie_Click(index);
-  EXPECT_TRUE(ui.valueDialogs.empty());
-  EXPECT_EQ(RMHdr[0], before);
+  EXPECT_EQ(ui.valueDialogs.size(), 5u);
 }
 
 }  // namespace
