@@ -1,6 +1,7 @@
 #include "filters/gradient_filter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -73,9 +74,9 @@ void DIPGradientFilter(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const
                 const std::string text = "Gradient filter, band " + FIXRomanNumber(b);
                 for (int32_t y = LR + 1; y <= UR - 1; ++y) {
                   if (n > 0) {
-                    const float* s = S.row(y - 1, b);
-                    const float* m = S.row(y, b);
-                    const float* no = S.row(y + 1, b);
+                    const float* s = std::as_const(S).row(y - 1, b);
+                    const float* m = std::as_const(S).row(y, b);
+                    const float* no = std::as_const(S).row(y + 1, b);
                     float* t = out.row(y, b);
                     switch (op) {
                       case Operator::Prewitt:

@@ -9,8 +9,36 @@
 
 namespace qlb {
 
+namespace {
+
+// One buffer given up by share() while the matrix it came from takes another's pixels:
+// the undo copy of an image drops its old buffer exactly when the command that follows
+// needs a new one of that size (the target of a filter, or the first write into the
+// shared image). Reusing it spares the fresh pages, which the system hands out one page
+// fault at a time.
+struct SpareBuffer {
+  void* data = nullptr;
+  size_t bytes = 0;
+};
+template <class T>
+SpareBuffer spare;
+
+}  // namespace
+
+template <class T>
+void Matrix3<T>::dropSpareBuffer() {
+  std::free(spare<T>.data);
+  spare<T> = SpareBuffer{};
+}
+
 template <class T>
 T* Matrix3<T>::allocate(size_t n, bool zero) {
+  if (spare<T>.data && spare<T>.bytes == n * sizeof(T)) {
+    void* p = spare<T>.data;
+    spare<T> = SpareBuffer{};
+    if (zero) std::memset(p, 0, n * sizeof(T));
+    return static_cast<T*>(p);
+  }
   // calloc hands out untouched zero pages, so a large new image costs no write pass. No
   // huge pages are asked for: where the system grants them only after compacting memory,
   // that compaction costs several times the page faults it saves.
@@ -29,7 +57,12 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
   unsigned __int128 total = static_cast<unsigned __int128>(n1) * n2 * n3 * sizeof(T);
   if (total > (static_cast<unsigned __int128>(1) << 46)) throw std::bad_alloc();
   const size_t count = static_cast<size_t>(n1 * n2 * n3);
-  if (data_ && count == count_) {
+  if (refs_ && *refs_ == 1) {
+    // The matrices it shared with are gone: the buffer is this one's.
+    delete refs_;
+    refs_ = nullptr;
+  }
+  if (data_ && count == count_ && !refs_) {
     // Same size again (a register re-read, a new image of the same shape): clearing the
     // buffer in place is far cheaper than fresh pages, which the system hands out one
     // page fault at a time.
@@ -37,9 +70,10 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
   } else {
     // A size from a file or a dialog is held against the memory there is before the
     // allocation, which an overcommitting system would grant and then fail on first touch.
-    requireMemory(static_cast<uint64_t>(count) * sizeof(T));
+    // A shared buffer of the size was held against it when it was shared.
+    if (!(data_ && count == count_)) requireMemory(static_cast<uint64_t>(count) * sizeof(T));
     T* d = allocate(count, true);
-    std::free(data_);
+    release();
     data_ = d;
     count_ = count;
   }
@@ -55,8 +89,61 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
 
 template <class T>
 T& Matrix3<T>::at(int x, int y, int b) {
-  if (!inBounds(x, y, b)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!inBounds(x, y, b)) raiseOutOfRange();
+  own();
   return data_[index(x, y, b)];
+}
+
+template <class T>
+void Matrix3<T>::raiseOutOfRange() {
+  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+}
+
+template <class T>
+void Matrix3<T>::share(const Matrix3& o) {
+  if (this == &o || (data_ && data_ == o.data_)) return;
+  if (!o.hasDims()) {
+    erase();
+    return;
+  }
+  if (!(data_ && count_ == o.count_)) requireMemory(static_cast<uint64_t>(o.count_) * sizeof(T));
+  if (!o.refs_) o.refs_ = new int(1);
+  if (data_ && !refs_ && count_ == o.count_) {
+    std::free(spare<T>.data);
+    spare<T> = SpareBuffer{data_, count_ * sizeof(T)};
+  } else {
+    release();
+  }
+  ++*o.refs_;
+  data_ = o.data_;
+  refs_ = o.refs_;
+  copyShape(o);
+}
+
+template <class T>
+void Matrix3<T>::detach() {
+  if (*refs_ > 1) {
+    T* d = allocate(count_, false);
+    std::memcpy(d, data_, count_ * sizeof(T));
+    --*refs_;
+    data_ = d;
+  } else {
+    delete refs_;
+  }
+  refs_ = nullptr;
+}
+
+template <class T>
+void Matrix3<T>::release() noexcept {
+  if (refs_) {
+    if (--*refs_ > 0) {
+      refs_ = nullptr;
+      return;
+    }
+    delete refs_;
+    refs_ = nullptr;
+  }
+  std::free(data_);
 }
 
 template class Matrix3<float>;

@@ -2,6 +2,12 @@
 // Pixel matrices: one contiguous float buffer with arbitrary lower and upper bounds in
 // three dimensions (column, row, band), columns fastest. An image matrix has the bounds
 // (-15 .. X+16, -15 .. Y+16, 1 .. B): a frame of 16 pixels on every side.
+//
+// Two matrices may share one buffer (share()): the undo copy of an image costs nothing
+// until one of the two is written. Every access that can write (the non-const accessors,
+// redim, fill) first gives the matrix a buffer of its own; reads through a const matrix
+// leave the buffer shared. A pointer taken before a matrix is shared must therefore not
+// be written through afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +25,7 @@ class Matrix3 {
  public:
   Matrix3() = default;
   Matrix3(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) { redim(lo1, hi1, lo2, hi2, lo3, hi3); }
-  ~Matrix3() { std::free(data_); }
+  ~Matrix3() { release(); }
   Matrix3(const Matrix3& o) { *this = o; }
   Matrix3& operator=(const Matrix3& o) {
     if (this == &o) return *this;
@@ -29,7 +35,7 @@ class Matrix3 {
     }
     T* d = allocate(o.count_, false);
     std::memcpy(d, o.data_, o.count_ * sizeof(T));
-    std::free(data_);
+    release();
     data_ = d;
     copyShape(o);
     return *this;
@@ -44,6 +50,7 @@ class Matrix3 {
   }
   void swap(Matrix3& o) noexcept {
     std::swap(data_, o.data_);
+    std::swap(refs_, o.refs_);
     std::swap(count_, o.count_);
     for (int i = 0; i < 3; ++i) {
       std::swap(lo_[i], o.lo_[i]);
@@ -62,7 +69,7 @@ class Matrix3 {
   }
   // No dimensions at all.
   void erase() {
-    std::free(data_);
+    release();
     data_ = nullptr;
     count_ = 0;
     lo_[0] = lo_[1] = lo_[2] = 0;
@@ -71,22 +78,43 @@ class Matrix3 {
   }
   bool hasDims() const { return data_ != nullptr; }
 
+  // The bounds and pixels of o, sharing o's buffer: neither is copied until one of the
+  // two is written. Before the old buffer goes, a block of o's size is asked of the
+  // memory there is (as redim does), so that a later write can have its own; memory
+  // failure raises std::bad_alloc and leaves this matrix as it was. A buffer of o's size
+  // that this matrix gives up is kept for the next buffer of that size (see
+  // dropSpareBuffer).
+  void share(const Matrix3& o);
+  // True when the two matrices read one buffer.
+  bool sharesBufferWith(const Matrix3& o) const { return data_ != nullptr && data_ == o.data_; }
+  // Frees the buffer that share() kept for reuse.
+  static void dropSpareBuffer();
+
   // Bounds of dimension 1, 2 or 3.
   int lbound(int dim) const { return lo_[dim - 1]; }
   int ubound(int dim) const { return hi_[dim - 1]; }
   size_t count() const { return count_; }
 
-  T& operator()(int x, int y, int b) { return data_[index(x, y, b)]; }
+  T& operator()(int x, int y, int b) {
+    own();
+    return data_[index(x, y, b)];
+  }
   const T& operator()(int x, int y, int b) const { return data_[index(x, y, b)]; }
   // Checked access: an index outside the bounds raises "Subscript out of range" (9).
   T& at(int x, int y, int b);
-  const T& at(int x, int y, int b) const { return const_cast<Matrix3*>(this)->at(x, y, b); }
+  const T& at(int x, int y, int b) const {
+    if (!inBounds(x, y, b)) raiseOutOfRange();
+    return data_[index(x, y, b)];
+  }
   bool inBounds(int x, int y, int b) const {
     return x >= lo_[0] && x <= hi_[0] && y >= lo_[1] && y <= hi_[1] && b >= lo_[2] && b <= hi_[2];
   }
 
   // Pointer to element (x, y, b); a row runs on contiguously in x.
-  T* ptr(int x, int y, int b) { return data_ + index(x, y, b); }
+  T* ptr(int x, int y, int b) {
+    own();
+    return data_ + index(x, y, b);
+  }
   const T* ptr(int x, int y, int b) const { return data_ + index(x, y, b); }
   // Pointer to the first element of row y in band b (the element at lbound(1)).
   T* row(int y, int b) { return ptr(lo_[0], y, b); }
@@ -95,9 +123,13 @@ class Matrix3 {
   size_t rowStride() const { return n1_; }
   size_t bandStride() const { return n1_ * n2_; }
 
-  T* data() { return data_; }
+  T* data() {
+    own();
+    return data_;
+  }
   const T* data() const { return data_; }
   void fill(T v) {
+    own();
     for (size_t i = 0; i < count_; ++i) data_[i] = v;
   }
 
@@ -106,6 +138,7 @@ class Matrix3 {
     if (!a.hasDims()) return true;
     for (int i = 0; i < 3; ++i)
       if (a.lo_[i] != b.lo_[i] || a.hi_[i] != b.hi_[i]) return false;
+    if (a.data_ == b.data_) return true;
     return std::memcmp(a.data_, b.data_, a.count_ * sizeof(T)) == 0;
   }
 
@@ -115,6 +148,16 @@ class Matrix3 {
            static_cast<size_t>(x - lo_[0]);
   }
   static T* allocate(size_t n, bool zero);
+  [[noreturn]] static void raiseOutOfRange();
+  // A buffer of its own before a write.
+  void own() {
+    if (refs_) [[unlikely]]
+      detach();
+  }
+  void detach();
+  // Gives up the buffer (freed when no other matrix shares it); data_ is left for the
+  // caller to set.
+  void release() noexcept;
   void copyShape(const Matrix3& o) {
     count_ = o.count_;
     for (int i = 0; i < 3; ++i) {
@@ -126,6 +169,9 @@ class Matrix3 {
   }
 
   T* data_ = nullptr;
+  // Number of matrices sharing data_, held by all of them; null while this one is the
+  // buffer's only owner.
+  mutable int* refs_ = nullptr;
   size_t count_ = 0;
   int lo_[3] = {0, 0, 0};
   int hi_[3] = {-1, -1, -1};

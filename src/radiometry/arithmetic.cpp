@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -273,7 +274,7 @@ void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix
       const std::string progress = text + FIXRomanNumber(b);
       for (int32_t y = A.lbound(2); y <= A.ubound(2); ++y) {
         const Op op = lookupOperation(toUpperText(operation));
-        operateRow(op, A.row(y, b), operand.row(y, b, outsideValue(op)), out.row(y, b), A.rowStride());
+        operateRow(op, std::as_const(A).row(y, b), operand.row(y, b, outsideValue(op)), out.row(y, b), A.rowStride());
         if (DIPProgress(y, progress) != 0) return;
       }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -70,7 +71,7 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::s
       for (int32_t b = 1; b <= B; ++b) {
         const std::string text = progressText + FIXRomanNumber(b);
         for (int32_t y = LR; y <= UR; ++y) {
-          const float* s = S.row(y, b);
+          const float* s = std::as_const(S).row(y, b);
           float* t = out.row(y, b);
           for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
           if (DIPProgress(y, text) != 0) return false;

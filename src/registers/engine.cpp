@@ -389,7 +389,11 @@ void squeeze(std::string& Command, std::string& Kind, int32_t& L1, int32_t& L2, 
   busy = true;
   ++runs;
   struct Release {
-    ~Release() { busy = false; }
+    ~Release() {
+      busy = false;
+      // The undo copy's old buffer, when the command did not need it, goes back now.
+      FIXMatrix::dropSpareBuffer();
+    }
   } release;
   const AccOverlayAside aside;
   Engine(Command, Kind, L1, L2, L3, L4, D1, D2, T1, T2).run();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/constants.h"
 #include "core/errors.h"
@@ -158,11 +159,12 @@ void DIPRegStore(FIXMatrix& T, int32_t n) {
     RMFile[n] = RMFile[0];
     RMHdr[n] = RMHdr[0];
     if (&T != &RM00) {
-      redimLike(T, RM00);
+      // Shared, not copied: most commands build their result aside and never write the
+      // accumulator's old buffer, which then simply stays with the copy.
+      T.share(RM00);
       Platform& p = platform();
       p.setProgressRange(0, progressMax(RM00, 1));
       p.setAuxText("LOAD");
-      if (T.hasDims()) std::memcpy(T.data(), RM00.data(), RM00.count() * sizeof(float));
     }
     Platform& p = platform();
     p.setProgressValue(std::min(1.0f, p.progress().Max));
@@ -185,10 +187,9 @@ void DIPRegMove(FIXMatrix& S, int32_t n) {
     RMUsed[0] = -1;
     Platform& p = platform();
     if (&S != &RM00) {
-      redimLike(RM00, S);
+      RM00.share(S);
       p.setAuxText("MOVE");
       p.setProgressRange(0, progressMax(S, 1));
-      if (S.hasDims()) std::memcpy(RM00.data(), S.data(), S.count() * sizeof(float));
     }
     markAccumulatorWritten(0);
     if (n == 4) RMUndoValid = 0;
@@ -224,7 +225,7 @@ void DIPRegCopy(FIXMatrix& S, int32_t a, FIXMatrix& T, int32_t b) {
     if (&S != &T) {
       redimLike(T, S);
       p.setProgressRange(0, progressMax(S, 0));
-      if (S.hasDims()) std::memcpy(T.data(), S.data(), S.count() * sizeof(float));
+      if (S.hasDims()) std::memcpy(T.data(), std::as_const(S).data(), S.count() * sizeof(float));
     }
     markAccumulatorWritten(b);
     if (a == 4) RMUndoValid = 0;

@@ -199,13 +199,15 @@ bool runPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t compute
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
   prepareTarget(S, sn, out, tn, S.ubound(3));
+  // Read through a const view: the source may share its buffer with the undo copy.
+  const FIXMatrix& src = S;
   const RowRange r = computedRange(S);
   for (int32_t b = 1; b <= computedBands; ++b) {
     const std::string progress = text + FIXRomanNumber(b);
     for (int32_t y = r.first; y <= r.last; ++y) {
       if (r.n > 0) {
         float* o = out.ptr(r.x0, y, b);
-        if (!kernel(o, S.ptr(r.x0, y - 1, b), S.ptr(r.x0, y, b), S.ptr(r.x0, y + 1, b), r.n))
+        if (!kernel(o, src.ptr(r.x0, y - 1, b), src.ptr(r.x0, y, b), src.ptr(r.x0, y + 1, b), r.n))
           raiseFailure(rt::Overflow, "Overflow");
         checkFiniteRow(o, r.n);
       }
@@ -249,6 +251,7 @@ void SUBMorSlopeFull(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double&
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();
     prepareTarget(S, sn, out, tn, 2);
+    const FIXMatrix& src = S;
     RMHdr[tn].ImgNofB = 2;
     RMHdr[tn].RadMode = "XY";
     const RowRange r = computedRange(S);
@@ -257,7 +260,7 @@ void SUBMorSlopeFull(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double&
       if (r.n > 0) {
         float* a = out.ptr(r.x0, y, 1);
         float* e = out.ptr(r.x0, y, 2);
-        if (!slopeFullRow(a, e, S.ptr(r.x0, y - 1, 1), S.ptr(r.x0, y, 1), S.ptr(r.x0, y + 1, 1), r.n, halfGain, full))
+        if (!slopeFullRow(a, e, src.ptr(r.x0, y - 1, 1), src.ptr(r.x0, y, 1), src.ptr(r.x0, y + 1, 1), r.n, halfGain, full))
           raiseFailure(rt::Overflow, "Overflow");
         checkFiniteRow(a, r.n);
         checkFiniteRow(e, r.n);

@@ -1,6 +1,7 @@
 #include "relief/oblique_pass.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/platform.h"
@@ -60,7 +61,7 @@ bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
     const std::string text = "FIR filter, band " + FIXRomanNumber(b);
     for (int32_t y = LR + kHalf; y <= UR - kHalf; ++y) {
       if (n > 0) {
-        for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, b);
+        for (int v = 0; v < 5; ++v) rows[v] = std::as_const(S).row(y - kHalf + v, b);
         float* t = out.row(y, b) + kHalf;
         shadeRow(t, rows, weights.data(), weights.size(), n);
         checkFiniteRow(t, n);

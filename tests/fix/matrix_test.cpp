@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <new>
+#include <utility>
+
+#include "core/memory.h"
+
 namespace qlb {
 namespace {
 
@@ -20,6 +27,155 @@ TEST(Matrix, RedimToTheSameCountClearsAndTakesTheNewBounds) {
   EXPECT_EQ(m.lbound(3), 3);
   for (size_t i = 0; i < m.count(); ++i) ASSERT_EQ(m.data()[i], 0.0f) << i;
   EXPECT_EQ(m(35, 20, 4), 0.0f);
+}
+
+
+// A 3 x 2 x 2 image with distinct values.
+FIXMatrix numbered() {
+  FIXMatrix m;
+  m.redimImage(3, 2, 2);
+  for (size_t i = 0; i < m.count(); ++i) m.data()[i] = static_cast<float>(i);
+  return m;
+}
+
+bool holdsNumbers(const FIXMatrix& m) {
+  for (size_t i = 0; i < m.count(); ++i)
+    if (m.data()[i] != static_cast<float>(i)) return false;
+  return m.count() > 0;
+}
+
+// A shared buffer stays with the matrix that is not written: every way of writing one of
+// the two must leave the other's pixels as they were, whichever of the two is written.
+TEST(Matrix, SharedPixelsChangeOnlyInTheMatrixWritten) {
+  const std::pair<const char*, std::function<void(FIXMatrix&)>> writes[] = {
+      {"element", [](FIXMatrix& m) { m(1, 1, 1) = -1; }},
+      {"checked element", [](FIXMatrix& m) { m.at(3, 2, 2) = -1; }},
+      {"row", [](FIXMatrix& m) { m.row(1, 2)[20] = -1; }},
+      {"pointer", [](FIXMatrix& m) { *m.ptr(2, 1, 1) = -1; }},
+      {"data", [](FIXMatrix& m) { m.data()[0] = -1; }},
+      {"fill", [](FIXMatrix& m) { m.fill(-1); }},
+      {"redim to the same count", [](FIXMatrix& m) { m.redimImage(3, 2, 2); }},
+      {"redim to another count", [](FIXMatrix& m) { m.redimImage(5, 2, 2); }},
+      {"erase", [](FIXMatrix& m) { m.erase(); }},
+      {"copy over", [](FIXMatrix& m) { m = FIXMatrix(1, 3, 1, 3, 1, 1); }},
+  };
+  for (const auto& [name, write] : writes) {
+    for (bool writeTheCopy : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (writeTheCopy ? ", copy written" : ", original written"));
+      FIXMatrix original = numbered();
+      FIXMatrix copy;
+      copy.redim(0, 1, 0, 1, 0, 1);
+      copy.share(original);
+      EXPECT_TRUE(copy.sharesBufferWith(original));
+      EXPECT_TRUE(copy == original);
+      EXPECT_EQ(copy.ubound(1), 19);
+      FIXMatrix& written = writeTheCopy ? copy : original;
+      const FIXMatrix& kept = writeTheCopy ? original : copy;
+      write(written);
+      EXPECT_FALSE(written.sharesBufferWith(kept));
+      EXPECT_TRUE(holdsNumbers(kept));
+      EXPECT_EQ(kept.ubound(1), 19);
+      if (std::string(name) == "redim to the same count")
+        for (size_t i = 0; i < written.count(); ++i) ASSERT_EQ(std::as_const(written).data()[i], 0.0f) << i;
+    }
+  }
+}
+
+// Reading through a const matrix keeps the buffer shared, and a pointer read from the
+// matrix that is then written elsewhere still shows the old pixels.
+TEST(Matrix, ReadingKeepsTheBufferShared) {
+  FIXMatrix a = numbered();
+  FIXMatrix b;
+  b.share(a);
+  const FIXMatrix& view = a;
+  const float* before = view.row(1, 1);
+  EXPECT_EQ(view.at(3, 2, 2), std::as_const(b).at(3, 2, 2));
+  EXPECT_EQ(std::as_const(b)(2, 2, 1), view(2, 2, 1));
+  EXPECT_TRUE(a.sharesBufferWith(b));
+  const float old = before[16];
+  a.row(1, 1)[16] = 1e6f;
+  EXPECT_EQ(before[16], old);
+  EXPECT_EQ(b(1, 1, 1), old);
+  EXPECT_EQ(a(1, 1, 1), 1e6f);
+  EXPECT_FALSE(a == b);
+}
+
+// Deep copies, moves and swaps of a shared matrix: each matrix holds its own pixels after.
+TEST(Matrix, CopiesMovesAndSwapsOfASharedMatrix) {
+  FIXMatrix a = numbered();
+  FIXMatrix b;
+  b.share(a);
+  FIXMatrix deep = b;
+  EXPECT_FALSE(deep.sharesBufferWith(b));
+  deep.fill(0);
+  EXPECT_TRUE(holdsNumbers(a));
+
+  FIXMatrix moved = std::move(b);
+  EXPECT_TRUE(moved.sharesBufferWith(a));
+  FIXMatrix other(1, 4, 1, 4, 1, 1);
+  other.swap(moved);
+  EXPECT_TRUE(other.sharesBufferWith(a));
+  EXPECT_EQ(moved.count(), 16u);
+  other.fill(9);
+  EXPECT_TRUE(holdsNumbers(a));
+  EXPECT_EQ(other(1, 1, 1), 9.0f);
+
+  // Sharing three ways, then each one written or dropped in turn.
+  FIXMatrix c, d;
+  c.share(a);
+  d.share(c);
+  EXPECT_TRUE(d.sharesBufferWith(a));
+  a(1, 1, 1) = -5;
+  EXPECT_TRUE(holdsNumbers(c));
+  EXPECT_TRUE(c.sharesBufferWith(d));
+  c.erase();
+  EXPECT_TRUE(holdsNumbers(d));
+  d(1, 1, 1) = -6;  // the last holder writes its buffer in place
+  EXPECT_EQ(d(1, 1, 1), -6.0f);
+  EXPECT_EQ(a(1, 1, 1), -5.0f);
+
+  // Sharing with itself or an empty matrix.
+  a.share(a);
+  EXPECT_EQ(a(1, 1, 1), -5.0f);
+  FIXMatrix empty;
+  a.share(empty);
+  EXPECT_FALSE(a.hasDims());
+}
+
+// The buffer a matrix gives up for a shared one goes to the next buffer of its size,
+// cleared where a clear one is asked for; a share that the memory check refuses leaves the
+// matrix as it was.
+TEST(Matrix, ShareHandsItsOldBufferOnAndIsRefusedWithoutMemory) {
+  FIXMatrix a = numbered();
+  FIXMatrix undo = numbered();
+  undo.fill(3);
+  const float* old = std::as_const(undo).data();
+  undo.share(a);
+  FIXMatrix target;
+  target.redimImage(3, 2, 2);
+  EXPECT_EQ(std::as_const(target).data(), old);
+  for (size_t i = 0; i < target.count(); ++i) ASSERT_EQ(target.data()[i], 0.0f) << i;
+  a(1, 1, 1) = 8;  // the write needs a buffer of its own
+  EXPECT_TRUE(holdsNumbers(undo));
+  FIXMatrix::dropSpareBuffer();
+
+  FIXMatrix big;
+  big.redimImage(2100, 2100, 1);  // above the 16 MB from which memory is looked at
+  FIXMatrix small;
+  small.redimImage(1, 1, 1);
+  small.fill(4);
+  setAvailableMemoryOverride(1 << 20);
+  EXPECT_THROW(small.share(big), std::bad_alloc);
+  setAvailableMemoryOverride(0);
+  EXPECT_EQ(small.ubound(1), 17);
+  EXPECT_EQ(small(1, 1, 1), 4.0f);
+  FIXMatrix sameSize;
+  sameSize.redimImage(2100, 2100, 1);
+  setAvailableMemoryOverride(1 << 20);
+  sameSize.share(big);  // its own buffer has the size already: nothing more is asked for
+  setAvailableMemoryOverride(0);
+  EXPECT_TRUE(sameSize.sharesBufferWith(big));
+  FIXMatrix::dropSpareBuffer();
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "core/globals.h"
 #include "register_fixture.h"
 #include "registers/command_table.h"
+#include "registers/target_matrix.h"
+
+#include <functional>
+#include <utility>
 
 namespace qlb::test {
 namespace {
@@ -472,6 +476,88 @@ TEST_F(Engine, RegisterCopyAndMarginThroughTheEngine) {
   EXPECT_EQ(r.D1, 200.0);
   EXPECT_EQ(RM00(-15, -15, 1), 200.0f);
   EXPECT_EQ(RMAccChanged, -1);
+}
+
+
+// ---- the undo copy ------------------------------------------------------------------------
+
+// What a command does with the accumulator, for the undo and change-flag tables.
+struct AccumulatorUse {
+  const char* name;
+  std::function<void()> use;
+  bool changes;
+};
+
+const AccumulatorUse kAccumulatorUses[] = {
+    {"untouched", [] {}, false},
+    {"read", [] { EXPECT_EQ(std::as_const(RM00)(1, 1, 1), 1101.5f); }, false},
+    {"read through a writable view", [] { EXPECT_EQ(RM00.row(1, 1)[16], 1101.5f); }, false},
+    {"same value written back", [] { RM00(2, 2, 1) = RM00(2, 2, 1); }, false},
+    {"written in place", [] { RM00(2, 2, 1) = -7; }, true},
+    {"written through a row taken at the start", [] {
+       float* r = RM00.row(3, 1);
+       r[16] += 1;
+       r[17] += 1;
+     }, true},
+    {"result built aside", [] {
+       TargetMatrix target(RM00, RM00);
+       FIXMatrix& out = target.get();
+       out.redimImage(4, 3, 1);
+       out.fill(5);
+     }, true},
+    {"equal result built aside", [] {
+       TargetMatrix target(RM00, RM00);
+       target.get() = RM00;
+     }, false},
+    {"undo copy remade", [] {
+       DIPRegStore(RM04, 4);
+       RM00(1, 1, 1) = 0;
+     }, true},
+};
+
+// The undo copy shares the accumulator's buffer until one of the two is written: however the
+// command reaches the accumulator, RM04 holds it as it was before and "Undo" brings it back
+// bit for bit, while the command's result stays as it left it.
+TEST_F(Engine, UndoCopyHoldsTheAccumulatorBeforeTheCommand) {
+  for (const AccumulatorUse& u : kAccumulatorUses) {
+    SCOPED_TRACE(u.name);
+    freshState();
+    FIXMatrix result;
+    bindCommandRaw("Add", [&](CommandCall&) {
+      u.use();
+      result = RM00;
+    });
+    runCommand("Add", "UNI");
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_TRUE(RM04 == accBefore);
+    EXPECT_TRUE(RM00 == result);
+    EXPECT_EQ(!(RM00 == accBefore), u.changes);
+    EXPECT_EQ(RMUndoValid, -1);
+    runCommand("Rückgängig", "MOV");
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_TRUE(RM00 == accBefore);
+    EXPECT_EQ(RMUndoValid, 0);
+    // The accumulator restored and the undo copy are two images: writing one leaves the other.
+    RM00(1, 1, 1) = 42;
+    EXPECT_EQ(RM04(1, 1, 1), 1101.5f);
+  }
+}
+
+// A command that fails after it reached the accumulator: the change flag is set exactly when
+// the pixels differ from the undo copy.
+TEST_F(Engine, FailedCommandSetsTheChangeFlagOnlyForChangedPixels) {
+  for (const AccumulatorUse& u : kAccumulatorUses) {
+    SCOPED_TRACE(u.name);
+    freshState();
+    bindCommandRaw("Add", [&](CommandCall&) {
+      u.use();
+      raiseFailure(rt::Overflow, "Overflow");
+    });
+    ui.boxAnswers.push_back(MsgAnswer::Ok);
+    runCommand("Add", "UNI");
+    EXPECT_NE(FIXErrCode, 0);
+    EXPECT_EQ(RMAccChanged, u.changes ? -1 : 0);
+  }
 }
 
 }  // namespace
