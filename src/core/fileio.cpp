@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cstdlib>
 #include <random>
@@ -139,6 +142,75 @@ void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
     }
     done += static_cast<size_t>(r);
   }
+}
+
+namespace {
+
+// Moves the pieces from offset on with preadv or pwritev, up to IOV_MAX pieces per call,
+// resuming after short transfers; returns the bytes moved (fewer only at the end of the
+// file when reading). op is ::preadv or ::pwritev.
+template <class Op>
+size_t transferPieces(int fd, int64_t offset, std::span<const FilePiece> pieces, Op op, const std::string& name) {
+  constexpr size_t kMaxIov = IOV_MAX < 1024 ? IOV_MAX : 1024;
+  iovec iov[kMaxIov];
+  size_t done = 0, next = 0, skip = 0;  // next piece, bytes of it already moved
+  while (next < pieces.size()) {
+    size_t n = 0;
+    for (size_t k = next; k < pieces.size() && n < kMaxIov; ++k, ++n) {
+      const size_t from = k == next ? skip : 0;
+      iov[n].iov_base = static_cast<char*>(pieces[k].data) + from;
+      iov[n].iov_len = pieces[k].bytes - from;
+    }
+    const ssize_t r = op(fd, iov, static_cast<int>(n), offset + static_cast<int64_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      raiseIoFailure(errno, name);
+    }
+    if (r == 0) {
+      bool empty = true;
+      for (size_t k = 0; k < n; ++k) empty = empty && iov[k].iov_len == 0;
+      if (!empty) break;
+    }
+    done += static_cast<size_t>(r);
+    size_t left = static_cast<size_t>(r) + skip;
+    while (next < pieces.size() && left >= pieces[next].bytes) {
+      left -= pieces[next].bytes;
+      ++next;
+    }
+    skip = left;
+  }
+  return done;
+}
+
+size_t totalBytes(std::span<const FilePiece> pieces) {
+  size_t n = 0;
+  for (const FilePiece& p : pieces) n += p.bytes;
+  return n;
+}
+
+}  // namespace
+
+void BinaryFile::readPiecesAt(int64_t offset, std::span<const FilePiece> pieces) const {
+  if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
+  if (transferPieces(fd_, offset, pieces, ::preadv, name_) != totalBytes(pieces))
+    raiseFailure(rt::InputPastEnd, "Input past end of file");
+}
+
+void BinaryFile::writePiecesAt(int64_t offset, std::span<const FilePiece> pieces) {
+  if (int e = injectedFault(FaultPoint::Write, path_)) {
+    // As a full disk does it: the first half of the bytes reaches the file.
+    size_t half = totalBytes(pieces) / 2;
+    int64_t at = offset;
+    for (const FilePiece& p : pieces) {
+      const size_t n = std::min(half, p.bytes);
+      if (n == 0) break;
+      if (::pwrite(fd_, p.data, n, at) != static_cast<ssize_t>(n)) break;
+      at += static_cast<int64_t>(n);
+      half -= n;
+    }
+    raiseIoFailure(e, name_);
+  }
+  if (transferPieces(fd_, offset, pieces, ::pwritev, name_) != totalBytes(pieces)) raiseIoFailure(EIO, name_);
 }
 
 void BinaryFile::resize(int64_t length) {

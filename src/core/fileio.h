@@ -3,10 +3,18 @@
 // carrying the runtime's numbers (53 file not found, 76 path not found, 70 permission
 // denied, 75 access error, 62 input past end of file).
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace qlb {
+
+// A piece of memory that one scattered transfer reads into or writes from.
+struct FilePiece {
+  void* data;
+  size_t bytes;
+};
 
 class BinaryFile {
  public:
@@ -39,6 +47,11 @@ class BinaryFile {
   // Reads up to n bytes; returns the number read (short at the end of the file).
   size_t readSomeAt(int64_t offset, void* buf, size_t n) const;
   void writeAt(int64_t offset, const void* buf, size_t n);
+  // The same for bytes that lie back to back in the file from offset but apart in memory:
+  // the pieces in order, in one transfer (failures as readAt and writeAt). Spares the copy
+  // through a buffer where the file holds the bytes as memory does.
+  void readPiecesAt(int64_t offset, std::span<const FilePiece> pieces) const;
+  void writePiecesAt(int64_t offset, std::span<const FilePiece> pieces);
   // Sets the length (grows with zeros or shortens).
   void resize(int64_t length);
   void sync();

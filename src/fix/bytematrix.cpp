@@ -52,7 +52,8 @@ void FIXBytRead(FIXHeader& hdr, FIXByteMatrix& mat, const std::string& fil, FixU
     auto decode = [&](const uint8_t* s, int32_t x, uint8_t* d) {
       fixDecodeRowToBytes(lay.type, s, x, d);
     };
-    if (!fixReadImage(f, lay, mat, frame, ui, text, decode)) return;
+    if (!fixReadImage(f, lay, mat, frame, ui, text, decode, fixStoredAsInMemory<uint8_t>(lay, FixType::Byte)))
+      return;
     f.close();
     fixProgressEnd(ui);
     fixStatus(ui, "Image matrix into byte buffer readen.");
@@ -87,7 +88,7 @@ void FIXBytWrite(FIXHeader& hdr, const FIXByteMatrix& mat, const std::string& fi
       fixEncodeRowFromBytes(lay.type, s, x, d);
     };
     // An abort drops the temporary file: the old target stays.
-    if (!fixWriteImage(f, lay, mat, ui, text, encode)) return;
+    if (!fixWriteImage(f, lay, mat, ui, text, encode, fixStoredAsInMemory<uint8_t>(lay, FixType::Byte))) return;
     copyTail(fil, lay.fileEnd(), f);
     target.commit();
     fixProgressEnd(ui);

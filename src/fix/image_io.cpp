@@ -48,7 +48,8 @@ void FIXMatRead(FIXHeader& hdr, FIXMatrix& mat, const std::string& fil, FixUi ui
     mat.redimImage(lay.x, lay.y, lay.bands);
     auto text = [](int32_t b) { return "Read image matrix (band " + FIXRomanNumber(b) + ") "; };
     auto decode = [&](const uint8_t* s, int32_t x, float* d) { fixDecodeRow(lay.type, s, x, d); };
-    if (!fixReadImage(f, lay, mat, frame, ui, text, decode)) return;
+    if (!fixReadImage(f, lay, mat, frame, ui, text, decode, fixStoredAsInMemory<float>(lay, FixType::Single)))
+      return;
     f.close();
     fixProgressEnd(ui);
     fixStatus(ui, "Image matrix readen.");
@@ -81,7 +82,7 @@ void FIXMatWrite(FIXHeader& hdr, const FIXMatrix& mat, const std::string& fil, F
   auto text = [](int32_t b) { return "Write image matrix (Band " + FIXRomanNumber(b) + ") "; };
   auto encode = [&](const float* s, int32_t x, uint8_t* d) { fixEncodeRow(lay.type, s, x, d); };
   // An abort drops the temporary file: the old target stays.
-  if (!fixWriteImage(f, lay, mat, ui, text, encode)) return;
+  if (!fixWriteImage(f, lay, mat, ui, text, encode, fixStoredAsInMemory<float>(lay, FixType::Single))) return;
   // A raw grid of VOID values or the leading bytes alone still make a file of full length.
   if (f.length() < lay.fileEnd()) f.resize(lay.fileEnd());
   target.commit();

@@ -7,12 +7,12 @@ namespace qlb {
 
 namespace {
 constexpr int64_t kBlockBytes = 1 << 20;
+}  // namespace
 
-int32_t rowsPerBlock(const FixLayout& lay) {
+int32_t fixRowsPerBlock(const FixLayout& lay) {
   if (lay.slot <= 0) return 1;
   return static_cast<int32_t>(std::max<int64_t>(1, kBlockBytes / lay.slot));
 }
-}  // namespace
 
 FixLayout fixLayout(const FIXHeader& hdr, int32_t x, int32_t y, int32_t bands) {
   FixLayout lay;
@@ -87,7 +87,7 @@ void fixRaiseMatrixTooSmall() {
 }
 
 FixRowReader::FixRowReader(const BinaryFile& f, const FixLayout& lay)
-    : f_(f), lay_(lay), rowsPerBlock_(rowsPerBlock(lay)) {}
+    : f_(f), lay_(lay), rowsPerBlock_(fixRowsPerBlock(lay)) {}
 
 const uint8_t* FixRowReader::row(int32_t band, int32_t r) {
   if (band != band_ || r < first_ || r >= first_ + count_) {
@@ -102,7 +102,7 @@ const uint8_t* FixRowReader::row(int32_t band, int32_t r) {
 }
 
 FixRowWriter::FixRowWriter(BinaryFile& f, const FixLayout& lay)
-    : f_(f), lay_(lay), rowsPerBlock_(rowsPerBlock(lay)) {
+    : f_(f), lay_(lay), rowsPerBlock_(fixRowsPerBlock(lay)) {
   buf_.assign(static_cast<size_t>(rowsPerBlock_ * lay.slot), 0);
 }
 

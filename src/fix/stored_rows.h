@@ -91,6 +91,9 @@ class FixRowWriter {
   int32_t band_ = 0, first_ = 0, count_ = 0;
 };
 
+// Rows of one block of a reader or writer.
+int32_t fixRowsPerBlock(const FixLayout& lay);
+
 // Matrix extent check of the writers: the image part for x, y, bands must lie within it.
 template <class M>
 bool fixMatrixCovers(const M& mat, int32_t x, int32_t y, int32_t bands) {
@@ -130,20 +133,54 @@ bool fixFillImage(Matrix3<T>& mat, int32_t x, int32_t y, int32_t bands, Inner in
   return true;
 }
 
+// Pieces that move the stored rows r .. r + n - 1 of band b as the image parts of mat's
+// rows (the stored bytes being the elements themselves), each row followed by its slot's
+// padding in pad.
+template <class T, class M>
+void fixRowPieces(const FixLayout& lay, M& mat, int32_t b, int32_t r, int32_t n, uint8_t* pad,
+                  std::vector<FilePiece>& pieces) {
+  const size_t padding = static_cast<size_t>(lay.slot - lay.packed);
+  pieces.clear();
+  for (int32_t k = 0; k < n; ++k) {
+    pieces.push_back({const_cast<T*>(mat.ptr(1, r + k, b)), static_cast<size_t>(lay.packed)});
+    if (padding > 0 && k + 1 < n) pieces.push_back({pad, padding});
+  }
+}
+
+// True when the file holds the image part of a row exactly as mat does in memory, so that
+// rows move between the two without a conversion.
+template <class T>
+bool fixStoredAsInMemory(const FixLayout& lay, FixType same) {
+  return lay.type == same && lay.packed == static_cast<int64_t>(lay.x) * static_cast<int64_t>(sizeof(T));
+}
+
 // Reads every band of the file into mat (already dimensioned): decode(stored, x, dst)
-// fills the image part of a row, the frame gets frame. False when the user aborted.
+// fills the image part of a row, the frame gets frame. With direct (the file holding the
+// rows as memory does, see fixStoredAsInMemory) the rows are read straight into mat, a
+// block of rows per transfer. False when the user aborted.
 template <class T, class Decode, class Text>
 bool fixReadImage(const BinaryFile& f, const FixLayout& lay, Matrix3<T>& mat, T frame, FixUi ui,
-                  Text text, Decode decode) {
+                  Text text, Decode decode, bool direct = false) {
   const size_t width = mat.rowStride();
   FixRowReader reader(f, lay);
+  const int32_t block = fixRowsPerBlock(lay);
+  std::vector<uint8_t> pad(direct ? static_cast<size_t>(lay.slot - lay.packed) : 0);
+  std::vector<FilePiece> pieces;
   for (int32_t b = 1; b <= lay.bands; ++b) {
     const std::string t = text(b);
+    int32_t readTo = 0;  // rows before it are in mat already
     for (int32_t r = -kFrame + 1; r <= lay.y + kFrame; ++r) {
       T* p = mat.row(r, b);
       if (r >= 1 && r <= lay.y) {
         std::fill(p, p + kFrame, frame);
-        decode(reader.row(b, r), lay.x, p + kFrame);
+        if (!direct) {
+          decode(reader.row(b, r), lay.x, p + kFrame);
+        } else if (r >= readTo) {
+          const int32_t n = std::min(block, lay.y - r + 1);
+          fixRowPieces<T>(lay, mat, b, r, n, pad.data(), pieces);
+          f.readPiecesAt(lay.rowOffset(b, r), pieces);
+          readTo = r + n;
+        }
         std::fill(p + kFrame + lay.x, p + width, frame);
       } else {
         std::fill(p, p + width, frame);
@@ -175,9 +212,29 @@ void fixClearMatrix(FIXHeader& hdr, Matrix3<T>& mat, std::span<const T> val, T f
 
 // Writes the image part of every band of mat into the slots of the file:
 // encode(src, x, stored) packs a row. False when the user aborted.
+// With direct (the file holding the rows as memory does) the rows are written straight
+// from mat, a block of rows per transfer, with the same bytes.
 template <class T, class Encode, class Text>
 bool fixWriteImage(BinaryFile& f, const FixLayout& lay, const Matrix3<T>& mat, FixUi ui,
-                   Text text, Encode encode) {
+                   Text text, Encode encode, bool direct = false) {
+  if (direct) {
+    const int32_t block = fixRowsPerBlock(lay);
+    std::vector<uint8_t> pad(static_cast<size_t>(lay.slot - lay.packed), 0);
+    std::vector<FilePiece> pieces;
+    for (int32_t b = 1; b <= lay.bands; ++b) {
+      const std::string t = text(b);
+      for (int32_t r = 1; r <= lay.y; r += block) {
+        const int32_t n = std::min(block, lay.y - r + 1);
+        fixRowPieces<T>(lay, mat, b, r, n, pad.data(), pieces);
+        if (!pad.empty()) pieces.push_back({pad.data(), pad.size()});
+        f.writePiecesAt(lay.rowOffset(b, r), pieces);
+        if (fixShowsProgress(ui))
+          for (int32_t k = r; k < r + n; ++k)
+            if (FIXProgress(k, t) != 0) return false;
+      }
+    }
+    return true;
+  }
   FixRowWriter writer(f, lay);
   for (int32_t b = 1; b <= lay.bands; ++b) {
     const std::string t = text(b);

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "core/fault_hook.h"
 #include "core/fileio.h"
 #include "core/progress.h"
+#include "fix/bytematrix.h"
 #include "fix/datatypes.h"
 #include "fix/file_ops.h"
 #include "fix/globals.h"
@@ -462,6 +466,151 @@ TEST_F(ImageIoTest, RawGrids) {
   EXPECT_EQ(FIXErrCode, 38);
   FIXRawRead(rh, rx, ry, n, dir.file("gone.raw"), 0, "BYTE");
   EXPECT_EQ(FIXErrCode, 59);
+}
+
+
+// SINGLE files into float matrices and BYTE files into byte matrices hold a row as memory
+// does, and their rows move straight between file and matrix, a block of rows per transfer.
+// The file must be the same (values, then zero padding to the slot), a padding that holds
+// other bytes must stay out of the image, and blocks and bands must each land in their rows.
+TEST_F(ImageIoTest, RowsStoredAsInMemoryMoveStraightAcrossBlocksAndBands) {
+  std::mt19937_64 rng(20261214);
+  // SINGLE 3001 columns: 12004 bytes in slots of 12032, 87 rows a block, so 200 rows make
+  // three blocks per band.
+  const int32_t x = 3001, y = 200;
+  const size_t packed = 12004, slot = 12032;
+  FIXHeader h = header(x, y, 2, "SINGLE");
+  FIXMatrix m;
+  FIXMatClear(h, m, std::array<float, 2>{0, 0});
+  for (int b = 1; b <= 2; ++b)
+    for (int r = 1; r <= y; ++r)
+      for (int c = 1; c <= x; ++c) m(c, r, b) = exactValue(FixType::Single, rng);
+  const std::string path = dir.file("single.fix");
+  FIXMatWrite(h, m, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  std::string bytes = test::readAll(path);
+  ASSERT_EQ(bytes.size(), 512 + 2 * y * slot);
+  for (int b = 1; b <= 2; ++b)
+    for (int r = 1; r <= y; ++r) {
+      const size_t at = 512 + ((b - 1) * y + (r - 1)) * slot;
+      ASSERT_EQ(std::memcmp(bytes.data() + at, std::as_const(m).ptr(1, r, b), packed), 0) << b << "," << r;
+      ASSERT_EQ(bytes.substr(at + packed, slot - packed), std::string(slot - packed, '\0')) << b << "," << r;
+      for (size_t i = at + packed; i < at + slot; ++i) bytes[i] = static_cast<char>(0xA5);
+    }
+  test::writeAll(path, bytes);
+  FIXDefaultValue = -9999.0f;
+  FIXHeader back;
+  FIXMatrix n;
+  FIXMatRead(back, n, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int b = 1; b <= 2; ++b)
+    for (int r = 1; r <= y; ++r) {
+      ASSERT_EQ(std::memcmp(std::as_const(n).ptr(1, r, b), std::as_const(m).ptr(1, r, b), packed), 0) << b << "," << r;
+      ASSERT_EQ(n(0, r, b), -9999.0f);
+      ASSERT_EQ(n(x + 1, r, b), -9999.0f);
+      ASSERT_EQ(n(x + 16, r, b), -9999.0f);
+    }
+  EXPECT_EQ(n(1, 0, 1), -9999.0f);
+  EXPECT_EQ(n(1, y + 1, 2), -9999.0f);
+
+  // BYTE 1001 columns into a byte matrix: slots of 1024 bytes, 1024 rows a block.
+  const int32_t bx = 1001, by = 2100;
+  FIXHeader bh = header(bx, by, 1, "BYTE");
+  FIXByteMatrix bm;
+  FIXBytClear(bh, bm, std::array<uint8_t, 1>{0});
+  for (int r = 1; r <= by; ++r)
+    for (int c = 1; c <= bx; ++c) bm(c, r, 1) = static_cast<uint8_t>(rng());
+  const std::string bpath = dir.file("byte.fix");
+  FIXBytWrite(bh, bm, bpath);
+  ASSERT_EQ(FIXErrCode, 0);
+  bytes = test::readAll(bpath);
+  ASSERT_EQ(bytes.size(), 512u + by * 1024u);
+  for (int r = 1; r <= by; ++r) {
+    const size_t at = 512 + (r - 1) * 1024;
+    ASSERT_EQ(std::memcmp(bytes.data() + at, std::as_const(bm).ptr(1, r, 1), bx), 0) << r;
+    ASSERT_EQ(bytes.substr(at + bx, 1024 - bx), std::string(1024 - bx, '\0')) << r;
+    bytes[at + bx] = 'x';
+  }
+  test::writeAll(bpath, bytes);
+  FIXByteMatrix bn;
+  FIXBytRead(back, bn, bpath);
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int r = 1; r <= by; ++r) {
+    ASSERT_EQ(std::memcmp(std::as_const(bn).ptr(1, r, 1), std::as_const(bm).ptr(1, r, 1), bx), 0) << r;
+    ASSERT_EQ(bn(bx + 1, r, 1), fixGreyToByte(-9999.0f));
+  }
+
+  // A raw SINGLE grid: rows back to back after the leading bytes, no padding.
+  int32_t rx = 5, ry = 3;
+  FIXHeader rh;
+  FIXRawWrite(rh, rx, ry, m, dir.file("grid.raw"), 100, "SINGLE");
+  ASSERT_EQ(FIXErrCode, 0);
+  bytes = test::readAll(dir.file("grid.raw"));
+  ASSERT_EQ(bytes.size(), 100u + 3 * 20);
+  EXPECT_EQ(std::memcmp(bytes.data() + 100 + 2 * 20, std::as_const(m).ptr(1, 3, 1), 20), 0);
+  FIXMatrix rn;
+  FIXRawRead(rh, rx, ry, rn, dir.file("grid.raw"), 100, "SINGLE");
+  ASSERT_EQ(FIXErrCode, 0);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(std::memcmp(std::as_const(rn).ptr(1, r, 1), std::as_const(m).ptr(1, r, 1), 20), 0);
+}
+
+int failingTransfer = 0;
+FaultPoint failingPoint = FaultPoint::Read;
+int countedTransfers = 0;
+int failNthTransfer(FaultPoint point, const std::string&) {
+  if (point != failingPoint) return 0;
+  return ++countedTransfers == failingTransfer ? EIO : 0;
+}
+
+// A file failing in the middle of an image: the rows that move straight report as the
+// converted rows do, and a failed write leaves the old file as it was.
+TEST_F(ImageIoTest, FailingTransferInTheMiddleReportsAsTheConvertingPath) {
+  struct Outcome {
+    int readCode = -1, writeNumber = -1;
+  };
+  Outcome outcome[2];
+  const char* types[2] = {"SINGLE", "FIXPOINT"};
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(types[t]);
+    FIXHeader h = header(3001, 200, 1, types[t]);  // three blocks
+    FIXMatrix m;
+    FIXMatClear(h, m, std::array<float, 1>{2.5f});
+    const std::string path = dir.file(std::string("fail_") + types[t] + ".fix");
+    FIXMatWrite(h, m, path);
+    ASSERT_EQ(FIXErrCode, 0);
+    const std::string old = test::readAll(path);
+
+    FIXMatrix target;
+    FIXMatClear(h, target, std::array<float, 1>{7.0f});
+    FIXHeader back;
+    failingPoint = FaultPoint::Read;
+    failingTransfer = 3;  // the header, then the second block of rows
+    countedTransfers = 0;
+    faultHook = failNthTransfer;
+    FIXMatRead(back, target, path);
+    faultHook = nullptr;
+    outcome[t].readCode = FIXErrCode;
+    EXPECT_EQ(countedTransfers, 3);
+
+    FIXMatrix other;
+    FIXMatClear(h, other, std::array<float, 1>{6.0f});
+    failingPoint = FaultPoint::Write;
+    failingTransfer = 3;
+    countedTransfers = 0;
+    faultHook = failNthTransfer;
+    try {
+      FIXMatWrite(h, other, path);
+    } catch (const QlbFailure& f) {
+      outcome[t].writeNumber = f.number();
+    }
+    faultHook = nullptr;
+    EXPECT_TRUE(test::readAll(path) == old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), t + 1);
+  }
+  EXPECT_EQ(outcome[0].readCode, outcome[1].readCode);
+  EXPECT_NE(outcome[0].readCode, 0);
+  EXPECT_EQ(outcome[0].writeNumber, outcome[1].writeNumber);
+  EXPECT_NE(outcome[0].writeNumber, -1);
 }
 
 }  // namespace
