@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "core/errors.h"
 #include "core/memory.h"
 
@@ -22,6 +25,26 @@ struct SpareBuffer {
 };
 template <class T>
 SpareBuffer spare;
+
+// A large new buffer gets all its pages at once: the system then fills them in one call
+// instead of one page fault per page on first touch, each of which costs a trap (on a
+// virtual machine a costly one; a read from a file into fresh pages pays them inside the
+// system call, dearer still). Unlike huge pages this asks for no compaction: the system
+// time stays that of the plain faults' page clearing. Nothing is asked where the system
+// does not offer it, and a refusal leaves the pages to come on first touch as before.
+constexpr size_t kPopulateFrom = size_t{16} << 20;
+void populate(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (bytes < kPopulateFrom) return;
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 }  // namespace
 
@@ -44,6 +67,7 @@ T* Matrix3<T>::allocate(size_t n, bool zero) {
   // that compaction costs several times the page faults it saves.
   void* p = zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
   if (!p) throw std::bad_alloc();
+  populate(p, n * sizeof(T));
   return static_cast<T*>(p);
 }
 

@@ -178,5 +178,29 @@ TEST(Matrix, ShareHandsItsOldBufferOnAndIsRefusedWithoutMemory) {
   FIXMatrix::dropSpareBuffer();
 }
 
+// Large buffers get their pages when they are made: a new image of that size must still
+// come back all zero, whether its buffer is new or the one a share gave up, and writing
+// it must not reach a neighbour.
+TEST(Matrix, LargeNewImagesComeBackZero) {
+  FIXMatrix a, b;
+  a.redimImage(2100, 2100, 1);  // above 16 MB
+  b.redimImage(2101, 2100, 1);
+  for (const FIXMatrix* m : {&a, &b})
+    for (size_t i = 0; i < m->count(); ++i) ASSERT_EQ(m->data()[i], 0.0f) << i;
+  a.fill(1.0f);
+  b.fill(2.0f);
+  FIXMatrix undo;
+  undo.redimImage(2100, 2100, 1);
+  undo.fill(3.0f);
+  undo.share(a);  // its buffer of 3s goes to the next image of the size
+  FIXMatrix c;
+  c.redimImage(2100, 2100, 1);
+  for (size_t i = 0; i < c.count(); ++i) ASSERT_EQ(std::as_const(c).data()[i], 0.0f) << i;
+  EXPECT_EQ(a(2116, 2116, 1), 1.0f);
+  EXPECT_EQ(b(-15, -15, 1), 2.0f);
+  EXPECT_EQ(undo(1, 1, 1), 1.0f);
+  FIXMatrix::dropSpareBuffer();
+}
+
 }  // namespace
 }  // namespace qlb
