@@ -126,8 +126,12 @@ if [ ! -s "$W/contours20.tif" ]; then
   gdal_rasterize -q -a h -init -9999 -a_nodata -9999 -te 0 0 8000 8000 -ts 8000 8000 -ot Float32 \
     "$W/contours20.shp" "$W/contours20.tif"
 fi
-[ -s "$W/contours20.fix" ] ||
-  "$RUN" --command Tiff-Import --kind NEW --answer "$W/contours20.tif" --save "0=$W/contours20.fix"
+# The TIFF import reads whole-number samples only: the Float32 raster comes in as GridFloat.
+if [ ! -s "$W/contours20.fix" ]; then
+  gdal_translate -q -of ENVI "$W/contours20.tif" "$W/contours20.flt"
+  printf 'ncols 8000\nnrows 8000\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nbyteorder LSBFIRST\n' >"$W/contours20.hdr"
+  "$RUN" --command Flt-Import --kind NEW --answer "$W/contours20.flt" --save "0=$W/contours20.fix"
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.
