@@ -96,6 +96,8 @@ void buildMatrice(FIXMatrix& mat, int32_t reg, std::string& text, std::string& f
   RMHdr[reg].RadBLev = Fixed4::fromInt(255);
   RMHdr[reg].RadWLev = Fixed4::fromInt(0);
   FIXMatClear(RMHdr[reg], mat, std::span<const float>(BandZero + 1, kMaxBands));
+  // A matrix the memory check refused is not there to draw into.
+  if (FIXErrCode != 0) raiseFailure(rt::OutOfMemory, "Out of memory");
 
   for (size_t i = 0; i < codes.size(); ++i) {
     int32_t c = codes[i];

@@ -163,16 +163,20 @@ void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& po
   double slant = 0;
   rafWeightAndSlant(fontName, weight, slant);
 
+  // Each step reads the image the one before made: a step that failed (its memory refused)
+  // ends the setting, as one the user aborted does.
+  auto stopped = [] { return DIPAborted == -1 || FIXErrCode != 0; };
   SUBRafMatriceBuild(RM30, kMatrice, text, fontName, size, spacing);
-  if (DIPAborted == -1) return;
+  if (stopped()) return;
   SUBRafKappa(RM30, kMatrice, RM31, kBent, kappa, text);
+  if (stopped()) return;
   if (weight > 0) {
     SUBFilRankOrder(RM31, kBent, RM30, kMatrice, weight, "Maximum");
   } else {
     DIPRegCopy(RM31, kBent, RM30, kMatrice);
   }
   RMFile[kMatrice] = "<RAF font matrice, raw>";
-  if (DIPAborted == -1) return;
+  if (stopped()) return;
 
   platform().setStatusText("RAF type: scaling ...");
   double scale = 100.0 * size / kDesignHeight;
@@ -205,6 +209,7 @@ void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& po
     RMUsed[reg] = -1;
     FIXHdrInit(RMHdr[reg], W, H, bands, 1, "FIXP");
     FIXMatClear(RMHdr[reg], target, std::span<const float>(BandZero + 1, kMaxBands), FixUi::StatusAndProgress);
+    if (FIXErrCode != 0) return;
     pos.X = half(W);
     pos.Y = half(H);
   }

@@ -46,6 +46,8 @@ void PLTMakeShapeImage(int32_t n, int32_t size, const char* name) {
   RMHdr[n].RadWLev = Fixed4::fromInt(0);
   FIXMatClear(RMHdr[n], RMMatrix(n), std::span<const float>(BandZero + 1, kMaxBands),
               FixUi::StatusAndProgress);
+  // A shape image the memory check refused is not there to draw the pen into.
+  if (FIXErrCode != 0) raiseFailure(rt::OutOfMemory, "Out of memory");
   RMFile[n] = name;
 }
 
