@@ -1,0 +1,100 @@
+// The drawn fonts against their form checks (data/raf/fontN_forms.txt), and the checks
+// against sheets with one pixel changed: a check that cannot fail proves nothing.
+
+#include <string>
+#include <vector>
+
+#include "raf_forms.h"
+
+namespace qlb::test {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// Fonts whose glyphs are drawn (the others still hold stand-in boxes).
+constexpr int kDrawnFonts[] = {1};
+
+TEST(GlyphForms, DrawnFontsKeepTheirForms) {
+  for (int font : kDrawnFonts) {
+    SCOPED_TRACE("font " + std::to_string(font));
+    const std::vector<std::string> failures = checkForms(sheetCells(font), font);
+    EXPECT_TRUE(failures.empty()) << joined(failures);
+  }
+}
+
+struct Edit {
+  const char* what;
+  int32_t code, row, col;
+  char ch;
+  const char* rule;  // the start of the rule line that must fail
+};
+
+// One pixel of font 1 changed, each time by one grey step or from blank to the faintest
+// ink, and the rule that has to notice it.
+constexpr Edit kEdits[] = {
+    {"outer edge of \"(\"", 40, 30, 4, '8', "mirror 40 41"},
+    {"the darker pixel of \")\" like \"(\"", 41, 18, 13, '6', "mirror 40 41"},
+    {"corner of the dot", 46, 44, 5, '7', "mirror 46 46"},
+    {"lower dot of \":\"", 58, 47, 4, '8', "same 46 44-52 58 44-52"},
+    {"upper dot of \";\"", 59, 30, 8, '8', "same 58 27-35 59 27-35"},
+    {"the lighter pixel of \";\" like \",\"", 59, 45, 4, '+', "same 44 43-57 59 43-57"},
+    {"tail of \",\"", 44, 57, 5, '2', "same 44 43-57 59 43-57"},
+    {"end of the bar of \"-\"", 45, 30, 26, '6', "turnunion 45 43"},
+    {"arm of \"+\"", 43, 25, 13, '8', "turn 43 1"},
+    {"arm of \"*\"", 42, 24, 9, '+', "mirror 42 42"},
+    {"edge of \"/\"", 47, 30, 14, '2', "turn 47 2"},
+    {"inside of \"0\"", 48, 30, 11, '2', "mirror 48 48"},
+    {"stem of \"1\"", 49, 33, 11, '8', "full 49"},
+    {"tip of \"3\"", 51, 18, 5, '2', "tip 51 18 7"},
+    {"bottom of \"6\"", 54, 50, 15, '8', "down 54 15 45-50"},
+    {"stem of \"7\"", 55, 30, 8, '2', "shifted 55 18-36"},
+    {"apex of \"4\"", 52, 11, 15, '2', "across 52 11"},
+};
+
+TEST(GlyphForms, OnePixelChangedIsFound) {
+  const SheetCells original = sheetCells(1);
+  for (const Edit& e : kEdits) {
+    SCOPED_TRACE(e.what);
+    SheetCells cells = original;
+    std::string& row = cells.at({e.code, e.row});
+    ASSERT_LT(static_cast<size_t>(e.col - 1), row.size());
+    ASSERT_NE(pixelStep(cells, e.code, e.row, e.col), static_cast<int>(std::lround(expectedGrey(e.ch) * 8 / 255)));
+    row[e.col - 1] = e.ch;
+    const std::vector<std::string> failures = checkForms(cells, 1);
+    bool named = false;
+    for (const std::string& f : failures)
+      if (f.find("(" + std::string(e.rule)) != std::string::npos) named = true;
+    EXPECT_TRUE(named) << joined(failures);
+  }
+}
+
+// The rules themselves on a sheet of a few cells whose answers are plain.
+TEST(GlyphForms, RulesOnAHandMadeSheet) {
+  SheetCells cells;
+  cells[{40, 50}] = " 2#+ ";
+  cells[{41, 50}] = " +#2 ";
+  cells[{42, 50}] = "  2#+ ";
+  auto run = [&](const std::string& rule) {
+    std::stringstream ss(rule);
+    return FormChecker(cells).run(ss);
+  };
+  EXPECT_TRUE(run("mirror 40 41 50").empty());
+  EXPECT_TRUE(run("same 40 50 42 50 1").empty());
+  EXPECT_FALSE(run("same 40 50 42 50 0").empty());
+  EXPECT_TRUE(run("across 40 50 1-5 1.625").empty());  // (1 + 8 + 4) / 8
+  EXPECT_FALSE(run("across 40 50 1-5 1.5").empty());
+  EXPECT_FALSE(run("tip 41 50 3").empty());  // "+#2" is no tip
+  cells[{41, 50}] = " +#+ ";
+  EXPECT_TRUE(run("tip 41 50 3").empty());
+  EXPECT_FALSE(run("mirror 40 41 50").empty());
+  EXPECT_TRUE(run("mirror 40 41 50 50:4:3").empty());  // "2" -> "+" is three steps darker
+  EXPECT_TRUE(run("span 42 50 3-5").empty());
+  EXPECT_FALSE(run("frobnicate 40").empty());
+}
+
+}  // namespace
+}  // namespace qlb::test
