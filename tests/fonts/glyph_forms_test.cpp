@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Fonts whose glyphs are drawn (the others still hold stand-in boxes).
-constexpr int kDrawnFonts[] = {1};
+constexpr int kDrawnFonts[] = {1, 2};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -28,43 +28,49 @@ TEST(GlyphForms, DrawnFontsKeepTheirForms) {
 
 struct Edit {
   const char* what;
+  int font;
   int32_t code, row, col;
   char ch;
   const char* rule;  // the start of the rule line that must fail
 };
 
-// One pixel of font 1 changed, each time by one grey step or from blank to the faintest
-// ink, and the rule that has to notice it.
+// One pixel changed, by a grey step or from blank to the faintest ink, and the rule that
+// has to notice it.
 constexpr Edit kEdits[] = {
-    {"outer edge of \"(\"", 40, 30, 4, '8', "mirror 40 41"},
-    {"the darker pixel of \")\" like \"(\"", 41, 18, 13, '6', "mirror 40 41"},
-    {"corner of the dot", 46, 44, 5, '7', "mirror 46 46"},
-    {"lower dot of \":\"", 58, 47, 4, '8', "same 46 44-52 58 44-52"},
-    {"upper dot of \";\"", 59, 30, 8, '8', "same 58 27-35 59 27-35"},
-    {"the lighter pixel of \";\" like \",\"", 59, 45, 4, '+', "same 44 43-57 59 43-57"},
-    {"tail of \",\"", 44, 57, 5, '2', "same 44 43-57 59 43-57"},
-    {"end of the bar of \"-\"", 45, 30, 26, '6', "turnunion 45 43"},
-    {"arm of \"+\"", 43, 25, 13, '8', "turn 43 1"},
-    {"arm of \"*\"", 42, 24, 9, '+', "mirror 42 42"},
-    {"edge of \"/\"", 47, 30, 14, '2', "turn 47 2"},
-    {"inside of \"0\"", 48, 30, 11, '2', "mirror 48 48"},
-    {"stem of \"1\"", 49, 33, 11, '8', "full 49"},
-    {"tip of \"3\"", 51, 18, 5, '2', "tip 51 18 7"},
-    {"bottom of \"6\"", 54, 50, 15, '8', "down 54 15 45-50"},
-    {"stem of \"7\"", 55, 30, 8, '2', "shifted 55 18-36"},
-    {"apex of \"4\"", 52, 11, 15, '2', "across 52 11"},
+    {"outer edge of \"(\"", 1, 40, 30, 4, '8', "mirror 40 41"},
+    {"the darker pixel of \")\" like \"(\"", 1, 41, 18, 13, '6', "mirror 40 41"},
+    {"corner of the dot", 1, 46, 44, 5, '7', "mirror 46 46"},
+    {"lower dot of \":\"", 1, 58, 47, 4, '8', "same 46 44-52 58 44-52"},
+    {"upper dot of \";\"", 1, 59, 30, 8, '8', "same 58 27-35 59 27-35"},
+    {"the lighter pixel of \";\" like \",\"", 1, 59, 45, 4, '+', "same 44 43-57 59 43-57"},
+    {"tail of \",\"", 1, 44, 57, 5, '2', "same 44 43-57 59 43-57"},
+    {"end of the bar of \"-\"", 1, 45, 30, 26, '6', "turnunion 45 43"},
+    {"arm of \"+\"", 1, 43, 25, 13, '8', "turn 43 1"},
+    {"arm of \"*\"", 1, 42, 24, 9, '+', "mirror 42 42"},
+    {"edge of \"/\"", 1, 47, 30, 14, '2', "turn 47 2"},
+    {"inside of \"0\"", 1, 48, 30, 11, '2', "mirror 48 48"},
+    {"stem of \"1\"", 1, 49, 33, 11, '8', "full 49"},
+    {"tip of \"3\"", 1, 51, 18, 5, '2', "tip 51 18 7"},
+    {"bottom of \"6\"", 1, 54, 50, 15, '8', "down 54 15 45-50"},
+    {"stem of \"7\"", 1, 55, 30, 8, '2', "shifted 55 18-36"},
+    {"apex of \"4\"", 1, 52, 11, 15, '2', "across 52 11"},
+    {"rows of \"/\" two by two", 2, 47, 30, 12, '4', "shifted 47 13-51"},
+    {"a row of the dot", 2, 46, 47, 4, '8', "ink 46 47 4"},
+    {"the bar of \"+\" in \"*\"", 2, 42, 30, 6, '8', "covers 43 42"},
+    {"the terminal \"5\" shares with \"3\"", 2, 53, 43, 5, '8', "same 51 40-47 53 40-47"},
+    {"the foot of \"4\"", 2, 52, 49, 20, '8', "same 49 47-50 52 47-50"},
+    {"the faint top of \"8\"", 2, 56, 9, 14, '2', "ink 56 9 15"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {
-  const SheetCells original = sheetCells(1);
   for (const Edit& e : kEdits) {
     SCOPED_TRACE(e.what);
-    SheetCells cells = original;
+    SheetCells cells = sheetCells(e.font);
     std::string& row = cells.at({e.code, e.row});
     ASSERT_LT(static_cast<size_t>(e.col - 1), row.size());
     ASSERT_NE(pixelStep(cells, e.code, e.row, e.col), static_cast<int>(std::lround(expectedGrey(e.ch) * 8 / 255)));
     row[e.col - 1] = e.ch;
-    const std::vector<std::string> failures = checkForms(cells, 1);
+    const std::vector<std::string> failures = checkForms(cells, e.font);
     bool named = false;
     for (const std::string& f : failures)
       if (f.find("(" + std::string(e.rule)) != std::string::npos) named = true;
@@ -93,6 +99,14 @@ TEST(GlyphForms, RulesOnAHandMadeSheet) {
   EXPECT_FALSE(run("mirror 40 41 50").empty());
   EXPECT_TRUE(run("mirror 40 41 50 50:4:3").empty());  // "2" -> "+" is three steps darker
   EXPECT_TRUE(run("span 42 50 3-5").empty());
+  EXPECT_TRUE(run("ink 42 50 3 2#+").empty());
+  EXPECT_TRUE(run("ink 42 50 3 2#5").empty());  // "+" and "5" are one grey
+  EXPECT_FALSE(run("ink 42 50 4 #+").empty());  // ink left of the text
+  EXPECT_FALSE(run("ink 42 50 3 2#").empty());   // ink right of it
+  EXPECT_TRUE(run("ink 42 49 1 -").empty());     // a row not assigned has no ink
+  EXPECT_FALSE(run("covers 40 42 50").empty());  // " 2#+ " against "  2#+ "
+  EXPECT_TRUE(run("same 40 50 42 50 0@1-1").empty());
+  EXPECT_FALSE(run("same 40 50 42 50 0@1-2").empty());
   EXPECT_FALSE(run("frobnicate 40").empty());
 }
 

@@ -72,6 +72,8 @@ class FormChecker {
       else if (kind == "across") sum(ss, false);
       else if (kind == "tip") tip(ss);
       else if (kind == "span") span(ss);
+      else if (kind == "ink") ink(ss);
+      else if (kind == "covers") covers(ss);
       else failure_ = "unknown rule";
       if (!failure_.empty()) failures.push_back("line " + std::to_string(lineNo) + " (" + line + "): " + failure_);
     }
@@ -124,20 +126,28 @@ class FormChecker {
       }
   }
 
-  // same A rowsA B rowsB colShift [r:c:d ...]: B's rows are A's, row by row in order,
-  // moved colShift columns to the right; exceptions at B's (row, column).
+  // same A rowsA B rowsB colShift[@cols] [r:c:d ...]: B's rows are A's, row by row in
+  // order, moved colShift columns to the right (compared in B's columns cols, or all);
+  // exceptions at B's (row, column).
   void same(std::stringstream& ss) {
-    int32_t a = 0, b = 0, shift = 0;
+    int32_t a = 0, b = 0;
     ss >> a;
     const std::set<int32_t> rowsA = rowSet(ss);
     ss >> b;
     const std::set<int32_t> rowsB = rowSet(ss);
-    ss >> shift;
+    std::string shiftText;
+    ss >> shiftText;
+    const size_t atSign = shiftText.find('@');
+    const int32_t shift = std::stoi(shiftText.substr(0, atSign));
     const Deltas d = deltas(ss);
     if (rowsA.size() != rowsB.size()) return void(failure_ = "row counts differ");
     const int32_t w = std::max(glyphAdvance(cells_, b), glyphAdvance(cells_, a) + shift) + 1;
+    std::set<int32_t> cols;
+    if (atSign != std::string::npos) cols = parseRowSet(shiftText.substr(atSign + 1));
+    if (cols.empty())
+      for (int32_t c = 1; c <= w; ++c) cols.insert(c);
     for (auto ra = rowsA.begin(), rb = rowsB.begin(); ra != rowsA.end(); ++ra, ++rb)
-      for (int32_t c = 1; c <= w; ++c) {
+      for (int32_t c : cols) {
         const int want = at(a, *ra, c - shift) + delta(d, *rb, c);
         if (at(b, *rb, c) != want) off(b, *rb, c, want, at(b, *rb, c));
       }
@@ -243,6 +253,35 @@ class FormChecker {
         }
     if (first != *cols.begin() || last != *cols.rbegin())
       failure_ = "ink in columns " + std::to_string(first) + ".." + std::to_string(last);
+  }
+
+  // ink A row col text: from column col the row holds the greys of text (a blank in text
+  // for no ink), and no ink elsewhere; the text "-" for a row without ink.
+  void ink(std::stringstream& ss) {
+    int32_t a = 0, r = 0, col = 0;
+    ss >> a >> r >> col;
+    std::string text;
+    std::getline(ss, text);
+    text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+    if (text == "-") text.clear();
+    const int32_t w = std::max(glyphAdvance(cells_, a), col + static_cast<int32_t>(text.size()));
+    for (int32_t c = 1; c <= w + 1; ++c) {
+      const int32_t k = c - col;
+      const int want = k >= 0 && k < static_cast<int32_t>(text.size())
+                           ? static_cast<int>(std::lround(expectedGrey(text[k]) * 8.0f / 255.0f))
+                           : 0;
+      if (at(a, r, c) != want) off(a, r, c, want, at(a, r, c));
+    }
+  }
+
+  // covers A B rows: wherever A has ink in these rows, B has at least as much.
+  void covers(std::stringstream& ss) {
+    int32_t a = 0, b = 0;
+    ss >> a >> b;
+    const std::set<int32_t> rows = rowSet(ss);
+    for (int32_t r : rows)
+      for (int32_t c = 1; c <= glyphAdvance(cells_, a); ++c)
+        if (at(b, r, c) < at(a, r, c)) off(b, r, c, at(a, r, c), at(b, r, c));
   }
 
   const SheetCells& cells_;

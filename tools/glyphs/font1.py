@@ -9,8 +9,8 @@ Digits stand in rows 11..50 (y 10..50).
 
 import math
 
-from glyphgen import (Font, angles, ellipse, given, inter, main, minus, polygon, rect, ring,
-                      stroke, union)
+from glyphgen import (Font, angles, ellipse, given, inter, main, polygon, rect, ring, stroke,
+                      union)
 
 DIGIT_ROWS = range(11, 51)
 font = Font(1, "H70-Grotesk")
