@@ -161,3 +161,4 @@ XML
 # A million geographic points for the RTA program run per point, and for proj.
 [ -s "$W/pts.txt" ] || "$RUN" --make-points 1000000 "$W/pts.txt"
 cp "$(dirname "$0")/eqc.rta" "$W/eqc.rta"
+cp "$(dirname "$0")/merc.rta" "$W/merc.rta"

@@ -22,7 +22,18 @@ enum class RTAOp : uint8_t {
   Input, Output, Pause, Proof, Info, Cls, Printn, Prints, Save, Read, Write,
   // class 7
   Nop, Mode, Halt, Errcode, Errjump, Exit,
+  // class 2: the numeric functions, those whose result the processor checks first
+  Power, Root, Exp, Exp10, Exp2, Expx, Log, Log10, Log2, Logx,
+  Sin, Cos, Tan, Cot, Sec, Csc, Asin, Acos, Atan, Acot, Asec, Acsc,
+  Sinh, Cosh, Tanh, Coth, Sech, Csch, Asinh, Acosh, Atanh, Acoth, Asech, Acsch,
+  Bin, Not, And, Or, Inc, Dec, Clip, Cmod, Random,
+  // class 2, written without the result check
+  Sgn, Round, Ceil, Floor, Fix, Frac,
 };
+
+inline bool RTAIsFunction(RTAOp op) { return op >= RTAOp::Power; }
+// Whether the processor's result check examines what a function of class 2 wrote.
+inline bool RTAFunctionChecked(RTAOp op) { return op >= RTAOp::Power && op < RTAOp::Sgn; }
 
 // The error codes the processor and its instructions raise.
 namespace rtaerr {
@@ -31,6 +42,16 @@ constexpr uint8_t Fault = 88;
 constexpr uint8_t NothingPointer = 96;
 constexpr uint8_t Overflow = 101;
 constexpr uint8_t DivisionByZero = 102;
+constexpr uint8_t ZeroPowerZero = 103;
+constexpr uint8_t NegativePower = 104;
+constexpr uint8_t NegativeRoot = 105;
+constexpr uint8_t RootExponentZero = 106;
+constexpr uint8_t LogNegative = 107;
+constexpr uint8_t LogZero = 108;
+constexpr uint8_t LogBaseNegative = 109;
+constexpr uint8_t LogBaseZero = 110;
+constexpr uint8_t LogBaseOne = 111;
+constexpr uint8_t OutOfRange = 112;
 constexpr uint8_t FileIo = 113;
 constexpr uint8_t BeyondTable = 114;
 constexpr uint8_t UnknownInstruction = 116;
@@ -49,6 +70,13 @@ int16_t RTAInt16Checked(double x);
 // The text of a text operand: the name of the symbol at addr with "~" as a blank and "\" as
 // lineBreak; the empty text for the missing operand (address 0).
 std::string RTAOperandText(int32_t addr, const char* lineBreak);
+
+// The value a numeric function of class 2 gives, from the step's operand copies
+// RTAOperandA to RTAOperandC (some functions change the copies, never the symbols); raises
+// its error codes into FIXErrCode, the last one raised wins. The result may be beyond the
+// largest magnitude (the result check clips it) but is finite unless the hardware cannot
+// represent it, which the caller treats as a fault.
+double RTAFunction(RTAOp op);
 
 // One instruction of class 6 at code line ip; returns Next IP. File and window failures
 // arrive as exceptions, which the processor turns into its fault 88.

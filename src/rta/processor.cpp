@@ -26,12 +26,29 @@ struct Mnemonic {
   RTAOp op;
 };
 
-// The groups of the classes, in the order the mnemonics are compared. The numeric
-// functions of class 2 are not decoded here: their lines raise 116.
+// The groups of the classes, in the order the mnemonics are compared.
 constexpr Mnemonic kClassM1[] = {{"mov", RTAOp::Mov}, {"clr", RTAOp::Clr}, {"jump", RTAOp::Jump}};
 constexpr Mnemonic kClassM2[] = {
     {"add", RTAOp::Add}, {"sub", RTAOp::Sub}, {"mul", RTAOp::Mul}, {"div", RTAOp::Div}};
 constexpr Mnemonic kClass1[] = {{"neg", RTAOp::Neg}, {"abs", RTAOp::Abs}};
+constexpr Mnemonic kClass2[] = {
+    {"power", RTAOp::Power}, {"root", RTAOp::Root},   {"exp", RTAOp::Exp},
+    {"exp10", RTAOp::Exp10}, {"exp2", RTAOp::Exp2},   {"expx", RTAOp::Expx},
+    {"log", RTAOp::Log},     {"log10", RTAOp::Log10}, {"log2", RTAOp::Log2},
+    {"logx", RTAOp::Logx},   {"sin", RTAOp::Sin},     {"cos", RTAOp::Cos},
+    {"tan", RTAOp::Tan},     {"cot", RTAOp::Cot},     {"sec", RTAOp::Sec},
+    {"csc", RTAOp::Csc},     {"asin", RTAOp::Asin},   {"acos", RTAOp::Acos},
+    {"atan", RTAOp::Atan},   {"acot", RTAOp::Acot},   {"asec", RTAOp::Asec},
+    {"acsc", RTAOp::Acsc},   {"sinh", RTAOp::Sinh},   {"cosh", RTAOp::Cosh},
+    {"tanh", RTAOp::Tanh},   {"coth", RTAOp::Coth},   {"sech", RTAOp::Sech},
+    {"csch", RTAOp::Csch},   {"asinh", RTAOp::Asinh}, {"acosh", RTAOp::Acosh},
+    {"atanh", RTAOp::Atanh}, {"acoth", RTAOp::Acoth}, {"asech", RTAOp::Asech},
+    {"acsch", RTAOp::Acsch}, {"bin", RTAOp::Bin},     {"not", RTAOp::Not},
+    {"and", RTAOp::And},     {"or", RTAOp::Or},       {"inc", RTAOp::Inc},
+    {"dec", RTAOp::Dec},     {"sgn", RTAOp::Sgn},     {"round", RTAOp::Round},
+    {"ceil", RTAOp::Ceil},   {"floor", RTAOp::Floor}, {"fix", RTAOp::Fix},
+    {"frac", RTAOp::Frac},   {"clip", RTAOp::Clip},   {"cmod", RTAOp::Cmod},
+    {"random", RTAOp::Random}};
 constexpr Mnemonic kClass3[] = {{"cmpgt", RTAOp::Cmpgt}, {"cmpge", RTAOp::Cmpge},
                                 {"cmplt", RTAOp::Cmplt}, {"cmple", RTAOp::Cmple},
                                 {"cmpeq", RTAOp::Cmpeq}, {"cmpne", RTAOp::Cmpne}};
@@ -62,6 +79,7 @@ RTAOp decodeLine(const RTACodeLine& c) {
     case -1: return lookup(kClassM1, c.Instr);
     case -2: return lookup(kClassM2, c.Instr);
     case 1: return lookup(kClass1, c.Instr);
+    case 2: return lookup(kClass2, c.Instr);
     case 3: return lookup(kClass3, c.Instr);
     case 4: return lookup(kClass4, c.Instr);
     case 5: return lookup(kClass5, c.Instr);
@@ -130,7 +148,7 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
     FIXErrCode = rtaerr::Fault;
 }
 
-// One instruction of the classes -1 to 1 and 3 to 7 (class 6 aside); returns Next IP.
+// One instruction of the classes -1 to 7 (class 6 aside); returns Next IP.
 int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol) {
   const double a = RTAOperandA, b = RTAOperandB, c = RTAOperandC;
   switch (d.op) {
@@ -215,7 +233,14 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
       FIXErrCode = 0;
       return RTAIntChecked(a);
 
-    default: FIXErrCode = rtaerr::UnknownInstruction; return ip + 1;
+    default:
+      if (RTAIsFunction(d.op)) {
+        if (RTAFunctionChecked(d.op)) RTAResultAddr = d.addr1;
+        store(s, d.addr1, RTAFunction(d.op));
+        return ip + 1;
+      }
+      FIXErrCode = rtaerr::UnknownInstruction;
+      return ip + 1;
   }
 }
 

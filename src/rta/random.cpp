@@ -1,7 +1,6 @@
 #include "rta/random.h"
 
 #include <cstdint>
-#include <random>
 
 namespace qlb {
 
@@ -9,19 +8,26 @@ namespace {
 
 constexpr uint64_t kFixedSeed = 19570401;
 
-std::mt19937_64& generator() {
-  static std::mt19937_64 g(kFixedSeed);
-  return g;
+uint64_t& state() {
+  static uint64_t s = kFixedSeed;
+  return s;
+}
+
+// splitmix64: a Weyl sequence scrambled by two multiply-xorshift rounds.
+uint64_t next64() {
+  uint64_t z = (state() += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
 }
 
 }  // namespace
 
-void RTARandomRestart() { generator().seed(kFixedSeed); }
+void RTARandomRestart() { state() = kFixedSeed; }
 
-double RTARandomNext() {
-  // 53 random bits give every double of [0, 1) on the grid 2^-53, independent of how the
-  // standard library builds its distributions.
-  return static_cast<double>(generator()() >> 11) * 0x1.0p-53;
+float RTARandomNext() {
+  // The top 24 bits: every float of [0, 1) on the grid 2^-24, exactly.
+  return static_cast<float>(next64() >> 40) * 0x1.0p-24f;
 }
 
 }  // namespace qlb
