@@ -30,7 +30,8 @@ std::map<int, Documentation>& documentation() {
       {730, {"Matlib documentation", textOf(MATDocumentation)}},
       {740, {"VPA documentation", nullptr}},
       {750, {"Quelba SVG documentation", nullptr}},
-      {760, {"RTA documentation", nullptr}},
+      {kHelpRtaDocumentation, {"RTA documentation", nullptr}},
+      {kHelpRtaCallProtocol, {"Last RTA call protocol", nullptr}},
   };
   return docs;
 }
@@ -55,7 +56,8 @@ const std::vector<HelpMenuItem>& helpMenuItems() {
       {730, "&Matlib documentation"},
       {740, "&VPA documentation"},
       {750, "&SVG documentation"},
-      {760, "&RTA Documentation"},
+      {kHelpRtaDocumentation, "&RTA Documentation"},
+      {kHelpRtaCallProtocol, "Last RTA call protocol"},
       {860, "&Actual information"},
       {870, "&Generation information"},
   };

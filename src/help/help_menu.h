@@ -28,8 +28,11 @@ inline constexpr const char* kHelpStartPageTitle = "\xC3\x9C" "ber das Programm 
 
 // The documentation texts are built by the libraries that own them (the Fix format, the
 // matrix files, VPA, the SVG subset, the RT assembler). The Fix and matrix texts are wired
-// in; the others are handed to the menu under the index of their item (740, 750, 760) by
-// their library at start-up. An item without its text says so in the status field.
+// in; the others are handed to the menu under the index of their item (740, 750, 760, 770)
+// by their library at start-up. An item without its text says so in the status field.
+inline constexpr int kHelpRtaDocumentation = 760;
+// The execution protocol of the last RTA program run, shown like a documentation text.
+inline constexpr int kHelpRtaCallProtocol = 770;
 using HelpDocumentationSource = std::function<std::string()>;
 void setHelpDocumentationSource(int index, HelpDocumentationSource source);
 

@@ -18,6 +18,7 @@
 #include "mainwindow/menu_model.h"
 #include "mainwindow/menu_shading.h"
 #include "mainwindow/menu_svg.h"
+#include "mainwindow/menu_rta.h"
 #include "mainwindow/menu_vpa.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/menu_test.h"
@@ -72,6 +73,7 @@ void registerMainWindowMenuHandlers() {
   registerOverlayMenuHandlers();
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();
+  registerRtaMenuHandlers();
   registerMenuHandler("mnuRegister", mnuRegister_Click);
   registerMenuHandler("mnuRegisterU", mnuRegisterU_Click);
   setWriteProtectionLabelSink([](const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "core/progress.h"
+#include "rta/doc_text.h"
 #include "rta/listings.h"
 #include "rta/processor_state.h"
 #include "rta/tables.h"
@@ -49,6 +50,22 @@ void RTAHaltWindowModel::abortButton() {
   closed_ = true;
 }
 
+void RTAHaltWindowModel::helpButton() {
+  MessageRequest box;
+  box.title = "RT processor: HALT";
+  box.text =
+      "That's the RT processors break.      \r\n\r\n"
+      "The instruction protocol shows the just now proccessed instruction. \r\n\r\n"
+      "The instruction counter IC is its current number counted from programs start. "
+      "The instruction pointer IP is the instruction address in the code table.\r\n\r\n"
+      "Please note: In mode 'stepwise' immediately follows the next break."
+      "To avoid it, select mode 'without stop' or 'stop on error'.\r\n\r\n"
+      "Runtime errors were collected in the runtime protocol. ";
+  platform().messageBox(box);
+}
+
+void RTAHaltWindowModel::showDoc() { text = RTADocText(); }
+void RTAHaltWindowModel::showProgram() { text = RTADebuggerProgramText(); }
 void RTAHaltWindowModel::showProtocol() { text = RTAReportText; }
 void RTAHaltWindowModel::showOutput() { text = RTAOutputText; }
 void RTAHaltWindowModel::showCode() { text = RTACodeListing(); }

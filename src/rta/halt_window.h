@@ -29,7 +29,12 @@ class RTAHaltWindowModel {
   // signal and closes the window, any other answer leaves everything as it was.
   void abortButton();
 
+  // "Help": the window's help text in a message box.
+  void helpButton();
+
   // The views, each computed from the live tables when chosen.
+  void showDoc();               // "Doc": the RTA documentation
+  void showProgram();           // "Program": the debugger window's program text
   void showProtocol();          // "Protocol": RTAReportText
   void showOutput();            // "Output area": RTAOutputText
   void showCode();              // "Code"

@@ -7,6 +7,7 @@ int16_t RTAHalt = 0;
 uint8_t RTAAnswer = 0;
 std::function<void(int16_t)> RTASicherheitsabfrage = [](int16_t) { RTAAnswer = 0; };
 std::function<void()> RTADebuggerRefresh = [] {};
+std::function<std::string()> RTADebuggerProgramText = [] { return std::string(); };
 
 void resetRtaProcessorState() {
   RTABusy = 0;

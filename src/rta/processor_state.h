@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qlb {
 
@@ -18,6 +19,10 @@ extern std::function<void(int16_t haltAllowed)> RTASicherheitsabfrage;
 // Repaints the RT debugger window; the running processor calls it every 1000 steps. The
 // debugger window installs it; without one it does nothing.
 extern std::function<void()> RTADebuggerRefresh;
+
+// The program text of the RT debugger window, which the halt window's "Program" view shows.
+// The debugger window installs it; without one the text is empty.
+extern std::function<std::string()> RTADebuggerProgramText;
 
 void resetRtaProcessorState();
 

@@ -13,8 +13,12 @@
 #include "fix/formatdoc.h"
 #include "help/help_menu.h"
 #include "numerics/matfile.h"
+#include "rta/doc_text.h"
+#include "rta/listings.h"
+#include "rta/processor_state.h"
 #include "help_fixture.h"
 #include "core/globals.h"
+#include "mainwindow/menu_rta.h"
 #include "mainwindow/menu_svg.h"
 #include "mainwindow/menu_vpa.h"
 
@@ -125,6 +129,7 @@ TEST_F(HelpDisplay, MenuItemsInDisplayOrder) {
                        {740, "&VPA documentation"},
                        {750, "&SVG documentation"},
                        {760, "&RTA Documentation"},
+                       {770, "Last RTA call protocol"},
                        {860, "&Actual information"},
                        {870, "&Generation information"}}));
   EXPECT_STREQ(kHelpMenuCaption, "&Help");
@@ -156,6 +161,7 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
   // to the Help menu when they are installed, whatever ran before.
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();
+  registerRtaMenuHandlers();
   std::string fixDoc, matDoc;
   FIXDescFormatDoc(fixDoc);
   MATDocumentation(matDoc);
@@ -163,6 +169,8 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
   SUBSvgDocumentation(svgDoc);
   std::string vpaDoc;
   SUBVpaDocumentation(vpaDoc);
+  const std::string rtaDoc = RTADocText();
+  const std::string rtaProtocol = RTAExecProtocol();
   struct Row {
     int index;
     const char* caption;
@@ -171,7 +179,8 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
               {730, "Matlib documentation", &matDoc},
               {740, "VPA documentation", &vpaDoc},
               {750, "Quelba SVG documentation", &svgDoc},
-              {760, "RTA documentation", nullptr}};
+              {760, "RTA documentation", &rtaDoc},
+              {770, "Last RTA call protocol", &rtaProtocol}};
   for (const Row& r : rows) {
     ui.statusHistory.clear();
     mnuHilfe_Click(r.index);
@@ -201,9 +210,21 @@ TEST_F(HelpDisplay, MenuDocumentationTexts) {
     ui.textWindows.clear();
     setHelpDocumentationSource(r.index, nullptr);
   }
+  // An item whose library has not handed its text says so; an index the menu lacks is
+  // ignored.
+  setHelpDocumentationSource(770, nullptr);
+  ui.statusHistory.clear();
+  mnuHilfe_Click(770);
+  EXPECT_TRUE(ui.textWindows.empty());
+  EXPECT_EQ(ui.statusHistory, std::vector<std::string>{"Last RTA call protocol: not available."});
+  setHelpDocumentationSource(771, [] { return std::string("x"); });
+  mnuHilfe_Click(771);
+  EXPECT_TRUE(ui.textWindows.empty());
   EXPECT_EQ(ui.helpWindows, 0);
   registerSvgMenuHandlers();
   registerVpaMenuHandlers();
+  registerRtaMenuHandlers();
+  RTASicherheitsabfrage = [](int16_t) { RTAAnswer = 0; };
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(MenuTable, ItemsAndSeparatorsInTheirOrder) {
       {"mnuExtras", 200,
        "mnuAktuellerTest mnuEineFrage mnuXAbort mnuSplinekoeffiziententest mnuCCTTest mnuBezierTest mnuTestReInit "
        "mnuTestEin mnuTestAus mnuTestUnterbrechen"},
-      {"mnuHauptmenü", 991, "710 720 730 740 750 760 860 870"},
+      {"mnuHauptmenü", 991, "710 720 730 740 750 760 770 860 870"},
       {"mnuRegisterHaupt", -1, "11 - 21 22 - 41 42 43 49 51 - 61"},
       {"mnuPasspunktPopup", -1, "40 60 80 100 110 120 - 140 145 150 - 160 180 200 - 240 - 520"},
   };

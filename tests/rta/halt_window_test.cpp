@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "rta/doc_text.h"
 #include "rta/listings.h"
 #include "rta_fixture.h"
 
@@ -17,6 +18,7 @@ class RtaHaltWindow : public RtaTest {
  protected:
   void TearDown() override {
     RTASicherheitsabfrage = [](int16_t) { RTAAnswer = 0; };
+    RTADebuggerProgramText = [] { return std::string(); };
     RtaTest::TearDown();
   }
 };
@@ -100,6 +102,35 @@ TEST_F(RtaHaltWindow, ViewsShowTheLiveTables) {
   RTAHaltReport(1, 2, 3);
   QFRTAHLT.showProtocol();
   EXPECT_EQ(QFRTAHLT.text, RTAReportText) << "after a halt the latest report";
+  QFRTAHLT.showDoc();
+  EXPECT_EQ(QFRTAHLT.text, RTADocText());
+  QFRTAHLT.showProgram();
+  EXPECT_EQ(QFRTAHLT.text, "") << "no debugger window holds a program";
+  std::string source = "mov a 1";
+  RTADebuggerProgramText = [&] { return source; };
+  source = "mov a 2";  // the text of the moment the button is pressed
+  QFRTAHLT.showProgram();
+  EXPECT_EQ(QFRTAHLT.text, "mov a 2");
+  EXPECT_FALSE(QFRTAHLT.closed());
+}
+
+TEST_F(RtaHaltWindow, HelpBox) {
+  RTAHaltWindowShow(kRtaHaltCaption, "");
+  ui.boxAnswers = {MsgAnswer::Ok};
+  QFRTAHLT.helpButton();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].title, "RT processor: HALT");
+  EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+  const std::string& t = ui.boxes[0].text;
+  EXPECT_EQ(t.rfind("That's the RT processors break. ", 0), 0u);
+  for (const char* paragraph :
+       {"\r\n\r\nThe instruction protocol shows the just now proccessed instruction. \r\n\r\n",
+        "\r\n\r\nThe instruction counter IC is its current number counted from programs start. "
+        "The instruction pointer IP is the instruction address in the code table.\r\n\r\n",
+        "\r\n\r\nPlease note: In mode 'stepwise' immediately follows the next break.To avoid it, "
+        "select mode 'without stop' or 'stop on error'.\r\n\r\n"})
+    EXPECT_NE(t.find(paragraph), std::string::npos) << paragraph;
+  EXPECT_EQ(t.substr(t.size() - 59), "\r\n\r\nRuntime errors were collected in the runtime protocol. ");
   EXPECT_FALSE(QFRTAHLT.closed());
 }
 
