@@ -15,6 +15,7 @@
 #include "registerwindows/ui/header_param_dialogs.h"
 #include "registerwindows/ui/image_main_params_dialog.h"
 #include "registerwindows/ui/register_control_window.h"
+#include "rta/ui/rta_windows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   qlb::registerImageMainParamsDialog();
   qlb::registerHeaderParamDialogs();
   qlb::registerPassPointWindow();
+  qlb::registerRtaWindows();
   int rc = 0;
   {
     qlb::MainWindow window;
