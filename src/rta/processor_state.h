@@ -12,8 +12,9 @@ extern int16_t RTABusy;   // -1 while the RT processor or the assembler runs
 extern int16_t RTAHalt;   // -1: halt the running program
 extern uint8_t RTAAnswer; // answer of the safety question: 2 abort, 1 halt, 0 continue
 
-// The debugger window's safety question (halt allowed -1 offers the "Stop" button); it leaves
-// its answer in RTAAnswer. The debugger window installs it; without one the answer is 0.
+// The safety question (halt allowed -1 offers the "Stop" button); it leaves its answer in
+// RTAAnswer. The main window installs the abort question RTAAbortQuestion here at start-up, so
+// that every caller asks the same question; without it the answer is 0.
 extern std::function<void(int16_t haltAllowed)> RTASicherheitsabfrage;
 
 // Repaints the RT debugger window; the running processor calls it every 1000 steps. The

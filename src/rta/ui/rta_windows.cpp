@@ -41,19 +41,14 @@ QFont bold(QFont f) {
 
 }  // namespace
 
-// ---- halt window ---------------------------------------------------------------------------
-
-template <class F>
-void RtaHaltDialog::act(F&& f) {
-  f();
-  refresh();
-  if (QFRTAHLT.closed() && !closing_) {
-    closing_ = true;
-    done(Accepted);
-  }
+void RtaModalWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) act([this] { closeBox(); });
+  event->accept();
 }
 
-RtaHaltDialog::RtaHaltDialog(QWidget* parent) : QDialog(parent) {
+// ---- halt window ---------------------------------------------------------------------------
+
+RtaHaltDialog::RtaHaltDialog(QWidget* parent) : RtaModalWindow(parent) {
   setWindowTitle(toQt(QFRTAHLT.caption));
 
   auto* help = namedButton(this, "Hilfe", "Help", "Help");
@@ -140,24 +135,12 @@ void RtaHaltDialog::reject() {
   act([] { QFRTAHLT.abortButton(); });
 }
 
-void RtaHaltDialog::closeEvent(QCloseEvent* event) {
-  if (!closing_) act([] { QFRTAHLT.continueButton(); });
-  event->accept();
-}
+bool RtaHaltDialog::modelClosed() const { return QFRTAHLT.closed(); }
+void RtaHaltDialog::closeBox() { QFRTAHLT.continueButton(); }
 
 // ---- RT dialog -----------------------------------------------------------------------------
 
-template <class F>
-void RtaDialogWindow::act(F&& f) {
-  f();
-  refresh();
-  if (QFRTADIA.closed() && !closing_) {
-    closing_ = true;
-    done(Accepted);
-  }
-}
-
-RtaDialogWindow::RtaDialogWindow(QWidget* parent) : QDialog(parent) {
+RtaDialogWindow::RtaDialogWindow(QWidget* parent) : RtaModalWindow(parent) {
   setWindowTitle(toQt(QFRTADIA.caption));
   auto* message = new QLabel(lfText(QFRTADIA.mitteilung), this);
   message->setObjectName("Mitteilung");
@@ -218,23 +201,12 @@ void RtaDialogWindow::reject() {
   act([] { QFRTADIA.abortButton(); });
 }
 
-void RtaDialogWindow::closeEvent(QCloseEvent* event) {
-  if (!closing_) act([] { QFRTADIA.continueButton(); });
-  event->accept();
-}
+bool RtaDialogWindow::modelClosed() const { return QFRTADIA.closed(); }
+void RtaDialogWindow::closeBox() { QFRTADIA.continueButton(); }
 
 // ---- abort question ------------------------------------------------------------------------
 
-template <class F>
-void RtaAbortQuestionDialog::act(F&& f) {
-  f();
-  if (QFRTAACK.closed() && !closing_) {
-    closing_ = true;
-    done(Accepted);
-  }
-}
-
-RtaAbortQuestionDialog::RtaAbortQuestionDialog(QWidget* parent) : QDialog(parent) {
+RtaAbortQuestionDialog::RtaAbortQuestionDialog(QWidget* parent) : RtaModalWindow(parent) {
   setWindowTitle(kRtaAbortQuestionCaption);
   auto* label = new QLabel(toQt(QFRTAACK.label), this);
   label->setObjectName("Label1");
@@ -262,10 +234,8 @@ void RtaAbortQuestionDialog::reject() {
   act([] { QFRTAACK.noButton(); });
 }
 
-void RtaAbortQuestionDialog::closeEvent(QCloseEvent* event) {
-  if (!closing_) act([] { QFRTAACK.closeBox(); });
-  event->accept();
-}
+bool RtaAbortQuestionDialog::modelClosed() const { return QFRTAACK.closed(); }
+void RtaAbortQuestionDialog::closeBox() { QFRTAACK.closeBox(); }
 
 void registerRtaWindows() {
   QtPlatform::registerWindow(kFormRtaHalt, [](QWidget* parent) -> QDialog* { return new RtaHaltDialog(parent); });

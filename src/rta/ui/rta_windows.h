@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,64 +15,74 @@ class QPushButton;
 
 namespace qlb {
 
-class RtaHaltDialog : public QDialog {
+// A window made for one showing that forwards to its model and closes as soon as the model
+// says it is closed.
+class RtaModalWindow : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  template <class F>
+  void act(F&& f) {
+    f();
+    refresh();
+    if (modelClosed() && !closing_) {
+      closing_ = true;
+      done(Accepted);
+    }
+  }
+  // The title-bar close box does what the model's close box does.
+  void closeEvent(QCloseEvent* event) override;
+  virtual void refresh() {}
+  virtual bool modelClosed() const = 0;
+  virtual void closeBox() = 0;
+
+ private:
+  bool closing_ = false;
+};
+
+class RtaHaltDialog : public RtaModalWindow {
   Q_OBJECT
  public:
   explicit RtaHaltDialog(QWidget* parent = nullptr);
   // Esc: "Abort!!".
   void reject() override;
 
- protected:
-  // The close box acts as "Continue".
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  template <class F>
-  void act(F&& f);
-  void refresh();
+  void refresh() override;
+  bool modelClosed() const override;
+  void closeBox() override;  // "Continue"
 
   QLineEdit* mode_ = nullptr;
   QPlainTextEdit* text_ = nullptr;
-  bool closing_ = false;
 };
 
-class RtaDialogWindow : public QDialog {
+class RtaDialogWindow : public RtaModalWindow {
   Q_OBJECT
  public:
   explicit RtaDialogWindow(QWidget* parent = nullptr);
   // Esc: "Abort".
   void reject() override;
 
- protected:
-  // The close box acts as "Continue".
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  template <class F>
-  void act(F&& f);
-  void refresh();
+  void refresh() override;
+  bool modelClosed() const override;
+  void closeBox() override;  // "Continue"
 
   QLabel* symboltext_ = nullptr;
   QPlainTextEdit* symbolwert_ = nullptr;
-  bool closing_ = false;
 };
 
-class RtaAbortQuestionDialog : public QDialog {
+class RtaAbortQuestionDialog : public RtaModalWindow {
   Q_OBJECT
  public:
   explicit RtaAbortQuestionDialog(QWidget* parent = nullptr);
   // Esc: "No".
   void reject() override;
 
- protected:
-  // The close box closes without an answer.
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  template <class F>
-  void act(F&& f);
-
-  bool closing_ = false;
+  bool modelClosed() const override;
+  void closeBox() override;  // no answer
 };
 
 // Makes the three windows known to the platform by their form names; each showing makes a
