@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Fonts whose glyphs are drawn (the others still hold stand-in boxes).
-constexpr int kDrawnFonts[] = {1, 2};
+constexpr int kDrawnFonts[] = {1, 2, 5};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -60,6 +60,13 @@ constexpr Edit kEdits[] = {
     {"the terminal \"5\" shares with \"3\"", 2, 53, 43, 5, '8', "same 51 40-47 53 40-47"},
     {"the foot of \"4\"", 2, 52, 49, 20, '8', "same 49 47-50 52 47-50"},
     {"the faint top of \"8\"", 2, 56, 9, 14, '2', "ink 56 9 15"},
+    {"the top of \"0\" shared by \"9\"", 5, 57, 12, 7, '8', "same 48 10-13 57 10-13"},
+    {"the waist of \"8\"", 5, 56, 30, 6, '2', "span 56 30 7-24"},
+    {"a quarter turn of \"+\"", 5, 43, 21, 12, '2', "turn 43 1 63 31"},
+    {"the flag of \"1\" above row 17", 5, 49, 16, 5, '2', "span 49 11-16 6-16"},
+    {"the upper end of \"6\" past row 19", 5, 54, 20, 22, '2', "ink 54 20 4"},
+    {"the lower end of \"5\" above row 42", 5, 53, 41, 5, '8', "ink 53 41 21"},
+    {"the top of \"/\" in the last column", 5, 47, 10, 28, '3', "ink 47 10 21"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {
