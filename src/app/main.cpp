@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "contours/ui/config_window.h"
+#include "fonts/ui/font_window.h"
 #include "geometry/ui/kernel_test_window.h"
 #include "geometry/ui/pass_point_window.h"
 #include "help/ui/help_window.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
   qlb::registerHeaderParamDialogs();
   qlb::registerPassPointWindow();
   qlb::registerRtaWindows();
+  qlb::registerFontWindow();
+  qlb::registerContourWindows();
   int rc = 0;
   {
     qlb::MainWindow window;

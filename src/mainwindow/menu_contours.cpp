@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "contours/config_window.h"
 #include "core/errors.h"
 #include "core/filedialogs.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "core/valuedialog.h"
+#include "fonts/font_window.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "registers/engine.h"
@@ -204,6 +206,16 @@ void colourContourNumbers() {
                   c[1]);
 }
 
+// Item 200: the font selection window, its grey values locked, shown without waiting.
+void fontSelection() {
+  RafFontWindow& w = rafFontWindow();
+  w.load();
+  w.disableGreyValues();
+  if (platform().showWindow(RafFontWindow::kFormName, false)) return;
+  w.unload();
+  reportNotAvailable("Contour line numbers - font selection");
+}
+
 // Item 270: elevation colours from a colour-scale file.
 void elevationColours() {
   const std::string path = SUBDatOpenDialog("Open color scale file", "Color scale file|*.csc");
@@ -235,6 +247,8 @@ void mnuHöhenlinien_Click(int32_t index) {
     case 40: return ContourLines4Dialog();
     case 50: return SingleContourLinesDialog();
     case 110: return NormContoursDialog();
+    case 200: return fontSelection();
+    case 210: return ContourNumberConfigShow();
     case 242: return copyIntoLinesWithSkirts();
     case 244: return colourContourNumbers();
     case 270: return elevationColours();
@@ -244,6 +258,11 @@ void mnuHöhenlinien_Click(int32_t index) {
       if (const MenuItem* item = findMenuItem(kControl, index)) menuItemDefaultClick(*item);
       return;
   }
+}
+
+void ContourNumberConfigShow() {
+  if (!platform().showWindow(HlzConfigWindow::kFormName, false))
+    reportNotAvailable("Contour line numbers - configuration");
 }
 
 void registerContourMenuHandlers() {

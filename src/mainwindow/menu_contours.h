@@ -1,10 +1,11 @@
 #pragma once
 // The Contour lines menu: one to four equidistances (items 10 to 40), single contour lines
-// (50), norm contours (110), the contour numbers' copy into lines with skirts (242) and
-// colouring (244), elevation colours (270) and the submenu of contour lines with shadow.
-// Each asks its values in a dialog and sends one command; an aborted dialog sends nothing,
-// but the values it gives back are kept, as every dialog of the menu keeps them for the
-// whole run. The items of later operations go on to the menu table's default click.
+// (50), norm contours (110), the contour numbers' font selection (200) and configuration
+// (210) windows, shown without waiting, the contour numbers' copy into lines with skirts
+// (242) and colouring (244), elevation colours (270) and the submenu of contour lines with
+// shadow. Each dialog item asks its values and sends one command; an aborted dialog sends
+// nothing, but the values it gives back are kept, as every dialog of the menu keeps them for
+// the whole run. The items of later operations go on to the menu table's default click.
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ void ContourLines3Dialog();
 void ContourLines4Dialog();
 void SingleContourLinesDialog();
 void NormContoursDialog();
+// Item 210: the configuration window of the contour-number search, without waiting.
+void ContourNumberConfigShow();
 
 // Installs the handler under the menu's control array.
 void registerContourMenuHandlers();

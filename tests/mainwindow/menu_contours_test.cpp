@@ -8,6 +8,7 @@
 #include "mainwindow/menu_contours.h"
 
 #include "core/globals.h"
+#include "fonts/font_window.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/shell.h"
 #include "menu_fixture.h"
@@ -269,6 +270,30 @@ TEST_F(ContourMenu, ElevationColorsSendTheScaleChosenAndNothingWhenCancelled) {
   ui.fileAnswers.push_back(ScriptedPlatform::file("/data/tints.csc"));
   click(270);
   EXPECT_EQ(sent, std::vector<std::string>{"Höhenschichten|UNI|0,0,0,0|0,0|/data/tints.csc||5,5"});
+}
+
+// Items 200 and 210 show their windows without waiting and send nothing; the font window
+// comes with its grey values locked, and goes unloaded again where it cannot be shown.
+TEST_F(ContourMenu, TheContourNumberWindowsAreShownWithoutWaiting) {
+  RafFontWindow& font = rafFontWindow();
+  font.unload();
+  click(200);
+  click(210);
+  EXPECT_EQ(ui.shownWindows,
+            (std::vector<std::pair<std::string, bool>>{{"QFDIARAF", false}, {"QFDIAHLZ", false}}));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(font.loaded());
+  for (int b = 1; b <= 4; ++b) EXPECT_FALSE(font.HScrollFValue[b].enabled) << b;
+  EXPECT_FALSE(font.SonderfarbkanaeleEnabled);
+  EXPECT_TRUE(font.HScrollFSize.enabled);
+  font.unload();
+
+  ui.windowsAvailable = false;
+  click(200);
+  EXPECT_FALSE(font.loaded());
+  EXPECT_EQ(ui.statusText(), "Contour line numbers - font selection: not available.");
+  click(210);
+  EXPECT_EQ(ui.statusText(), "Contour line numbers - configuration: not available.");
 }
 
 }  // namespace
