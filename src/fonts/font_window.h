@@ -27,16 +27,12 @@
 #include <functional>
 #include <string>
 
+#include "numerics/bezier_window.h"
+
 namespace qlb {
 
-// A scroll bar of a window model: position, range, large step and enabled state.
-struct ScrollBarState {
-  int32_t value = 0;
-  int32_t min = 0;
-  int32_t max = 0;
-  int32_t largeChange = 1;
-  bool enabled = true;
-};
+// A scroll bar of a window model: position, range, large step, enabled and visible.
+using ScrollBarState = BezScrollBar;
 
 // An option button or check box that code can disable.
 struct OptionState {

@@ -14,6 +14,7 @@
 
 #include "core/ui/qt_platform.h"
 #include "core/ui/widgets.h"
+#include "numerics/ui/bezier_window.h"
 #include "registers/user_action.h"
 
 namespace qlb {
@@ -147,11 +148,7 @@ QFDIAHLZ::QFDIAHLZ(QWidget* parent) : QDialog(parent) {
 
 void QFDIAHLZ::refresh() {
   for (int i = 0; i < HlzConfigWindow::kBarCount; ++i) {
-    const QSignalBlocker block(bars_[i]);
-    const ScrollBarState& s = model_.HScroll[i];
-    bars_[i]->setRange(s.min, s.max);
-    bars_[i]->setPageStep(s.largeChange);
-    bars_[i]->setValue(s.value);
+    numericsShowScrollBar(bars_[i], model_.HScroll[i]);
     texts_[i]->setText(toQt(model_.Text[i]));
   }
   {

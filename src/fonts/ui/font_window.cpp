@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/ui/qt_platform.h"
 #include "core/ui/widgets.h"
 #include "fonts/activation.h"
+#include "numerics/ui/bezier_window.h"
 #include "registers/user_action.h"
 
 namespace qlb {
@@ -24,11 +26,13 @@ namespace {
 // after a new one has bound itself: only the bound one unbinds.
 QFDIARAF* bound = nullptr;
 
-constexpr const char* kWeightCaptions[] = {"Regular", "Bold", "Extra bold", "Ultra Bold"};
-constexpr const char* kWeightTips[] = {"Original patrice", "Original patrice 1 pixel dilated",
-                                       "Original patrice 2 pixel dilated", "Original patrice 2 pixel dilated"};
-constexpr const char* kSlantCaptions[] = {"Backward", "Vertical", "Italic"};
-constexpr const char* kSlantTips[] = {"12\xC2\xB0 left", "vertical", "12\xC2\xB0 right"};
+using OptionDef = QFDIARAF::OptionDef;
+const std::vector<OptionDef> kWeights = {{"Regular", "Original patrice"},
+                                         {"Bold", "Original patrice 1 pixel dilated"},
+                                         {"Extra bold", "Original patrice 2 pixel dilated"},
+                                         {"Ultra Bold", "Original patrice 2 pixel dilated"}};
+const std::vector<OptionDef> kSlants = {
+    {"Backward", "12\xC2\xB0 left"}, {"Vertical", "vertical"}, {"Italic", "12\xC2\xB0 right"}};
 
 // An option button that the model checks and unchecks: not exclusive by itself, so that a
 // frame can show none selected.
@@ -46,14 +50,6 @@ QLabel* label(QWidget* parent, const QString& name, const char* text = "") {
   return l;
 }
 
-void showState(QScrollBar* b, const ScrollBarState& s) {
-  const QSignalBlocker block(b);
-  b->setRange(s.min, s.max);
-  b->setValue(s.value);
-  b->setPageStep(s.largeChange);
-  b->setEnabled(s.enabled);
-}
-
 void showState(QRadioButton* b, const OptionState& s) {
   const QSignalBlocker block(b);
   b->setChecked(s.value);
@@ -68,39 +64,15 @@ QFDIARAF::QFDIARAF(QWidget* parent) : QDialog(parent) {
   RafFontWindow& m = model();
   m.load();
 
-  auto* families = new QGroupBox(QStringLiteral("Font familiy name"), this);
-  families->setObjectName("FamilyFrame");
-  auto* familyGrid = new QGridLayout(families);
-  for (int f = 1; f <= RafFontWindow::kFamilies; ++f) {
-    option1_[f] = option(families, QString("Option1_%1").arg(f), rafFonts()[f - 1].family, RafFontWindow::familyTip(f));
-    familyGrid->addWidget(option1_[f], (f - 1) % 4, (f - 1) / 4);
-    connect(option1_[f], &QRadioButton::clicked, this, [this, f] {
-      model().option1Click(f);
-      refresh();
-    });
-  }
-  auto* weights = new QGroupBox(QStringLiteral("Font weight"), this);
-  weights->setObjectName("WeightFrame");
-  auto* weightBox = new QVBoxLayout(weights);
-  for (int i = 0; i < 4; ++i) {
-    option2_[i] = option(weights, QString("Option2_%1").arg(i), kWeightCaptions[i], kWeightTips[i]);
-    weightBox->addWidget(option2_[i]);
-    connect(option2_[i], &QRadioButton::clicked, this, [this, i] {
-      model().option2Click(i);
-      refresh();
-    });
-  }
-  auto* slants = new QGroupBox(QStringLiteral("Font angle"), this);
-  slants->setObjectName("AngleFrame");
-  auto* slantBox = new QVBoxLayout(slants);
-  for (int i = 0; i < 3; ++i) {
-    option3_[i] = option(slants, QString("Option3_%1").arg(i), kSlantCaptions[i], kSlantTips[i]);
-    slantBox->addWidget(option3_[i]);
-    connect(option3_[i], &QRadioButton::clicked, this, [this, i] {
-      model().option3Click(i);
-      refresh();
-    });
-  }
+  std::vector<OptionDef> familyDefs;
+  for (int f = 1; f <= RafFontWindow::kFamilies; ++f)
+    familyDefs.push_back({rafFonts()[f - 1].family, RafFontWindow::familyTip(f)});
+  QGroupBox* families = optionFrame("Font familiy name", "FamilyFrame", "Option1", 1, familyDefs, 4,
+                                    &RafFontWindow::option1Click, &option1_[1]);
+  QGroupBox* weights = optionFrame("Font weight", "WeightFrame", "Option2", 0, kWeights, 4,
+                                   &RafFontWindow::option2Click, option2_.data());
+  QGroupBox* slants = optionFrame("Font angle", "AngleFrame", "Option3", 0, kSlants, 3,
+                                  &RafFontWindow::option3Click, option3_.data());
   auto* frames = new QHBoxLayout;
   frames->addWidget(families, 2);
   frames->addWidget(weights, 1);
@@ -109,7 +81,8 @@ QFDIARAF::QFDIARAF(QWidget* parent) : QDialog(parent) {
   auto* bars = new QGridLayout;
   bars->setColumnStretch(1, 1);
   bars->addWidget(label(this, "LabelFSize", "Font size"), 0, 0);
-  size_ = bar("HScrollFSize", [this](int32_t v) { model().sizeScroll(v); }, [this](int32_t v) { model().sizeChange(v); });
+  size_ = bar("HScrollFSize", [this](int32_t v) { model().sizeScroll(v); },
+              [this](int32_t v) { model().sizeChange(v); });
   lSize_ = label(this, "LFSize");
   bars->addWidget(size_, 0, 1);
   bars->addWidget(lSize_, 0, 2);
@@ -206,6 +179,24 @@ QFDIARAF::~QFDIARAF() {
   m.unload();
 }
 
+QGroupBox* QFDIARAF::optionFrame(const char* title, const char* name, const char* control, int first,
+                                  const std::vector<OptionDef>& defs, int perColumn,
+                                  void (RafFontWindow::*click)(int), QRadioButton** out) {
+  auto* frame = new QGroupBox(QString::fromUtf8(title), this);
+  frame->setObjectName(name);
+  auto* grid = new QGridLayout(frame);
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    const int index = first + k;
+    out[k] = option(frame, QString("%1_%2").arg(control).arg(index), defs[k].caption, defs[k].tip);
+    grid->addWidget(out[k], k % perColumn, k / perColumn);
+    connect(out[k], &QRadioButton::clicked, this, [this, click, index] {
+      (model().*click)(index);
+      refresh();
+    });
+  }
+  return frame;
+}
+
 QScrollBar* QFDIARAF::bar(const QString& name, std::function<void(int32_t)> scroll,
                           std::function<void(int32_t)> change) {
   auto* b = new QScrollBar(Qt::Horizontal, this);
@@ -234,12 +225,12 @@ void QFDIARAF::refresh() {
   for (int f = 1; f <= RafFontWindow::kFamilies; ++f) showState(option1_[f], m.Option1[f]);
   for (int i = 0; i < 4; ++i) showState(option2_[i], m.Option2[i]);
   for (int i = 0; i < 3; ++i) showState(option3_[i], m.Option3[i]);
-  showState(size_, m.HScrollFSize);
-  showState(spacing_, m.HScrollFSpacing);
+  numericsShowScrollBar(size_, m.HScrollFSize);
+  numericsShowScrollBar(spacing_, m.HScrollFSpacing);
   lSize_->setText(toQt(m.LFSize));
   lSpacing_->setText(toQt(m.LFSpacing));
   for (int b = 1; b <= 4; ++b) {
-    showState(value_[b], m.HScrollFValue[b]);
+    numericsShowScrollBar(value_[b], m.HScrollFValue[b]);
     lValue_[b]->setText(toQt(m.LFValue[b]));
   }
   higherBands_->setEnabled(m.SonderfarbkanaeleEnabled);

@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "fonts/font_window.h"
 
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +28,12 @@ class QFDIARAF : public QDialog {
 
   RafFontWindow& model() { return rafFontWindow(); }
 
+  // Caption and tooltip of an option button.
+  struct OptionDef {
+    const char* caption;
+    const char* tip;
+  };
+
   // Esc presses "&Abort".
   void reject() override;
 
@@ -35,6 +43,11 @@ class QFDIARAF : public QDialog {
 
  private:
   void refresh();
+  // A frame of option buttons named <control>_<index>, index from first on, perColumn to a
+  // column; a click runs the model's click handler with the index.
+  QGroupBox* optionFrame(const char* title, const char* name, const char* control, int first,
+                         const std::vector<OptionDef>& defs, int perColumn, void (RafFontWindow::*click)(int),
+                         QRadioButton** out);
   // A horizontal bar: scroll while its thumb is dragged, change otherwise and on release.
   QScrollBar* bar(const QString& name, std::function<void(int32_t)> scroll, std::function<void(int32_t)> change);
   // A button whose action may open a dialog or run a command: through the one-action gate.

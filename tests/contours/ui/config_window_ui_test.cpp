@@ -18,6 +18,7 @@
 #include "contours/search_config.h"
 #include "core/ui/qt_platform.h"
 #include "mainwindow/menu_contours.h"
+#include "numerics/ui/window_helpers.h"
 #include "support/qt_children.h"
 
 namespace qlb {
@@ -29,12 +30,7 @@ using test::child;
 // button does not take clicks.
 void clickIndicator(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
-std::vector<QPointer<QFDIAHLZ>> openWindows() {
-  std::vector<QPointer<QFDIAHLZ>> out;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QFDIAHLZ*>(t); w && w->isVisible()) out.emplace_back(w);
-  return out;
-}
+std::vector<QPointer<QFDIAHLZ>> openWindows() { return test::openWindows<QFDIAHLZ>(); }
 
 class ConfigWindowUi : public ::testing::Test {
  protected:

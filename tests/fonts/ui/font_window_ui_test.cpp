@@ -20,6 +20,7 @@
 #include "core/ui/qt_platform.h"
 #include "fonts/font_settings.h"
 #include "mainwindow/menu_contours.h"
+#include "numerics/ui/window_helpers.h"
 #include "support/qt_children.h"
 
 namespace qlb {
@@ -31,12 +32,7 @@ using test::child;
 // button does not take clicks.
 void clickIndicator(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
-std::vector<QPointer<QFDIARAF>> openWindows() {
-  std::vector<QPointer<QFDIARAF>> out;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QFDIARAF*>(t); w && w->isVisible()) out.emplace_back(w);
-  return out;
-}
+std::vector<QPointer<QFDIARAF>> openWindows() { return test::openWindows<QFDIARAF>(); }
 
 class FontWindowUi : public ::testing::Test {
  protected:
