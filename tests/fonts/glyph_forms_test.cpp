@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Fonts whose glyphs are drawn (the others still hold stand-in boxes).
-constexpr int kDrawnFonts[] = {1, 2, 5};
+constexpr int kDrawnFonts[] = {1, 2, 5, 8};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -67,6 +67,11 @@ constexpr Edit kEdits[] = {
     {"the upper end of \"6\" past row 19", 5, 54, 20, 22, '2', "ink 54 20 4"},
     {"the lower end of \"5\" above row 42", 5, 53, 41, 5, '8', "ink 53 41 21"},
     {"the top of \"/\" in the last column", 5, 47, 10, 28, '3', "ink 47 10 21"},
+    {"the stem of \"1\"", 8, 49, 30, 19, '8', "full 49 10-44 19-24"},
+    {"the point of \"1\"", 8, 49, 9, 20, '#', "ink 49 9 20"},
+    {"an arm of \"*\"", 8, 42, 21, 1, '2', "turn 42 2 61 30"},
+    {"the tail of \";\"", 8, 59, 56, 4, '8', "same 44 42-57 59 42-57"},
+    {"the bar of \"-\"", 8, 45, 30, 4, '8', "full 45 28-33 4-23"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {
@@ -115,6 +120,20 @@ TEST(GlyphForms, RulesOnAHandMadeSheet) {
   EXPECT_TRUE(run("same 40 50 42 50 0@1-1").empty());
   EXPECT_FALSE(run("same 40 50 42 50 0@1-2").empty());
   EXPECT_FALSE(run("frobnicate 40").empty());
+
+  // marks and frames read the characters that carry no ink
+  for (int32_t r = 10; r <= 14; ++r) cells[{43, r}] = r == 10 || r == 14 ? ",,,,," : ",   ,";
+  EXPECT_TRUE(run("frame 43 10 1").empty());
+  EXPECT_TRUE(run("marks 43 11 1 |,   ,|").empty());
+  EXPECT_FALSE(run("marks 43 11 1 |, . ,|").empty());
+  EXPECT_FALSE(run("marks 43 10 2 |,,,,,|").empty());  // past the row's end
+  cells[{43, 12}] = ", # #";  // ink may cover the frame and its inside
+  EXPECT_TRUE(run("frame 43 10 1").empty());
+  cells[{43, 12}] = ",  .,";  // a mark inside the frame
+  EXPECT_FALSE(run("frame 43 10 1").empty());
+  cells[{43, 12}] = ",   .";  // a gap in its border
+  EXPECT_FALSE(run("frame 43 10 1").empty());
+  EXPECT_FALSE(run("frame 43 11 1").empty());  // a box off the frame
 }
 
 }  // namespace

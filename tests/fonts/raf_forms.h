@@ -4,7 +4,8 @@
 // rows, symmetry under turns) and measures (full stems, stroke thickness as the sum of the
 // greys along a row or a column / 255, thinned stroke ends). Pixels are compared by grey
 // step (0 for no ink, 8 for full ink; "+" and "5" alike, "." and " " alike), so a check
-// judges the drawing, not the characters that mark blank margins.
+// judges the drawing, not the characters that mark blank margins; only the rules "marks" and
+// "frame" read those characters, where a font's design fixes them.
 //
 // The checks run on a copy of the sheet, so a test can change one pixel and see a check
 // fail. Each failing rule gives one text naming the rule's line and the first pixel off.
@@ -74,6 +75,8 @@ class FormChecker {
       else if (kind == "span") span(ss);
       else if (kind == "ink") ink(ss);
       else if (kind == "covers") covers(ss);
+      else if (kind == "marks") marks(ss);
+      else if (kind == "frame") frame(ss);
       else failure_ = "unknown rule";
       if (!failure_.empty()) failures.push_back("line " + std::to_string(lineNo) + " (" + line + "): " + failure_);
     }
@@ -272,6 +275,46 @@ class FormChecker {
                            : 0;
       if (at(a, r, c) != want) off(a, r, c, want, at(a, r, c));
     }
+  }
+
+  // The character of a cell, 0 where the cell is not assigned or the row is shorter.
+  char charAt(int32_t code, int32_t row, int32_t col) const {
+    auto it = cells_.find({code, row});
+    if (it == cells_.end() || col < 1 || col > static_cast<int32_t>(it->second.size())) return 0;
+    return it->second[col - 1];
+  }
+  void offChar(int32_t code, int32_t row, int32_t col, char want) {
+    if (!failure_.empty()) return;
+    const char got = charAt(code, row, col);
+    failure_ = "code " + std::to_string(code) + " row " + std::to_string(row) + " column " + std::to_string(col) +
+               ": \"" + std::string(got ? 1 : 0, got) + "\", want \"" + std::string(1, want) + "\"";
+  }
+
+  // marks A row col |text|: from column col the row holds exactly these characters, marks
+  // without ink ("." and ",") and blanks included.
+  void marks(std::stringstream& ss) {
+    int32_t a = 0, r = 0, col = 0;
+    ss >> a >> r >> col;
+    std::string text;
+    std::getline(ss, text);
+    const size_t open = text.find('|'), close = text.rfind('|');
+    if (open == std::string::npos || close == open) return void(failure_ = "no |text|");
+    text = text.substr(open + 1, close - open - 1);
+    for (size_t k = 0; k < text.size(); ++k)
+      if (charAt(a, r, col + static_cast<int32_t>(k)) != text[k]) offChar(a, r, col + static_cast<int32_t>(k), text[k]);
+  }
+
+  // frame A row col: the 5 x 5 box with its top left pixel at (row, col) is a frame of ","
+  // under the ink: "," on its border and blanks inside, wherever the pixel carries no ink.
+  void frame(std::stringstream& ss) {
+    int32_t a = 0, top = 0, left = 0;
+    ss >> a >> top >> left;
+    for (int32_t r = top; r < top + 5; ++r)
+      for (int32_t c = left; c < left + 5; ++c) {
+        if (at(a, r, c) > 0) continue;
+        const bool border = r == top || r == top + 4 || c == left || c == left + 4;
+        if (charAt(a, r, c) != (border ? ',' : ' ')) offChar(a, r, c, border ? ',' : ' ');
+      }
   }
 
   // covers A B rows: wherever A has ink in these rows, B has at least as much.

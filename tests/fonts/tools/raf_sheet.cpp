@@ -2,7 +2,8 @@
 // glyphs, the test text of numbers and signs, and a text with a blank, a backspace and
 // letters, each through the matrice build at design size (digit height 40 px) four times
 // enlarged; then the test text through the type setter at the digit heights 10, 20 and 40,
-// as a user sets numbers, at 1:1 (shown four times enlarged as well). Ink is dark on white.
+// as a user sets numbers, at 1:1 (shown four times enlarged as well); last, the test text as
+// the contour-number typing test labels numbers, "REDIS BOLD" at 10. Ink is dark on white.
 //
 //   raf_sheet [output.pgm]
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     lines.push_back(setLine(name, "1250 (-3.5) 7\b,8 Ab"));
     for (int32_t size : {10, 20, 40}) lines.push_back(typeLine(name, kTestText, size));
   }
+  // the contour-number typing test labels its numbers in this font, weight and size
+  lines.push_back(typeLine("REDIS BOLD", kTestText, 10));
   int32_t width = 0, height = kMargin;
   for (const Line& l : lines) {
     width = std::max(width, l.width);
