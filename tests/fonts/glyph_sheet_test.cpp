@@ -119,6 +119,23 @@ TEST_F(GlyphSheet, LithoDiffersFromAntiquaInTheTwentyEightBarCells) {
   EXPECT_EQ(RAFGlyphRows.at('7', 10), std::string(30, ' '));
 }
 
+// Cells that only the font loaded before sets do not survive the next activation: ("/", 51)
+// of Litho under Redis, and the rows 8 and 9 of Redis's "1" under Litho.
+TEST_F(GlyphSheet, CellsOfTheFontBeforeDoNotCarryOver) {
+  std::string name = "Litho";
+  SUBRafPatriceActivate(name, RAFGlyphRows);
+  ASSERT_NE(RAFGlyphRows.at('/', 51), kRafPlaceholderRow);
+  name = "Redis";
+  SUBRafPatriceActivate(name, RAFGlyphRows);
+  EXPECT_EQ(RAFGlyphRows.at('/', 51), kRafPlaceholderRow);
+  ASSERT_NE(RAFGlyphRows.at('1', 8), kRafPlaceholderRow);
+  ASSERT_NE(RAFGlyphRows.at('1', 9), kRafPlaceholderRow);
+  name = "Litho";
+  SUBRafPatriceActivate(name, RAFGlyphRows);
+  EXPECT_EQ(RAFGlyphRows.at('1', 8), kRafPlaceholderRow);
+  EXPECT_EQ(RAFGlyphRows.at('1', 9), kRafPlaceholderRow);
+}
+
 }  // namespace
 }  // namespace qlb::test
 
