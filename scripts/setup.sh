@@ -11,7 +11,7 @@ QUELBA_BUILD="${QUELBA_BUILD:-$QUELBA_ROOT/build}"
 # the monospaced windows always meet it; fonts-dejavu-core: a fixed-pitch family to find.
 QUELBA_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                  gdal-bin imagemagick libtiff-tools proj-bin poppler-utils xvfb xauth xdotool libxtst-dev
-                 python3-numpy python3-gdal openbox fonts-dejavu-core fonts-droid-fallback)
+                 python3-numpy python3-gdal grass-core openbox fonts-dejavu-core fonts-droid-fallback)
 
 quelba_install_packages() {
   local missing=()

@@ -346,7 +346,49 @@ class NormContourRun {
     for (int32_t i = 1; i <= 5; ++i)
       for (int32_t j = 1; j <= 5; ++j) FIRMatrix.at(i, j) = b[i - 1] * b[j - 1];
     DIPFirFilter(RMMatrix(kWork), kWork, out, tn_, FIRMatrix, 5, 5, 0.00390625f, 0.0f);
-    return FIXErrCode == 0;
+    if (FIXErrCode != 0) return false;
+    keepGapsOutOfTheLowPass(RMMatrix(kWork), out);
+    return true;
+  }
+
+  // The low pass would take a pixel the restoring left empty as the height -9999: the empty
+  // pixel would turn into a height far below the model and drag its neighbours down with it.
+  // An empty pixel stays empty, and a pixel beside one gets the binomial mean of the heights
+  // around it; everywhere else the filter's own sum stands.
+  static void keepGapsOutOfTheLowPass(const FIXMatrix& restored, FIXMatrix& out) {
+    const float b[5] = {1, 4, 6, 4, 1};
+    const int32_t LC = restored.lbound(1), UC = restored.ubound(1), LR = restored.lbound(2), UR = restored.ubound(2);
+    for (int32_t band = restored.lbound(3); band <= restored.ubound(3); ++band) {
+      std::vector<char> rowHasGap(static_cast<size_t>(UR - LR + 1), 0);
+      for (int32_t y = LR; y <= UR; ++y) {
+        const float* r = restored.ptr(LC, y, band);
+        for (int32_t x = 0; x <= UC - LC && !rowHasGap[y - LR]; ++x) rowHasGap[y - LR] = r[x] == kEmpty;
+      }
+      for (int32_t y = LR + 2; y <= UR - 2; ++y) {
+        bool near = false;
+        for (int32_t v = y - 2; v <= y + 2; ++v) near = near || rowHasGap[v - LR];
+        if (!near) continue;
+        for (int32_t x = LC + 2; x <= UC - 2; ++x) {
+          if (restored(x, y, band) == kEmpty) {
+            out(x, y, band) = kEmpty;
+            continue;
+          }
+          double sum = 0, weight = 0;
+          bool gap = false;
+          for (int32_t v = -2; v <= 2; ++v)
+            for (int32_t u = -2; u <= 2; ++u) {
+              const float z = restored(x + u, y + v, band);
+              if (z == kEmpty) {
+                gap = true;
+                continue;
+              }
+              sum += double(b[v + 2]) * b[u + 2] * z;
+              weight += double(b[v + 2]) * b[u + 2];
+            }
+          if (gap) out(x, y, band) = static_cast<float>(sum / weight);
+        }
+      }
+    }
   }
 
   Kind kind_;

@@ -191,6 +191,30 @@ TEST_F(NormContours, FrameHeightsAreHitsLikeContours) {
   EXPECT_EQ(mismatches(0, 1, 1, W, 1, H, 7.0f, 1e-5f), 0);
 }
 
+TEST_F(NormContours, SmoothingKeepsTheGapsTheRestoringLeft) {
+  // Contours 100 and 110 along columns 5 and 9 of a long strip: pixels far east meet one of
+  // them at most once and stay empty after the restoring. The low pass must neither turn
+  // those gaps into heights nor pull their neighbours towards -9999.
+  empty(61, 11);
+  image(0, 61, 11, 1, [](int32_t x, int32_t, int32_t) { return x == 5 ? 100.0 : (x == 9 ? 110.0 : kEmpty); });
+  run("Norm2DHMKon", 50, 8, 21);
+  ASSERT_EQ(FIXErrCode, 0);
+  int32_t gaps = 0, heights = 0, wrong = 0;
+  for (int32_t y = 1; y <= 11; ++y)
+    for (int32_t x = 1; x <= 61; ++x) {
+      const float z = RM00(x, y, 1);
+      if (z == kEmpty)
+        ++gaps;
+      else if (z >= 100 - 1e-3f && z <= 110 + 1e-3f)
+        ++heights;
+      else if (++wrong <= 3)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << z;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(gaps, 0);
+  EXPECT_GT(heights, 0);
+}
+
 // ---- cubic --------------------------------------------------------------------------------
 
 class CubicNormContours : public NormContours {
