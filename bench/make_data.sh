@@ -132,6 +132,8 @@ if [ ! -s "$W/contours20.fix" ]; then
   printf 'ncols 8000\nnrows 8000\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\nbyteorder LSBFIRST\n' >"$W/contours20.hdr"
   "$RUN" --command Flt-Import --kind NEW --answer "$W/contours20.flt" --save "0=$W/contours20.fix"
 fi
+# The cubic coefficient table, generated once as a user does before the first cubic run.
+[ -s "$W/QCTab100.fix" ] || "$RUN" --cct "$W/QCTab100.fix"
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,10 +23,12 @@
 
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/workfolder.h"
 #include "fix/image_io.h"
 #include "mainwindow/all_commands.h"
 #include "mainwindow/menu_filter.h"
 #include "mainwindow/menu_table.h"
+#include "numerics/cct.h"
 #include "core/globals.h"
 #include "exchange/tile_settings.h"
 #include "registers/engine.h"
@@ -46,14 +49,16 @@ const char* const kUsage =
     "usage: quelba_run [--load N=FILE]... [--answer PATH]... [--values V1,..]... [--set NAME=VALUE]...\n"
     "                  [--command NAME [--kind KIND] [--l1..--l4 INT] [--d1 --d2 REAL]\n"
     "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
-    "                  [--menu CONTROL] [--save N=FILE]... [--verbose]\n"
+    "                  [--menu CONTROL] [--save N=FILE]... [--cct FILE] [--verbose]\n"
     "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]\n"
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
     "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files),\n"
     "         background and drawing (the images of the foreground copy and the broadenings)\n"
-    "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n";
+    "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n"
+    "--cct loads the cubic coefficient table from FILE as a user does before the command;\n"
+    "a missing FILE is generated and written first (the time that takes is not the command's).\n";
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "quelba_run: " << why << "\n" << kUsage;
@@ -286,7 +291,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<double*, double>> realOptions;
   CommandRequest request;
   bool haveCommand = false;
-  std::string menu;
+  std::string menu, cct;
   double parD[4] = {0, 0, 0, 0};
   std::string parT[3];
   for (int i = 1; i < argc; ++i) {
@@ -335,6 +340,8 @@ int main(int argc, char** argv) {
       haveCommand = true;
     } else if (a == "--menu")
       menu = v;
+    else if (a == "--cct")
+      cct = v;
     else if (a == "--kind")
       request.Kind = v;
     else if (a == "--l1")
@@ -376,6 +383,24 @@ int main(int argc, char** argv) {
     if (FIXErrCode != 0) {
       std::cerr << "quelba_run: opening " << file << " into register " << n << " failed with code "
                 << int{FIXErrCode} << " (" << platform.statusText() << ")\n";
+      return 1;
+    }
+  }
+
+  if (!cct.empty()) {
+    if (!std::ifstream(cct)) {
+      // The generator also leaves its table file in the work folder: the data folder.
+      const std::string folder = std::filesystem::path(cct).parent_path().string();
+      setWorkFolder(folder.empty() ? "." : folder);
+      SUBCctGenerate(-1);
+      if (FIXErrCode == 0) FIXMatWrite(RMHdr[kCctRegister], RMMatrix(kCctRegister), cct);
+      SUBCctUnload();
+    }
+    platform.answers.push_front(cct);
+    if (FIXErrCode == 0) SUBCctLoad();
+    if (FIXErrCode != 0 || CCTReady != -1) {
+      std::cerr << "quelba_run: the coefficient table " << cct << " could not be loaded (code " << int{FIXErrCode}
+                << ", " << platform.statusText() << ")\n";
       return 1;
     }
   }
