@@ -45,13 +45,13 @@ bool nearestInside(double v, int32_t lo, int32_t hi, int32_t& out) {
   return true;
 }
 
-// The signature's preparation stages; false after an abort.
+// The signature's preparation stages; false after an abort or a failure.
 bool prepareSignature(FIXMatrix& S, int32_t sn, int32_t width, int32_t durability) {
   const std::string& name = RMFile[sn];
   announceStage("ALPHA PASS");
   SUBAriAlphaSeparate(S, sn, RM26, 26);
   RMFile[20] = RMFile[26] = name;
-  if (abortRaised()) return false;
+  if (stageFailed()) return false;
 
   announceStage("MONO PASS");
   if (knockoutMaxBand(S, sn, RM29, 29)) return false;
@@ -64,8 +64,9 @@ bool prepareSignature(FIXMatrix& S, int32_t sn, int32_t width, int32_t durabilit
   announceStage("2ND FILTER BLOCK");
   announceStage("MASK PASS");
   knockoutMask(RM28, 28, RM27, 27);
+  if (stageFailed()) return false;
   SUBAriEdgeSmooth(RM27, 27, RM31, 31, SUBAriSmoothingSize(width, durability), true);
-  if (abortRaised()) return false;
+  if (stageFailed()) return false;
   RMFile[27] = name;
 
   announceStage("3RD FILTER BLOCK");
@@ -74,6 +75,7 @@ bool prepareSignature(FIXMatrix& S, int32_t sn, int32_t width, int32_t durabilit
 
   announceStage("4TH FILTER BLOCK");
   knockoutErode(RM29, 29, RM31, 31);
+  if (stageFailed()) return false;
   PLTPointSignSrcName = name;
   return true;
 }

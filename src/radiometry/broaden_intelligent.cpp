@@ -56,13 +56,13 @@ bool operate(FIXMatrix& A, const FIXHeader& ha, const FIXHeader& hb, FIXMatrix& 
   return true;
 }
 
-// The preparation stages; false after an abort inside one of them.
+// The preparation stages; false after an abort or a failure inside one of them.
 bool prepare(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, int32_t width, int32_t k) {
   announceStage("ALPHA PASS");
   SUBAriAlphaSeparate(B, bn, RM26, 26);
   RMFile[26] = "<Foreground/full color>";
   RMFile[20] = "<Foreground/alpha image>";
-  if (abortRaised()) return false;
+  if (stageFailed()) return false;
 
   announceStage("BGR PASS");
   if (knockoutMaxBand(A, an, RM30, 30)) return false;
@@ -78,14 +78,16 @@ bool prepare(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, int32_t width, 
 
   announceStage("2ND FILTER BLOCK");
   knockoutErode(RM29, 29, RM31, 31);
+  if (stageFailed()) return false;
 
   announceStage("MASK GENERATION");
   knockoutMask(RM28, 28, RM27, 27);
+  if (stageFailed()) return false;
   RMFile[27] = "<Broadening mask>";
 
   announceStage("MASK FILTER");
   SUBAriEdgeSmooth(RM27, 27, RM31, 31, k, true);
-  if (abortRaised()) return false;
+  if (stageFailed()) return false;
 
   announceStage("3RD FILTER BLOCK");
   if (knockoutGrowAgain(width)) return false;
@@ -94,7 +96,7 @@ bool prepare(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, int32_t width, 
   announceStage("4TH FILTER BLOCK");
   knockoutErode(RM29, 29, RM31, 31);
   releaseUnlessTesting(RM31, 31);
-  return true;
+  return !stageFailed();
 }
 
 }  // namespace
@@ -130,7 +132,7 @@ void SUBAriBroadenIntelligent(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn
   if (!aborted) return;
   if (TestFlag != -1)
     for (int32_t r = 26; r <= 31; ++r) DIPRegFree(RMMatrix(r), r);
-  platform().setStatusText(std::string(kName) + ": aborted.");
+  if (FIXErrCode == err::Abort) platform().setStatusText(std::string(kName) + ": aborted.");
 }
 
 }  // namespace qlb

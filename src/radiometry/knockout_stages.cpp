@@ -13,13 +13,13 @@ namespace qlb {
 
 void announceStage(const char* name) { platform().setAuxText(name); }
 
-bool abortRaised() { return FIXErrCode == err::Abort; }
+bool stageFailed() { return FIXErrCode != 0; }
 
 bool knockoutMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   clearFrame(S, sn);
-  if (abortRaised()) return true;
+  if (stageFailed()) return true;
   SUBChrMaxBand(S, sn, T, tn);
-  return abortRaised();
+  return stageFailed();
 }
 
 bool knockoutGrowProto(int32_t width) {
@@ -28,13 +28,13 @@ bool knockoutGrowProto(int32_t width) {
     return false;
   }
   SUBAriOctagonalGrowth(RM29, 29, RM31, 31, RM28, 28, width, true);
-  return abortRaised();
+  return stageFailed();
 }
 
 bool knockoutGrowAgain(int32_t width) {
   if (width < 1) return false;
   SUBAriOctagonalGrowth(RM28, 28, RM31, 31, RM28, 28, width, true);
-  return abortRaised();
+  return stageFailed();
 }
 
 void knockoutErode(FIXMatrix& E, int32_t en, FIXMatrix& M, int32_t mn) {

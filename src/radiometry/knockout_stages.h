@@ -2,8 +2,8 @@
 // The preparation stages that the intelligent broadening and the point signature share:
 // a drawing split into alpha and full colour, the maximum band of an image with its frame
 // set to 0, the 3 x 3 erosion of the ink core and the binary halo mask. Each stage that an
-// abort can end returns true when the code is 90 afterwards, so that the caller can stop
-// between its stages; the others leave the code as they found it.
+// abort or a refused memory check can end returns true when the code is set afterwards, so
+// that the caller can stop between its stages; for the others the caller asks stageFailed().
 
 #include <cstdint>
 
@@ -14,8 +14,9 @@ namespace qlb {
 // Writes the stage's name into the main window's auxiliary line.
 void announceStage(const char* name);
 
-// True when the program-wide code is the abort code 90.
-bool abortRaised();
+// True when a stage was aborted or failed (its memory refused, say): the stages after it
+// read its result, so they must not run.
+bool stageFailed();
 
 // S's 16-pixel frame becomes 0, then register tn = the maximum band of S. True after an
 // abort in either step.
