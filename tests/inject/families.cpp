@@ -231,6 +231,30 @@ const std::vector<WalkFamily>& walkFamilies() {
              }),
 
       family("Brewer shading", {"Brewer-Farbschummerung"}, {.D1 = 0, .D2 = 120}),
+      family("Lambert illumination", {"Lambert-Beleuchtung", "Lambert-Farbbeleuchtung"},
+             {.D1 = 315, .D2 = 45, .P1 = 25, .P2 = 10, .P3 = -30, .P4 = 1},
+             [](WalkRun& run) {
+               RMHdr[0].RadUnit = "m";
+               // The plain illumination reads cell 3 as its "native output" switch.
+               if (run.req.Command == "Lambert-Beleuchtung") run.CmdParD[2] = 1;
+             }),
+      family("aerial perspective memory", {"AirPrepareA", "AirFree"}, {.kind = "NIL"},
+             [](WalkRun& run) {
+               if (run.req.Command == "AirFree") DIPRegCopy(RM00, 0, RMMatrix(19), 19);
+             }),
+      family("aerial perspective memory from a file", {"AirPrepareF"}, {.kind = "NIL"},
+             [](WalkRun& run) { run.ui->fileAnswers.push_back(ScriptedPlatform::file(run.file("acc.fix"))); }),
+      family("aerial perspective", {"AirContrastLog", "AirContrastLin", "AirLuminance", "AirColor"},
+             {.D1 = 0, .D2 = 100, .P1 = 2, .P2 = 10, .P3 = 20, .P4 = 30},
+             [](WalkRun&) { DIPRegCopy(RM00, 0, RMMatrix(19), 19); }),
+      // Contour heights every fourth column, the pixels between them empty.
+      family("norm contours", {"Norm2DHMKon", "Norm2DHMLin", "Norm2DHMKub"}, {.kind = "UN0", .L1 = 50, .L2 = 12, .L3 = 23},
+             [](WalkRun& run) {
+               for (int32_t y = RM00.lbound(2); y <= RM00.ubound(2); ++y)
+                 for (int32_t x = RM00.lbound(1); x <= RM00.ubound(1); ++x)
+                   RM00(x, y, 1) = x % 4 == 0 ? static_cast<float>(10 * x) : -9999.0f;
+               walkBind(run, 0, "acc.fix");
+             }),
       family("morphometry",
              {"Hangneigung", "HangneigungUmlaufend", "Hangexposition", "HangexpositionUmlaufend",
               "HangneigungUndExposition", "Geripplinien", "Wendelinien", "Wechsellinien"},
