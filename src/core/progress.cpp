@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/poll.h"
 
 namespace qlb {
 
@@ -22,7 +23,12 @@ int16_t DIPProgress(int32_t row, const std::string& operation) {
   p.setProgressValue(v);
   p.setStatusText(operation + ": Address " + std::to_string(row));
   p.processEvents();
+  return DIPAbortTest(operation);
+}
+
+int16_t DIPAbortTest(const std::string& operation) {
   if (FIXAbortFlag == -1) {
+    Platform& p = platform();
     FIXAbortFlag = 0;
     FIXErrCode = err::Abort;
     // The operation leaves its loop at once and does not reach its own reset of the bar.
@@ -33,6 +39,19 @@ int16_t DIPProgress(int32_t row, const std::string& operation) {
   }
   return 0;
 }
+
+namespace {
+bool barVisible = true;
+}  // namespace
+
+std::function<void(bool)> ProgressBarVisibleHook;
+
+void setProgressBarVisible(bool visible) {
+  barVisible = visible;
+  if (ProgressBarVisibleHook) ProgressBarVisibleHook(visible);
+}
+
+bool progressBarVisible() { return barVisible; }
 
 const char* const kAbortKeptRowsNote = " The target file holds the rows written so far.";
 

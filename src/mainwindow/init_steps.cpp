@@ -2,6 +2,8 @@
 // adding its reset here under the step it belongs to.
 
 #include "contours/pos_store.h"
+#include "contours/position_search.h"
+#include "contours/search_protocol.h"
 #include "core/errors.h"
 #include "exchange/tif.h"
 #include "fix/globals.h"
@@ -79,6 +81,8 @@ void registerStandardResets() {
   registerReset(InitStep::ShadeKernel, "shade kernel", resetShadeKernel);
   registerReset(InitStep::HelpStore, "help store", HLPStoreRefill);
   registerReset(InitStep::ContourNumbers, "contour-number position store", resetHlzPosStore);
+  registerReset(InitStep::ContourNumbers, "position search sources", resetHlzSearchSources);
+  registerReset(InitStep::ContourNumbers, "position search protocol", resetHlzProtocol);
   registerReset(InitStep::Geometry, "control-point table", resetControlPointTable);
   registerReset(InitStep::Geometry, "control-point window", resetPassPointWindow);
   registerReset(InitStep::Geometry, "interpolation kernels", resetGeometryKernels);

@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "core/poll.h"
 #include "core/textwindow.h"
 #include "core/ui/monospaced_font.h"
 #include "core/ui/textwindow_window.h"
@@ -66,6 +67,9 @@ void QtPlatform::attach(QWidget* parent, QLineEdit* status, QLineEdit* aux,
   status_ = status;
   aux_ = aux;
   progress_ = progress;
+  ProgressBarVisibleHook = [bar = QPointer<QProgressBar>(progress)](bool visible) {
+    if (bar) bar->setVisible(visible);
+  };
 }
 
 void QtPlatform::processEvents() { QApplication::processEvents(); }
