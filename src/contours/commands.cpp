@@ -3,7 +3,9 @@
 #include "contours/contour_lines.h"
 #include "contours/elevation_colors.h"
 #include "contours/pos_commands.h"
+#include "contours/positioning.h"
 #include "contours/shadow_contours.h"
+#include "contours/typesetting.h"
 #include "registers/command_table.h"
 
 namespace qlb::contours {
@@ -26,6 +28,9 @@ void registerCommands() {
   bindCommand("HLZ-Posit-Editieren", &SUBHlzPosEdit);
   bindCommand("HLZ-Posit-Löschen", &SUBHlzPosDelete);
   bindCommand("HLZ-Posit-Hilfe", &SUBHlzHelp);
+  bindCommand("HLZ-Positionieren", &SUBHlzPositioningCommand);
+  bindCommand("HLZ-Setzen", &SUBHlzTypeset);
+  bindCommand("HLZ-Posit-Testen", &SUBHlzTypesetTest);
 }
 
 }  // namespace qlb::contours

@@ -43,6 +43,7 @@ struct Memory {
   double heights[4] = {0, 12.5, 25, 50};
   double normEquidistance = 20;
   double shadowEquidistance = 20;
+  int32_t kappa = 2;
   int32_t broadening = 2, opacity = 50, durability = 50;
   int32_t colourModel = 3, colourType = 1;
   double channels[4] = {0, 0, 0, 0};
@@ -150,7 +151,40 @@ void NormContoursDialog() {
   sendMenuCommand("Normhöhenlinien", "UNI", 0, 0, q, 0);
 }
 
+void ContourNumberSearchDialog() {
+  for (int k = 1; k <= 4; ++k) {
+    Equidistance e = equidistance(k);
+    if (e.initialized == 0) {
+      e.value = e.first;
+      e.initialized = -1;
+    }
+    e.value = std::fabs(e.value);  // a 0 stays 0 here: that equidistance is not used
+  }
+  if (!ask("Contour line numbers - position search algorithm ...", "",
+           {{"Base or primary equidistance", 0.1, kEquidistanceMax, &Aqu1},
+            {"Secondary equidistanz (or 0)", 0, kEquidistanceMax, &Aqu2},
+            {"Tertiary equidistanz (or 0)", 0, kEquidistanceMax, &Aqu3},
+            {"Quartery equidistance (or 0)", 0, kEquidistanceMax, &Aqu4}}))
+    return;
+  CmdParD1 = Aqu3;
+  CmdParD2 = Aqu4;
+  sendMenuCommand("HLZ-Positionieren", "NIL", 0, 0, Aqu1, Aqu2);
+}
+
 namespace {
+
+// Item 225: the found numbers set into a new image, bent by the chosen share of their
+// contour's curvature.
+void typeContourNumbers() {
+  int32_t unusedRows[3] = {0, 0, 0};
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Set the contour line numbers",
+                "Select a kappa intensity to bend the numbers according the contour line bending ... ",
+                "Kappa intensity: 0=Zero ... 4=Full", 0, 4, memory.kappa, "", 0, 0, unusedRows[0], "", 0, 0,
+                unusedRows[1], "", 0, 0, unusedRows[2], abortFlag);
+  if (abortFlag == -1) return;
+  sendMenuCommand("HLZ-Setzen", "UNI", memory.kappa, 0, 0, 0);
+}
 
 // Item 242: the contour numbers in the secondary operand broadened into the contour lines.
 void copyIntoLinesWithSkirts() {
@@ -249,6 +283,8 @@ void mnuHöhenlinien_Click(int32_t index) {
     case 110: return NormContoursDialog();
     case 200: return fontSelection();
     case 210: return ContourNumberConfigShow();
+    case 220: return ContourNumberSearchDialog();
+    case 225: return typeContourNumbers();
     case 242: return copyIntoLinesWithSkirts();
     case 244: return colourContourNumbers();
     case 270: return elevationColours();

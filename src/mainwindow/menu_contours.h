@@ -30,6 +30,8 @@ void SingleContourLinesDialog();
 void NormContoursDialog();
 // Item 210: the configuration window of the contour-number search, without waiting.
 void ContourNumberConfigShow();
+// Item 220: the four equidistances of the contour-number search (a 0 leaves that one out).
+void ContourNumberSearchDialog();
 
 // Installs the handler under the menu's control array.
 void registerContourMenuHandlers();

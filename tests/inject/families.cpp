@@ -7,6 +7,7 @@
 
 #include "fix/image_io.h"
 #include "contours/pos_store.h"
+#include "contours/search_config.h"
 #include "fonts/font_settings.h"
 #include "geometry/control_points.h"
 #include "exchange/tile_settings.h"
@@ -298,6 +299,14 @@ const std::vector<WalkFamily>& walkFamilies() {
                SUBHlzTextToPos(walkSamples().at("in.pos"));
                if (run.req.Command == "HLZ-Posit-Löschen") run.ui->boxAnswers.push_back(MsgAnswer::Yes);
              }),
+      family("contour number search", {"HLZ-Positionieren"}, {.kind = "NIL", .D1 = 40, .D2 = 20, .P1 = 10, .P2 = 5},
+             [](WalkRun&) {
+               for (int b = 1; b <= 32; ++b) FontValue[b] = 255;
+               FontSize = 5;
+               MinDigitDistance = 1;
+             }),
+      family("contour number setting", {"HLZ-Setzen", "HLZ-Posit-Testen"}, {.L1 = 2},
+             [](WalkRun&) { SUBHlzTextToPos(walkSamples().at("in.pos")); }),
 
       // ---- geometry ----
       family("resampling", {"Pixel hälftig umsampeln", "Vergrößerung", "VergrößerungXY", "Verkleinerung", "Drehung",

@@ -2,8 +2,7 @@
 // cells sent (the contour line mode as L1 for the contour lines), the equidistances the
 // four dialogs share (0 proposed as 1, negative values by their magnitude), the values
 // kept after an abort that sends nothing, the shadow submenu, the contour numbers' copy
-// and colouring, elevation colours, and the items of later operations that still end at
-// the engine.
+// and colouring, elevation colours, and the contour-number search and typing.
 
 #include "mainwindow/menu_contours.h"
 
@@ -142,22 +141,48 @@ TEST_F(ContourMenu, AnAbortSendsNothingAndKeepsTheValues) {
   EXPECT_EQ(ui.valueDialogs[1].value[0], 0.5);
 }
 
-TEST_F(ContourMenu, ItemsOfLaterOperationsStillEndAtTheEngine) {
-  setMenuCommandSender({});  // the real engine
-  for (int32_t index : {220, 225}) {
-    SCOPED_TRACE(index);
-    const MenuItem* item = findMenuItem("mnuHöhenlinien", index);
-    ASSERT_NE(item, nullptr);
-    ui.boxes.clear();
-    ui.boxAnswers.push_back(MsgAnswer::Ok);
-    click(index);
-    EXPECT_EQ(FIXErrCode, 92);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Function »" + item->command + "« not found.");
-  }
-  EXPECT_TRUE(ui.valueDialogs.empty());
+TEST_F(ContourMenu, ContourNumberSearchAndTyping) {
+  // The search shares the equidistances of the contour-line dialogs, by their magnitude; a 0
+  // stays 0 (that equidistance is left out). The third and fourth go into the cells.
+  ui.valueAnswers.push_back(accept({100, 20, 10, 5}));
+  click(220);
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_EQ(dialogRows(0), (std::vector<std::string>{"Contour line numbers - position search algorithm ...", "",
+                                                     "Base or primary equidistance 0.1..10000 = 100",
+                                                     "Secondary equidistanz (or 0) 0..10000 = 20",
+                                                     "Tertiary equidistanz (or 0) 0..10000 = 5",
+                                                     "Quartery equidistance (or 0) 0..10000 = 1"}));
+  EXPECT_FALSE(ui.valueDialogs[0].integer);
+  EXPECT_EQ(sent, std::vector<std::string>{"HLZ-Positionieren|NIL|0,0,0,0|100,20|||10,5"});
+  Aqu2 = -50;
+  Aqu3 = 0;
+  ui.valueAnswers.push_back(cancel());
+  click(220);
+  EXPECT_EQ(ui.valueDialogs[1].value[1], 50);
+  EXPECT_EQ(ui.valueDialogs[1].value[2], 0);
+  ui.valueAnswers.push_back(cancel());
+  click(10);  // and the contour lines propose the search's primary equidistance
+  EXPECT_EQ(ui.valueDialogs[2].value[0], 100);
+
+  // Typing: the kappa intensity, 2 at first, then what was entered.
+  sent.clear();
+  CmdParD1 = CmdParD2 = kCellSentinel;
+  ui.valueAnswers.push_back(accept({3}));
+  click(225);
+  ASSERT_EQ(ui.valueDialogs.size(), 4u);
+  EXPECT_EQ(dialogRows(3),
+            (std::vector<std::string>{"Set the contour line numbers",
+                                      "Select a kappa intensity to bend the numbers according the contour line "
+                                      "bending ... ",
+                                      "Kappa intensity: 0=Zero ... 4=Full 0..4 = 2"}));
+  EXPECT_TRUE(ui.valueDialogs[3].integer);
+  EXPECT_EQ(sent, std::vector<std::string>{"HLZ-Setzen|UNI|3,0,0,0|0,0|||5,5"});
+  ui.valueAnswers.push_back(cancel());
+  click(225);
+  EXPECT_EQ(ui.valueDialogs[4].value[0], 3);
+  EXPECT_EQ(sent.size(), 1u);  // a cancelled dialog sends nothing
   for (int32_t index : {90, 190, 0, 999}) mnuHöhenlinien_Click(index);
-  EXPECT_TRUE(ui.valueDialogs.empty());
+  EXPECT_EQ(ui.valueDialogs.size(), 5u);
 }
 
 TEST_F(ContourMenu, TheShadowDialogComesFirstAndTheItemPicksTheCommand) {
