@@ -87,6 +87,11 @@ inline void replaceGeoTransform(const std::string& vrt, const std::string& trans
 inline float surfaceValue(int32_t c, int32_t r, int32_t b) {
   return static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013) + (c * 7 + r * 3 + (b - 1) * 5) % 17);
 }
+// The relief without its ripple from pixel to pixel: contour lines smooth enough to carry
+// contour numbers.
+inline float smoothSurfaceValue(int32_t c, int32_t r, int32_t) {
+  return static_cast<float>(500 + 200 * std::sin(c * 0.01) * std::cos(r * 0.013));
+}
 // Grey-value ramps from 0 to 255; two salts give two different images of one size.
 template <int Salt>
 float rampValue(int32_t c, int32_t r, int32_t b) {

@@ -134,6 +134,33 @@ if [ ! -s "$W/contours20.fix" ]; then
 fi
 # The cubic coefficient table, generated once as a user does before the first cubic run.
 [ -s "$W/QCTab100.fix" ] || "$RUN" --cct "$W/QCTab100.fix"
+# The relief without its pixel ripple, whose contour lines carry numbers, and the contour
+# numbers the search finds on it at equidistance 100 (default configuration) as a position file, and the same characters as ImageMagick's drawing primitives for the
+# peer of the typesetting: each centred on its place (ImageMagick's rows from the top) and
+# turned by its rotation.
+image smooth 8000 8000 1 SINGLE smooth.fix
+[ -s "$W/numbers.pos" ] || "$RUN" --load "0=$W/smooth.fix" --command HLZ-Positionieren --kind NIL --d1 100 \
+  --save-pos "$W/numbers.pos"
+if [ ! -s "$W/numbers.mvg" ]; then
+  python3 - "$W" <<'PY'
+import sys
+w = sys.argv[1]
+lines = open(w + "/numbers.pos", encoding="utf-8").read().replace("\r\n", "\n").split("\n")
+rows = int(lines[6].split("\t")[1])
+out = ["text-anchor middle"]
+for line in lines[9:]:
+    f = line.split("\t")
+    if len(f) < 3:
+        continue
+    for k, c in enumerate(f[1].replace("~", " ")):
+        if c == " ":
+            continue
+        x, y, rotation = int(f[2 + 4 * k]), int(f[3 + 4 * k]), int(f[4 + 4 * k]) / 100
+        out.append("push graphic-context translate %d,%d rotate %g text 0,0 '%s' pop graphic-context"
+                   % (x - 1, rows - y, rotation, c))
+open(w + "/numbers.mvg", "w").write("\n".join(out) + "\n")
+PY
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.

@@ -21,7 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "contours/pos_store.h"
 #include "core/errors.h"
+#include "core/fileio.h"
+#include "core/text.h"
 #include "core/platform.h"
 #include "core/workfolder.h"
 #include "fix/image_io.h"
@@ -31,6 +34,8 @@
 #include "numerics/cct.h"
 #include "core/globals.h"
 #include "exchange/tile_settings.h"
+#include "fonts/font_settings.h"
+#include "fonts/glyph_table.h"
 #include "registers/engine.h"
 #include "registers/files.h"
 #include "registers/registers.h"
@@ -53,7 +58,7 @@ const char* const kUsage =
     "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]\n"
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
-    "PATTERN: surface (smooth relief), ramp (grey-value ramps, a second file with ramp2),\n"
+    "PATTERN: surface (smooth relief), smooth (the relief without its pixel ripple), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files),\n"
     "         background and drawing (the images of the foreground copy and the broadenings)\n"
     "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n"
@@ -151,6 +156,8 @@ int make(int argc, char** argv) {
   const int32_t x = integer(argv[3]), y = integer(argv[4]), bands = integer(argv[5]);
   if (pattern == "surface")
     writePatternFix(file, x, y, bands, type, surfaceValue);
+  else if (pattern == "smooth")
+    writePatternFix(file, x, y, bands, type, smoothSurfaceValue);
   else if (pattern == "ramp")
     writePatternFix(file, x, y, bands, type, rampValue<3>, true);
   else if (pattern == "ramp2")
@@ -287,6 +294,7 @@ int main(int argc, char** argv) {
 
   RunnerPlatform platform;
   std::vector<std::pair<int32_t, std::string>> loads, saves;
+  std::string posIn, posOut;
   std::vector<std::pair<int32_t*, int32_t>> options;
   std::vector<std::pair<double*, double>> realOptions;
   CommandRequest request;
@@ -306,6 +314,10 @@ int main(int argc, char** argv) {
       loads.push_back(registerAndFile(v));
     else if (a == "--save")
       saves.push_back(registerAndFile(v));
+    else if (a == "--pos")
+      posIn = v;
+    else if (a == "--save-pos")
+      posOut = v;
     else if (a == "--answer")
       platform.answers.push_back(v);
     else if (a == "--values") {
@@ -373,6 +385,11 @@ int main(int argc, char** argv) {
   registerEveryCommand();
   resetRegisters();
   resetSlotTables();
+  // The contour numbers: the start-up glyph table and position store, the grey values the
+  // settings give.
+  resetRafGlyphTable();
+  resetHlzPosStore();
+  for (int b = 1; b <= 32; ++b) FontValue[b] = 255;
   for (auto [option, value] : options) *option = value;
   for (auto [option, value] : realOptions) *option = value;
 
@@ -405,6 +422,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!posIn.empty()) {
+    SUBHlzTextToPos(decodeTextFile(readFileBytes(posIn)));
+    if (HlzPosStore.count() == 0) {
+      std::cerr << "quelba_run: no contour-number positions in " << posIn << "\n";
+      return 1;
+    }
+  }
+
   if (haveCommand) {
     CmdParD1 = parD[0];
     CmdParD2 = parD[1];
@@ -432,6 +457,12 @@ int main(int argc, char** argv) {
                 << platform.statusText() << ")\n";
       return 1;
     }
+  }
+
+  if (!posOut.empty()) {
+    std::string text;
+    SUBHlzPosToText(text);
+    writeFileAtomic(posOut, text);
   }
 
   for (const auto& [n, file] : saves) {
