@@ -32,6 +32,7 @@
 #include "registers/engine.h"
 #include "registers/registers.h"
 #include "relief/shade_kernel.h"
+#include "rta/debugger.h"
 #include "rta/earth.h"
 #include "rta/processor_state.h"
 #include "rta/tables.h"
@@ -94,6 +95,7 @@ void registerStandardResets() {
   registerReset(InitStep::FontsAndAssembler, "raster font test cells", resetRafTestCells);
   registerReset(InitStep::FontsAndAssembler, "RT processor state", resetRtaProcessorState);
   registerReset(InitStep::FontsAndAssembler, "RT assembler tables", resetRtaTables);
+  registerReset(InitStep::FontsAndAssembler, "RT debugger", resetRtaDebuggerGlobals);
   registerReset(InitStep::Tiff, "tiff state", EXCTifReset);
   registerReset(InitStep::Tiff, "tiff facsimile records", EXCTifFacsimileClear);
   registerReset(InitStep::Tools, "mouse tools", resetToolState);

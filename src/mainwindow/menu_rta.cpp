@@ -2,6 +2,7 @@
 
 #include "help/help_menu.h"
 #include "rta/abort_question.h"
+#include "rta/debugger.h"
 #include "rta/doc_text.h"
 #include "rta/listings.h"
 #include "rta/processor_state.h"
@@ -12,6 +13,7 @@ void registerRtaMenuHandlers() {
   setHelpDocumentationSource(kHelpRtaDocumentation, RTADocText);
   setHelpDocumentationSource(kHelpRtaCallProtocol, RTAExecProtocol);
   RTASicherheitsabfrage = RTAAbortQuestion;
+  RTADebuggerProgramText = [] { return QFRTADEB.text1; };
 }
 
 }  // namespace qlb
