@@ -1,7 +1,7 @@
 #pragma once
-// What the main window offers of the RT assembler: the Help items with the RTA documentation
-// and the execution protocol of the last program run, and the one abort question that every
-// caller of RTASicherheitsabfrage gets.
+// What the main window offers of the RT assembler: the Extras item "&RT debugger" (85), the
+// Help items with the RTA documentation and the execution protocol of the last program run,
+// and the one abort question that every caller of RTASicherheitsabfrage gets.
 
 namespace qlb {
 

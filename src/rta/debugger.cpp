@@ -203,7 +203,18 @@ void RTADebuggerModel::saveTextIfChanged() {
     saveAs();
 }
 
-void RTADebuggerModel::writeSource(const std::string& path) { writeFileAtomic(path, text1); }
+bool RTADebuggerModel::writeSource(const std::string& path) {
+  // Through a temporary file: a failed write leaves the old file as it was.
+  if (qlbTrap([&] { writeFileAtomic(path, text1); }, [] { HPErrMessage("Error on saving the RTA source text"); })) {
+    RTASourceFile.clear();
+    RTASavedText = "??";  // the text counts as changed: the next close asks again
+    text2 = "Error on saving the RTA source text";
+    return false;
+  }
+  FIXErrCode = 0;
+  RTASavedText = text1;
+  return true;
+}
 
 void RTADebuggerModel::open() {
   saveTextIfChanged();
@@ -236,14 +247,7 @@ void RTADebuggerModel::save() {
   }
   selectView(true);
   const std::string path = RTASourceFile;
-  if (qlbTrap([&] { writeSource(path); }, [] { HPErrMessage("Error on saving the RTA source text"); })) {
-    RTASourceFile.clear();
-    RTASavedText = "??";
-    text2 = "Error on saving the RTA source text";
-    return;
-  }
-  FIXErrCode = 0;
-  RTASavedText = text1;
+  if (!writeSource(path)) return;
   buildNewForm();
   status("RTA debugger: source file saved");
   text2 = "Text in file " + path + " written";
@@ -258,14 +262,7 @@ void RTADebuggerModel::saveAs() {
     return;
   }
   RTASourceFile = path;
-  if (qlbTrap([&] { writeSource(path); }, [] { HPErrMessage("Error on saving the RTA source text"); })) {
-    RTASourceFile.clear();
-    RTASavedText = "??";
-    text2 = "Error on saving the RTA source text";
-    return;
-  }
-  FIXErrCode = 0;
-  RTASavedText = text1;
+  if (!writeSource(path)) return;
   status("RTA debugger: RTA source text in new file " + path + " saved");
   text2 = "RTA program in file " + path + " saved";
   buildNewForm();

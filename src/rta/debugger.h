@@ -75,7 +75,8 @@ class RTADebuggerModel {
  private:
   const std::string& visibleText() const { return programView ? text1 : text3; }
   void selectView(bool program);
-  void writeSource(const std::string& path);
+  // Writes the program text into its file; false (and the failure reported) when it failed.
+  bool writeSource(const std::string& path);
   bool closed_ = false;
 };
 

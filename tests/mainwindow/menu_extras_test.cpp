@@ -153,6 +153,7 @@ TEST_F(ExtrasMenu, DispatcherRunsRegisteredItemsAndLeavesTheOthersToTheTable) {
   // item whose work is missing says so, submenus and unknown indexes do nothing.
   mnuExtras_Click(78);
   EXPECT_EQ(sent, std::vector<std::string>{"Bytes tauschen|UNI|1,0,0,0|0,0|||5,5"});
+  registerExtrasItem(85, {});
   mnuExtras_Click(85);
   EXPECT_EQ(ui.statusText(), "RT debugger: not available.");
   const size_t statuses = ui.statusHistory.size();

@@ -6,6 +6,7 @@
 
 #include "registers/user_action.h"
 #include "registers/recent_files.h"
+#include "mainwindow/menu_extras.h"
 #include "mainwindow/settings.h"
 #include "shell_fixture.h"
 
@@ -310,6 +311,7 @@ TEST_F(MenuTable, ClickGoesToTheHandlerElseToTheCommand) {
   EXPECT_EQ(ui.statusText(), "Weighted addition: not available.");
 
   // An item without a command and without its handler.
+  registerExtrasItem(85, {});
   menuItemClick(*findMenuItem("mnuExtras", 85));
   EXPECT_EQ(ui.statusText(), "RT debugger: not available.");
 

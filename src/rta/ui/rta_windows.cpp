@@ -16,6 +16,8 @@
 #include "rta/abort_question.h"
 #include "rta/dialog.h"
 #include "rta/halt_window.h"
+#include "rta/debugger.h"
+#include "rta/ui/debugger_window.h"
 
 namespace qlb {
 
@@ -242,6 +244,7 @@ void registerRtaWindows() {
   QtPlatform::registerWindow(kFormRtaDialog, [](QWidget* parent) -> QDialog* { return new RtaDialogWindow(parent); });
   QtPlatform::registerWindow(kFormRtaAbortQuestion,
                              [](QWidget* parent) -> QDialog* { return new RtaAbortQuestionDialog(parent); });
+  QtPlatform::registerSingleWindow<RtaDebuggerWindow>(kFormRtaDebugger);
 }
 
 }  // namespace qlb

@@ -85,8 +85,8 @@ class RtaAbortQuestionDialog : public RtaModalWindow {
   void closeBox() override;  // no answer
 };
 
-// Makes the three windows known to the platform by their form names; each showing makes a
-// new window.
+// Makes the three windows known to the platform by their form names, each showing making a
+// new window, and the debugger window (rta/ui/debugger_window.h), of which one at most is open.
 void registerRtaWindows();
 
 }  // namespace qlb

@@ -5,9 +5,14 @@
 
 #include "rta/ui/rta_windows.h"
 
+#include "rta/ui/debugger_window.h"
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,11 +30,14 @@
 #include "core/progress.h"
 #include "core/ui/qt_platform.h"
 #include "mainwindow/init.h"
+#include "mainwindow/menu_extras.h"
+#include "mainwindow/menu_rta.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/ui/main_window.h"
 #include "registers/command_table.h"
 #include "rta/abort_question.h"
 #include "rta/assembler.h"
+#include "rta/debugger.h"
 #include "rta/doc_text.h"
 #include "rta/listings.h"
 #include "rta/processor.h"
@@ -286,6 +294,106 @@ TEST_F(RtaWindowsUi, ZInterruptKeysDuringARunAskTheAbortQuestion) {
   setCommandBindings(bindings);
   setMenuHandlers(handlers);
   setPlatform(&qt_);
+}
+
+// The RT debugger window: Extras 85 opens the one window; a program typed into it runs; the
+// views show the live tables; Save as through the file dialog; printing into a PDF file.
+void trigger(QWidget* window, const char* caption) {
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == caption) {
+      a->trigger();
+      return;
+    }
+  ADD_FAILURE() << caption;
+}
+
+TEST_F(RtaWindowsUi, DebuggerWindowRunsATypedProgramAndSavesAndPrints) {
+  TempDir dir;
+  resetRtaDebuggerGlobals();
+  registerRtaMenuHandlers();
+  mnuExtras_Click(85);
+  mnuExtras_Click(85);
+  std::vector<RtaDebuggerWindow*> windows;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<RtaDebuggerWindow*>(t); d && d->isVisible()) windows.push_back(d);
+  ASSERT_EQ(windows.size(), 1u) << "one window";
+  RtaDebuggerWindow* w = windows[0];
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(w->windowTitle(), "RT debugger");
+  EXPECT_EQ(child<QLineEdit>(w, "Text2")->text(), "RTA debugger initialized");
+  auto* text1 = child<QPlainTextEdit>(w, "Text1");
+  EXPECT_TRUE(QFontInfo(text1->font()).fixedPitch());
+  text1->setFocus();
+  QTest::keyClicks(text1, "_name Typed");
+  QTest::keyClick(text1, Qt::Key_Return);
+  QTest::keyClicks(text1, "mov a 6");
+  QTest::keyClick(text1, Qt::Key_Return);
+  QTest::keyClicks(text1, "printn a 2 1");
+  QTest::keyClick(text1, Qt::Key_Return);
+  QTest::keyClicks(text1, "exit");
+  QTest::qWait(300);  // the refresh
+  EXPECT_EQ(QFRTADEB.text1, "_name Typed\r\nmov a 6\r\nprintn a 2 1\r\nexit");
+
+  // Run: the save question first (the text has no file yet): No.
+  User user;
+  user.on<QMessageBox>([](QMessageBox* b) {
+    EXPECT_EQ(b->text().toStdString(), "Actual text has been changed. Save it in file?");
+    b->button(QMessageBox::No)->click();
+  });
+  click(w, "Start0");
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(child<QLineEdit>(w, "Text2")->text(), "Exit");
+  EXPECT_EQ(RTAOutputText, " 06.0");
+  EXPECT_EQ(child<QLineEdit>(w, "Fehlercode")->text(), "[kein Fehler]");
+
+  const struct {
+    const char* button;
+    std::string content;
+  } views[] = {{"Code", RTACodeListing()},
+               {"Laufzeitprotokoll", RTAExecProtocol()},
+               {"Ausgabetext", " 06.0"},
+               {"Hilfe", RTADocText()}};
+  for (const auto& v : views) {
+    click(w, v.button);
+    EXPECT_FALSE(text1->isVisible());
+    EXPECT_TRUE(child<QPlainTextEdit>(w, "Text3")->isVisible());
+    EXPECT_EQ(textOf(w, "Text3"), shown(v.content)) << v.button;
+  }
+  click(w, "Symboltabelle");
+  snapshot(w, "rt_debugger_symbols");
+  click(w, "Assemblerprogramm");
+  EXPECT_TRUE(text1->isVisible());
+  snapshot(w, "rt_debugger_program");
+
+  // Save as into the temporary folder.
+  const std::string target = dir.file("typed.rta");
+  user.on<QFileDialog>([&](QFileDialog* d) {
+    child<QLineEdit>(d, "fileNameEdit")->setText(QString::fromStdString(target));
+    QTest::qWait(50);
+    auto* box = d->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  trigger(w, "Save us");
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(readAll(target), "_name Typed\r\nmov a 6\r\nprintn a 2 1\r\nexit");
+  EXPECT_EQ(RTASourceFile, target);
+
+  // Printing into a PDF file.
+  const std::string pdf = dir.file("print.pdf");
+  qt_.setPrintOutputFile(pdf);
+  trigger(w, "Print actual text");
+  qt_.setPrintOutputFile("");
+  EXPECT_EQ(readAll(pdf).substr(0, 4), "%PDF");
+  EXPECT_EQ(platform().statusText(), "RTA debugger: Text sent on printer");
+
+  // Closing: nothing to save; the window goes.
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(RTASourceFile, "");
+  registerExtrasItem(85, {});
+  resetRtaDebuggerGlobals();
 }
 
 }  // namespace
