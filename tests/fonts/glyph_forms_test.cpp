@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Fonts whose glyphs are drawn (the others still hold stand-in boxes).
-constexpr int kDrawnFonts[] = {1, 2, 5, 8};
+constexpr int kDrawnFonts[] = {1, 2, 3, 4, 5, 8};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -72,6 +72,15 @@ constexpr Edit kEdits[] = {
     {"an arm of \"*\"", 8, 42, 21, 1, '2', "turn 42 2 61 30"},
     {"the tail of \";\"", 8, 59, 56, 4, '8', "same 44 42-57 59 42-57"},
     {"the bar of \"-\"", 8, 45, 30, 4, '8', "full 45 28-33 4-23"},
+    {"a grey kept to the foot of \"7\"", 3, 56, 27, 8, '2', "only 1,3,5"},
+    {"the waist of \"8\"", 3, 56, 29, 10, '3', "span 56 29 11-20"},
+    {"the straight tail of \"9\"", 3, 57, 40, 13, '3', "shifted 57 33-48"},
+    {"\",\" as \";\" one row down", 3, 44, 55, 6, '#', "same 59 45-57 44 46-58"},
+    {"the single grey \"4\"", 4, 48, 30, 10, '4', "only 3 51:32"},
+    {"\")\" as \"(\" mirrored", 4, 41, 16, 7, '#', "mirror 40 41 10-51 @19"},
+    {"the bar of \"8\"", 4, 56, 30, 15, '7', "full 56 28-33"},
+    {"the stem of \"7\"", 4, 55, 30, 14, '2', "same 55 19-48 55 21-50"},
+    {"the base of \"6\"", 4, 54, 47, 6, '#', "same 53 42-50 54 42-50"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {
@@ -119,6 +128,13 @@ TEST(GlyphForms, RulesOnAHandMadeSheet) {
   EXPECT_FALSE(run("covers 40 42 50").empty());  // " 2#+ " against "  2#+ "
   EXPECT_TRUE(run("same 40 50 42 50 0@1-1").empty());
   EXPECT_FALSE(run("same 40 50 42 50 0@1-2").empty());
+  EXPECT_TRUE(run("only 1,5 40:50 42:50").empty());  // the "2"s of both rows
+  EXPECT_FALSE(run("only 1 40:50").empty());         // the "2" of code 42
+  EXPECT_TRUE(run("only 3 40:49").empty());          // no "4" at all
+  cells[{43, 50}] = "  +#2  ";
+  EXPECT_TRUE(run("mirror 40 43 50 @7").empty());    // column c of 43 is column 7 - c of 40
+  EXPECT_FALSE(run("mirror 40 43 50 @6").empty());
+  EXPECT_FALSE(run("mirror 40 43 50").empty());      // widths differ
   EXPECT_FALSE(run("frobnicate 40").empty());
 
   // marks and frames read the characters that carry no ink

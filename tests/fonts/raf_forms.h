@@ -77,6 +77,7 @@ class FormChecker {
       else if (kind == "covers") covers(ss);
       else if (kind == "marks") marks(ss);
       else if (kind == "frame") frame(ss);
+      else if (kind == "only") only(ss);
       else failure_ = "unknown rule";
       if (!failure_.empty()) failures.push_back("line " + std::to_string(lineNo) + " (" + line + "): " + failure_);
     }
@@ -114,17 +115,25 @@ class FormChecker {
     return it == d.end() ? 0 : it->second;
   }
 
-  // mirror A B rows [r:c:d ...]: B is A mirrored within their common width.
+  // mirror A B rows [@sum] [r:c:d ...]: B is A mirrored within their common width, or,
+  // with @sum, column c of B is column sum - c of A (glyphs of different widths).
   void mirror(std::stringstream& ss) {
     int32_t a = 0, b = 0;
     ss >> a >> b;
     const std::set<int32_t> rows = rowSet(ss);
+    int32_t sum = 0;
+    if (ss >> std::ws && ss.peek() == '@') {
+      ss.get();
+      ss >> sum;
+    }
     const Deltas d = deltas(ss);
-    const int32_t w = glyphAdvance(cells_, b);
-    if (w == 0 || glyphAdvance(cells_, a) != w) return void(failure_ = "widths differ");
+    int32_t w = glyphAdvance(cells_, b);
+    if (sum != 0) w = std::max({w, glyphAdvance(cells_, a), sum});
+    else if (w == 0 || glyphAdvance(cells_, a) != w) return void(failure_ = "widths differ");
+    else sum = w + 1;
     for (int32_t r : rows)
       for (int32_t c = 1; c <= w; ++c) {
-        const int want = at(a, r, w + 1 - c) + delta(d, r, c);
+        const int want = at(a, r, sum - c) + delta(d, r, c);
         if (at(b, r, c) != want) off(b, r, c, want, at(b, r, c));
       }
   }
@@ -325,6 +334,23 @@ class FormChecker {
     for (int32_t r : rows)
       for (int32_t c = 1; c <= glyphAdvance(cells_, a); ++c)
         if (at(b, r, c) < at(a, r, c)) off(b, r, c, at(a, r, c), at(b, r, c));
+  }
+
+  // only steps code:rows ...: pixels of these grey steps stand only in the rows listed, in
+  // the whole font (the rare greys a face keeps to a few places).
+  void only(std::stringstream& ss) {
+    const std::set<int32_t> steps = rowSet(ss);
+    std::set<std::pair<int32_t, int32_t>> where;
+    std::string item;
+    while (ss >> item) {
+      const size_t colon = item.find(':');
+      for (int32_t r : parseRowSet(item.substr(colon + 1))) where.insert({std::stoi(item.substr(0, colon)), r});
+    }
+    for (const auto& [key, text] : cells_) {
+      if (where.count(key)) continue;
+      for (int32_t c = 1; c <= static_cast<int32_t>(text.size()); ++c)
+        if (steps.count(at(key.first, key.second, c))) return off(key.first, key.second, c, 0, at(key.first, key.second, c));
+    }
   }
 
   const SheetCells& cells_;

@@ -156,6 +156,23 @@ class Glyph:
             line[col - 1 + i] = ch
         return self
 
+    def over(self, row, col, text):
+        """Writes text into a row from column col (1-based) where it is darker than what
+        is there."""
+        line = self.rows[row]
+        for i, ch in enumerate(text):
+            if grey(ch) > grey(line[col - 1 + i]):
+                line[col - 1 + i] = ch
+        return self
+
+    def remap(self, steps):
+        """Brings every pixel character found in steps to the one it maps to (a face that
+        keeps to fewer grey steps than drawing gives)."""
+        for line in self.rows.values():
+            for k, ch in enumerate(line):
+                line[k] = steps.get(ch, ch)
+        return self
+
     def set_row(self, row, text):
         assert len(text) == self.width, (self.code, row, len(text), self.width)
         self.rows[row] = list(text)
@@ -260,6 +277,11 @@ def write_png(path, rows):
         f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
+
+
+def rows(a, b):
+    """Rows a..b."""
+    return list(range(a, b + 1))
 
 
 def given(glyph, lines):
