@@ -11,6 +11,7 @@
 #include "numerics/commands.h"
 #include "painting/commands.h"
 #include "plot/commands.h"
+#include "projection/commands.h"
 #include "radiometry/commands.h"
 #include "registers/command_table.h"
 #include "registers/commands.h"
@@ -31,6 +32,7 @@ void registerEveryCommand() {
   painting::registerCommands();
   huge::registerCommands();
   relief::registerCommands();
+  projection::registerCommands();
   fonts::registerCommands();
   contours::registerCommands();
 }

@@ -15,7 +15,9 @@ MenuCommandSender& sender() {
 }
 }  // namespace
 
-void sendMenuCommand(CommandRequest request) {
+void sendMenuCommand(CommandRequest request) { sendMenuCommandInPlace(request); }
+
+void sendMenuCommandInPlace(CommandRequest& request) {
   if (sender())
     sender()(request);
   else

@@ -14,6 +14,8 @@
 namespace qlb {
 
 void sendMenuCommand(CommandRequest request);
+// The same; the request shows afterwards what the operation wrote back into its parameters.
+void sendMenuCommandInPlace(CommandRequest& request);
 // The same for a command whose other parameters are 0 or empty.
 void sendMenuCommand(const char* command, const char* kind, int32_t L1 = 0, int32_t L2 = 0,
                      double D1 = 0, double D2 = 0);

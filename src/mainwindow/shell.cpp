@@ -14,6 +14,7 @@
 #include "mainwindow/menu_image.h"
 #include "mainwindow/menu_linalg.h"
 #include "mainwindow/menu_overlay.h"
+#include "mainwindow/menu_projection.h"
 #include "mainwindow/menu_radiometry.h"
 #include "mainwindow/menu_model.h"
 #include "mainwindow/menu_shading.h"
@@ -67,6 +68,7 @@ void registerMainWindowMenuHandlers() {
   registerColorMenuHandlers();
   registerHugeMenuHandlers();
   registerGeometryMenuHandlers();
+  registerProjectionMenuHandlers();
   registerShadingMenuHandlers();
   registerModelMenuHandlers();
   registerContourMenuHandlers();

@@ -1,0 +1,15 @@
+#pragma once
+// The Geometry menu's projection engine items: each asks its files in order (a non-zero
+// code after a file dialog, a cancel or an empty name, ends the handler without a command),
+// puts the files bound for the command engine's text cells there just before the command,
+// and sends one command. The Transformator sends the interpolation mode OptGeoIntMod and
+// takes back the mode the engine clamped.
+
+namespace qlb {
+
+void mnuGeoRTATransform_Click();
+
+// Installs the handlers above under their menu controls.
+void registerProjectionMenuHandlers();
+
+}  // namespace qlb

@@ -1,0 +1,84 @@
+#pragma once
+// What the projection engines share: the texts of every engine in one table, the reading of
+// the program text, the unit factor and the set-up that hands the source and target geometry
+// to the RT assembler, the target frame of the register engines (OptGeoTarMod), the storing
+// of the target, the progress poll and the end report. Each engine writes only its loop.
+//
+// An engine holds the RT tables (RTAEngineLock) from its own assembly to its end, so that
+// nobody re-assembles the program under its pixel loop while the poll lets events run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fix/header.h"
+#include "fix/matrix.h"
+#include "rta/assembler.h"
+
+namespace qlb {
+
+// The texts of one engine. Empty where the engine has no such step.
+struct RttEngineTexts {
+  const char* letter;          // "T", "G", ...; empty for the radio engine
+  const char* command;         // the command name
+  const char* reportName;      // prefix of the end, abort and empty-program texts
+  const char* endName;         // prefix of the end report
+  const char* progressPrefix;  // "Projection engine T, "
+  const char* emptyText;       // "<report name>: Empty file or EOF detected."
+  const char* assemblyAbort;   // abort during the assembly
+  const char* processAbort;    // abort during the pixel loop
+  const char* assemblerError;  // the error box of a faulty program
+  const char* boxTitle;        // title of the secondary-operand question
+  const char* interimName;     // name of the interim secondary operand
+  const char* secondaryText;   // the debugger's line when RM08 gives the frame
+  const char* unreadableFile;  // text before the name of an unreadable geometry file
+  const char* initError;       // text before the code of a failed clear
+};
+
+enum class RttEngine : int {
+  Transformator, Generator, LargeGenerator, Translator, LargeTranslator, Animator, Radio,
+  Differentiator, DirectDifferentiator, DirectTransformator, DirectGenerator,
+  LargeDirectGenerator, DirectTranslator, LargeDirectTranslator
+};
+const RttEngineTexts& rttTexts(RttEngine engine);
+
+// The engines write the message line of the RT debugger window through this hook; the
+// debugger installs it (the window need not be shown). Without one the text is dropped.
+extern std::function<void(const std::string&)> RTADebuggerMessage;
+
+// Geo units of a header's unit that make one metre: km 1/1000, m 1, cm 100, mm 1000,
+// µ 1e6, ° 1 / (PRJSeaMile × 60), inch 1000 / 25.4, E 10000, F 100000, any other 1.
+double RttUnitFactor(const FIXHeader& hdr);
+
+// The assembly parameters of a source and a target header: the earth figure, the centres
+// (corner sums in fixed point, then halved) and the unit factors.
+RTAAssembleParams RttSetupParams(const FIXHeader& source, const FIXHeader& target);
+
+// The program text of an ".rta" file: every line followed by CR LF, the code page converted.
+// A missing or unreadable file raises its run-time failure.
+std::string RttReadProgram(const std::string& path);
+
+// Assembles text under the engine's lock with the geometry of source and target. Returns
+// false when the engine ends here (an abort, code 90 or 91, after its text); a faulty
+// program shows the error box, leaves code 0 and returns true.
+bool SUBRttSetup(RTAEngineLock& lock, const std::string& text, const FIXHeader& source,
+                 const FIXHeader& target, const RttEngineTexts& texts);
+
+// The target geometry by OptGeoTarMod into frame. False when the engine ends here: code 0
+// when the user declined the interim secondary operand, else the header reader's code.
+bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame);
+
+// Clears the target matrix from hdr (-9999 inside, the margin value in the frame) and only
+// then stores hdr as the target register's header and marks it in use: a refused size or a
+// lack of memory leaves the register's header and matrix as they were. False (with the
+// engine's text and the code) on failure.
+bool RttStoreTarget(const RttEngineTexts& texts, FIXHeader& hdr, FIXMatrix& target, int32_t targetReg);
+
+// After the last row: code 0 and "<name>, <program>: Finished." when the code table counted
+// errors, else "<name>, <program> finished: No error.".
+void RttEndReport(const char* name);
+
+// True when the code is an abort (90, 91) after a program run or a poll.
+bool rttAborted();
+
+}  // namespace qlb

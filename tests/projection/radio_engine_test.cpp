@@ -1,0 +1,76 @@
+// The radio engine through the command engine: every grey value, margin and empty pixels
+// included, goes through the program; results beyond 1e36 are limited; the progress names
+// the band; an abort keeps the rows done.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace qlb::test {
+namespace {
+
+using RadioEngine = EngineTest;
+
+TEST_F(RadioEngine, IdentityReproducesEveryValue) {
+  image(0, 5, 4, 2, [](int32_t x, int32_t y, int32_t b) { return (x + y) % 3 == 0 ? -9999.0 : 10.25 * x - y + b; });
+  const FIXMatrix source = RM00;
+  const FIXHeader hdr = RMHdr[0];
+  radio(program({"mov x' x", "exit"}));
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_TRUE(RM00 == source);
+  EXPECT_TRUE(RMHdr[0] == hdr);
+  EXPECT_TRUE(statusSeen("Radio engine, User programm finished: No error."));
+}
+
+TEST_F(RadioEngine, ResultsAndTheirLimits) {
+  struct Case {
+    const char* line;
+    float in, out;
+  };
+  const Case cases[] = {
+      {"mov x' 1E40", 3, 1e36f},       {"mov x' -1E40", 3, -1e36f},   {"mov x' 1E36", 3, 1e36f},
+      {"mul x' 0.5", -9999, -4999.5f},  // an empty pixel is not skipped
+      {"add x' 2", 1.5, 3.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    constant(0, 3, 2, 1, c.in);
+    radio(program({"mov x' x", c.line, "exit"}));
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(mismatches(0, 1, -15, 19, -15, 18, c.out), 0);
+  }
+}
+
+TEST_F(RadioEngine, EmptyAndMissingProgramsChangeNothing) {
+  constant(0, 3, 2, 1, 7);
+  const FIXMatrix before = RM00;
+  writeAll(dir.file("empty.rta"), "");
+  ui.allowUnexpectedBoxes = true;
+  radio(dir.file("empty.rta"));
+  EXPECT_EQ(FIXErrCode, 37);
+  EXPECT_TRUE(statusSeen("Radio engine/transformator: Empty file or EOF detected."));
+  EXPECT_TRUE(RM00 == before);
+  radio(dir.file("missing.rta"));
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_TRUE(RM00 == before);
+}
+
+TEST_F(RadioEngine, ProgressNamesTheBandAndAnAbortKeepsTheRowsDone) {
+  constant(0, 3, 50, 4, 1);
+  ui.onPoll = [&](int) {
+    const std::string& last = ui.statusHistory.back();
+    if (last.find("band IIII: Address 40") != std::string::npos) FIXAbortFlag = -1;
+  };
+  radio(program({"_name Twice", "mov x' x", "mul x' 2", "exit"}));
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_TRUE(statusSeen("Radio engine, Twice, band IIII: Address 40"));
+  EXPECT_EQ(mismatches(0, 3, -15, 19, -15, 66, 2), 0);
+  EXPECT_EQ(mismatches(0, 4, -15, 19, -15, 40, 2), 0);
+  EXPECT_EQ(mismatches(0, 4, 1, 3, 41, 50, -9999), 0);
+  EXPECT_EQ(RTAEngineBusy, 0);
+}
+
+}  // namespace
+}  // namespace qlb::test
