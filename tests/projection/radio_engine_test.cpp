@@ -72,5 +72,18 @@ TEST_F(RadioEngine, ProgressNamesTheBandAndAnAbortKeepsTheRowsDone) {
   EXPECT_EQ(RTAEngineBusy, 0);
 }
 
+// A faulty line is listed in the halt window once, at the assembly; the rest of the program
+// runs for every value, and the end report tells that the program is not clean only when a
+// run counted an error.
+TEST_F(RadioEngine, AssemblyErrorsAreListedOnceAndTheProgramStillRuns) {
+  constant(0, 3, 2, 1, 4);
+  radio(program({"frobnicate x", "mov x' x", "add x' 1", "exit"}));
+  EXPECT_EQ(FIXErrCode, 0);
+  int halts = 0;
+  for (const auto& w : ui.shownWindows) halts += w.first == "QFRTAHLT";
+  EXPECT_EQ(halts, 1);
+  EXPECT_EQ(mismatches(0, 1, -15, 19, -15, 18, 5), 0);
+}
+
 }  // namespace
 }  // namespace qlb::test
