@@ -8,7 +8,9 @@
 #include "core/globals.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
+#include "projection/engine_frame.h"
 #include "registers/engine.h"
+#include "rta/debugger.h"
 
 namespace qlb {
 
@@ -73,6 +75,8 @@ void mnuGeoRTATransform_Click() { runItem(kTransformator); }
 
 void registerProjectionMenuHandlers() {
   registerMenuHandler(kTransformator.control, [](int32_t) { mnuGeoRTATransform_Click(); });
+  // The engines' lines for the debugger go into its message line, shown or not.
+  RTADebuggerMessage = [](const std::string& text) { QFRTADEB.text2 = text; };
 }
 
 }  // namespace qlb

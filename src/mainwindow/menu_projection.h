@@ -9,7 +9,8 @@ namespace qlb {
 
 void mnuGeoRTATransform_Click();
 
-// Installs the handlers above under their menu controls.
+// Installs the handlers above under their menu controls, and the RT debugger's message line
+// as the one the engines write.
 void registerProjectionMenuHandlers();
 
 }  // namespace qlb

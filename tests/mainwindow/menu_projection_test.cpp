@@ -9,6 +9,8 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/shell.h"
 #include "menu_fixture.h"
+#include "projection/engine_frame.h"
+#include "rta/debugger.h"
 #include "rta/tables.h"
 
 namespace qlb::test {
@@ -71,6 +73,12 @@ TEST_F(ProjectionMenu, RadioEngineRunsThroughTheEngine) {
   EXPECT_EQ(RM00(1, 1, 1), -3.0f);
   EXPECT_EQ(RM00(-15, 18, 1), -3.0f);
   EXPECT_EQ(RTAProgName, "Negate");
+}
+
+TEST_F(ProjectionMenu, EnginesWriteTheDebuggersMessageLine) {
+  ASSERT_TRUE(RTADebuggerMessage);
+  RTADebuggerMessage("Assembler program runs in secondary operands target geometry ...");
+  EXPECT_EQ(QFRTADEB.text2, "Assembler program runs in secondary operands target geometry ...");
 }
 
 }  // namespace
