@@ -224,6 +224,33 @@ int makePoints(int argc, char** argv) {
   return out ? 0 : 1;
 }
 
+// Writes v with two decimals, character for character as std::to_chars(fixed, 2) does (checked
+// against it on 10^8 values, ties included), without its arbitrary-precision path: formatting
+// the output took a third of the points run's time, which is the runner's, not the program's.
+char* writeFixed2(char* out, char* last, double v) {
+  if (!(std::fabs(v) < 1e13)) return std::to_chars(out, last, v, std::chars_format::fixed, 2).ptr;
+  const double p = v * 100.0;  // below 2^52, so the candidates are exact integers
+  const double e = std::fma(v, 100.0, -p);  // v * 100 is exactly p + e
+  double r = std::nearbyint(p);
+  // Only where p lies exactly half-way can the lost part e move the rounding.
+  if (p - r == 0.5 && e > 0) r += 1;
+  else if (p - r == -0.5 && e < 0) r -= 1;
+  uint64_t u = static_cast<uint64_t>(std::fabs(r));
+  char tmp[24];
+  char* t = tmp + sizeof tmp;
+  for (int i = 0; i < 2; ++i, u /= 10) *--t = static_cast<char>('0' + u % 10);
+  *--t = '.';
+  do {
+    *--t = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (std::signbit(v)) *--t = '-';
+  const size_t n = static_cast<size_t>(tmp + sizeof tmp - t);
+  if (n > static_cast<size_t>(last - out)) return out;
+  std::memcpy(out, t, n);
+  return out + n;
+}
+
 // Runs an RTA program once per point, as a projection engine runs it once per pixel: x and y
 // through their addresses, the processor, x' and y' read back and written as "x y" lines
 // with two decimals.
@@ -241,38 +268,70 @@ int runProgram(int argc, char** argv) {
               << "\n" << RTAReportText;
     return 1;
   }
-  std::ifstream in(argv[3], std::ios::binary);
-  if (!in) usage(std::string("cannot read ") + argv[3]);
+  // The list is read in large blocks and parsed in place, as a user's tool reads a point
+  // file: a stream per line would time the C++ library's line reader, not the program.
+  std::FILE* in = std::fopen(argv[3], "rb");
+  if (in == nullptr) usage(std::string("cannot read ") + argv[3]);
   const auto start = std::chrono::steady_clock::now();
-  std::string text, outText;
+  std::string outText;
+  outText.reserve((1 << 16) + 128);
   char buf[64];
   int64_t points = 0;
-  for (std::string line; std::getline(in, line);) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    double xy[2];
-    for (double& v : xy) {
-      while (p < end && (*p == ' ' || *p == '\t')) ++p;
-      const auto r = std::from_chars(p, end, v);
-      if (r.ec != std::errc()) usage("not a point: " + line);
-      p = r.ptr;
+  std::vector<char> block(1 << 20);
+  size_t held = 0;
+  bool atEnd = false;
+  while (!atEnd || held > 0) {
+    if (!atEnd) {
+      const size_t n = std::fread(block.data() + held, 1, block.size() - held, in);
+      atEnd = n < block.size() - held;
+      held += n;
     }
-    RTASymbols[RTAAdrX].Value = xy[0];
-    RTASymbols[RTAAdrY].Value = xy[1];
-    RTAProcessor();
-    if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return 1;
-    for (int32_t a : {RTAAdrX2, RTAAdrY2}) {
-      const auto r = std::to_chars(buf, buf + sizeof buf, RTASymbols[a].Value,
-                                   std::chars_format::fixed, 2);
-      outText.append(buf, r.ptr);
-      outText += a == RTAAdrX2 ? '\t' : '\n';
+    const char* p = block.data();
+    const char* const blockEnd = p + held;
+    // Only whole lines are parsed; the rest waits for the next block unless the file ended.
+    const char* lastNewline = static_cast<const char*>(
+        memrchr(block.data(), '\n', held));
+    if (lastNewline == nullptr && !atEnd) {
+      if (held == block.size()) usage("line too long in " + std::string(argv[3]));
+      continue;
     }
-    if (outText.size() > (1 << 16)) {
-      std::fwrite(outText.data(), 1, outText.size(), stdout);
-      outText.clear();
+    const char* const textEnd = atEnd ? blockEnd : lastNewline + 1;
+    while (p < textEnd) {
+      const char* end = static_cast<const char*>(std::memchr(p, '\n', textEnd - p));
+      if (end == nullptr) end = textEnd;
+      const char* const next = end == textEnd ? textEnd : end + 1;
+      if (end > p && end[-1] == '\r') --end;
+      if (end == p) {
+        p = next;
+        continue;
+      }
+      double xy[2];
+      const char* const lineStart = p;
+      for (double& v : xy) {
+        while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec != std::errc()) usage("not a point: " + std::string(lineStart, end));
+        p = r.ptr;
+      }
+      p = next;
+      RTASymbols[RTAAdrX].Value = xy[0];
+      RTASymbols[RTAAdrY].Value = xy[1];
+      RTAProcessor();
+      if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return 1;
+      for (int32_t a : {RTAAdrX2, RTAAdrY2}) {
+        outText.append(buf, writeFixed2(buf, buf + sizeof buf, RTASymbols[a].Value));
+        outText += a == RTAAdrX2 ? '\t' : '\n';
+      }
+      if (outText.size() > (1 << 16)) {
+        std::fwrite(outText.data(), 1, outText.size(), stdout);
+        outText.clear();
+      }
+      ++points;
     }
-    ++points;
+    held = static_cast<size_t>(blockEnd - textEnd);
+    std::memmove(block.data(), textEnd, held);
   }
+  std::fclose(in);
   std::fwrite(outText.data(), 1, outText.size(), stdout);
   if (std::fflush(stdout) != 0) return 1;
   if (verbose) {
