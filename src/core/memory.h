@@ -4,6 +4,7 @@
 // far beyond it succeeds at first and the process is killed when the pages are touched.
 
 #include <cstdint>
+#include <string_view>
 
 namespace qlb {
 
@@ -18,5 +19,13 @@ void setAvailableMemoryOverride(uint64_t bytes);
 // Raises std::bad_alloc (the out-of-memory failure, code 50) when a block of this many
 // bytes cannot be had.
 void requireMemory(uint64_t bytes);
+
+// Bytes the system holds free in blocks of at least `blockBytes` (a power of two pages), by
+// the table of free blocks per order that Linux shows in /proc/buddyinfo; 0 where it does
+// not. A large image asks for 2 MB pages only where such blocks lie free: elsewhere the
+// system would compact memory first, which costs more than the page faults it saves.
+uint64_t freeBytesInBlocksOf(uint64_t blockBytes);
+// The same figure from the text of such a table, for a page of `pageBytes`.
+uint64_t freeBytesInBlocksOf(std::string_view buddyInfo, uint64_t pageBytes, uint64_t blockBytes);
 
 }  // namespace qlb

@@ -29,20 +29,30 @@ SpareBuffer spare;
 // A large new buffer gets all its pages at once: the system then fills them in one call
 // instead of one page fault per page on first touch, each of which costs a trap (on a
 // virtual machine a costly one; a read from a file into fresh pages pays them inside the
-// system call, dearer still). Unlike huge pages this asks for no compaction: the system
-// time stays that of the plain faults' page clearing. Nothing is asked where the system
-// does not offer it, and a refusal leaves the pages to come on first touch as before.
+// system call, dearer still). Where the system has 2 MB blocks lying free for the whole
+// image, the buffer asks for 2 MB pages first: the first pass over a fresh image then costs
+// a fraction of its time in small pages (measured: loading, shading and saving an 8000 x
+// 8000 image took less than half the time). Where the blocks would first have to be made by
+// compacting memory, that compaction costs several times the faults saved and makes a
+// command's time erratic, so nothing is asked there. A refusal of either leaves the pages to
+// come on first touch as before.
 constexpr size_t kPopulateFrom = size_t{16} << 20;
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 void populate(void* p, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
   if (bytes < kPopulateFrom) return;
   static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-  (void)p;
-  (void)bytes;
+  if (end <= first) return;
+#ifdef MADV_HUGEPAGE
+  const uintptr_t hugeFirst = (first + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t hugeEnd = end & ~(kHugePage - 1);
+  // Twice the image: the system keeps a reserve of free blocks for itself.
+  if (hugeEnd > hugeFirst && freeBytesInBlocksOf(kHugePage) >= 2 * uint64_t{bytes})
+    ::madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -62,9 +72,7 @@ T* Matrix3<T>::allocate(size_t n, bool zero) {
     if (zero) std::memset(p, 0, n * sizeof(T));
     return static_cast<T*>(p);
   }
-  // calloc hands out untouched zero pages, so a large new image costs no write pass. No
-  // huge pages are asked for: where the system grants them only after compacting memory,
-  // that compaction costs several times the page faults it saves.
+  // calloc hands out untouched zero pages, so a large new image costs no write pass.
   void* p = zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
   if (!p) throw std::bad_alloc();
   populate(p, n * sizeof(T));

@@ -181,6 +181,20 @@ TEST(Matrix, ShareHandsItsOldBufferOnAndIsRefusedWithoutMemory) {
 // Large buffers get their pages when they are made: a new image of that size must still
 // come back all zero, whether its buffer is new or the one a share gave up, and writing
 // it must not reach a neighbour.
+// Only blocks of the asked size or larger count: here orders 9 and 10 of 4 KB pages.
+TEST(Matrix, FreeLargeBlocksAreCountedFromTheSystemTable) {
+  const char* table =
+      "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+      "Node 0, zone    DMA32   3916   1790    642    289    242    197    154    118    104    112    616 \n"
+      "Node 0, zone   Normal  40101  42980  18329   8654   2967   2526   3937   1830    825    166   1334 \n";
+  constexpr uint64_t kMB = uint64_t{1} << 20;
+  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 2 * kMB), (1 + 112 + 166) * 2 * kMB + (3 + 616 + 1334) * 4 * kMB);
+  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 4 * kMB), (3 + 616 + 1334) * 4 * kMB);
+  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 8 * kMB), 0u);
+  EXPECT_EQ(freeBytesInBlocksOf("", 4096, 2 * kMB), 0u);
+  EXPECT_EQ(freeBytesInBlocksOf("Node 0, zone Normal 5 x 7\n", 4096, 4096), 5u * 4096);
+}
+
 TEST(Matrix, LargeNewImagesComeBackZero) {
   FIXMatrix a, b;
   a.redimImage(2100, 2100, 1);  // above 16 MB
