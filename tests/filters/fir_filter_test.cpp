@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "filter_fixture.h"
+#include "filters/filter_common.h"
+#include <cfloat>
+#include <cmath>
 
 namespace qlb::test {
 namespace {
@@ -258,6 +261,22 @@ TEST_F(FirFilter, ImageMultiplicationScalesEveryPixelFrameIncluded) {
   awaitErrorReport();
   DIPImageMul(RM05, 5, RM06, 6, 1e300);
   expectErrorReport("Image multiplication error.");
+}
+
+// The row check finds one non-finite value wherever it lies in rows of every length around
+// the vector widths, and lets the largest finite values and negative zero pass.
+TEST(FilterRowCheck, FindsOneNonFiniteValueAnywhere) {
+  for (size_t n = 0; n <= 21; ++n) {
+    std::vector<float> row(n, -FLT_MAX);
+    for (size_t k = 0; k < n; k += 2) row[k] = k % 4 == 0 ? FLT_MAX : -0.0f;
+    EXPECT_FALSE(anyNonFinite(row.data(), n)) << n;
+    for (size_t k = 0; k < n; ++k)
+      for (float bad : {INFINITY, -INFINITY, NAN}) {
+        std::vector<float> r = row;
+        r[k] = bad;
+        EXPECT_TRUE(anyNonFinite(r.data(), n)) << n << " " << k << " " << bad;
+      }
+  }
 }
 
 }  // namespace
