@@ -33,6 +33,24 @@ inline float toSingle(double r) {
   return static_cast<float>(r);
 }
 
+// A point function whose double result is stored as a 32-bit float (toSingle). The frame
+// runs whole rows of such functions without a branch per pixel, so that they go in vector
+// lanes, and gathers the range check per row; a row that failed it runs again through
+// toSingle, which then fails at the same pixel the plain loop would have.
+template <class G>
+struct Stored {
+  G g;
+  float operator()(float v) const { return toSingle(g(v)); }
+};
+template <class G>
+Stored<G> stored(G g) {
+  return Stored<G>{g};
+}
+template <class F>
+constexpr bool isStored = false;
+template <class G>
+constexpr bool isStored<Stored<G>> = true;
+
 // The rounded 32-bit integer of v; beyond its range (or NaN) the conversion fails.
 inline int32_t toLong(double v) {
   const double r = std::nearbyint(v);
@@ -73,7 +91,19 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::s
         for (int32_t y = LR; y <= UR; ++y) {
           const float* s = std::as_const(S).row(y, b);
           float* t = out.row(y, b);
-          for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
+          if constexpr (isStored<F>) {
+            int bad = 0;
+            for (size_t i = 0; i < n; ++i) {
+              const double r = f.g(s[i]);
+              const double a = std::fabs(r);
+              bad |= (a > FLT_MAX) & (a <= DBL_MAX);
+              t[i] = static_cast<float>(r);
+            }
+            if (bad != 0)
+              for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
+          } else {
+            for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
+          }
           if (DIPProgress(y, text) != 0) return false;
         }
       }
@@ -144,7 +174,7 @@ void SUBRadNegate(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const FIXHeader& h = headerOf(sn);
   const float s = static_cast<float>(levelOf(h.RadBLev) + levelOf(h.RadWLev));
   pointFrame(S, sn, T, tn, "Image negation, band ", "Image negation: Finished.",
-             [s](float v) { return toSingle(static_cast<double>(s) - v); });
+             stored([s](float v) { return static_cast<double>(s) - v; }));
 }
 
 void SUBRadInvert(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
@@ -168,20 +198,20 @@ void SUBRadConstOperator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
   auto run = [&](auto f) { pointFrame(S, sn, T, tn, progress, done, f); };
   auto sign1 = [](double v) { return v < 0 ? -1.0 : 1.0; };
   if (name == "+") {
-    run([k](float v) { return toSingle(v + k); });
+    run(stored([k](float v) { return v + k; }));
   } else if (name == "-") {
-    run([k](float v) { return toSingle(v - k); });
+    run(stored([k](float v) { return v - k; }));
   } else if (name == "*" || name == "MUL") {
-    run([k](float v) { return toSingle(v * k); });
+    run(stored([k](float v) { return v * k; }));
   } else if (name == "/" || name == "DIV") {
-    run([k](float v) { return toSingle(v / k); });
+    run(stored([k](float v) { return v / k; }));
   } else if (name == "CLR") {
     run([k](float) { return toSingle(k); });
   } else if (name == "CLIP") {
     const double lo = k > 0 ? 0.0 : k, hi = k > 0 ? k : 0.0;
-    run([lo, hi](float v) { return toSingle(std::clamp(static_cast<double>(v), lo, hi)); });
+    run(stored([lo, hi](float v) { return std::clamp(static_cast<double>(v), lo, hi); }));
   } else if (name == "QUA") {
-    run([](float v) { return toSingle(static_cast<double>(v) * v); });
+    run(stored([](float v) { return static_cast<double>(v) * v; }));
   } else if (name == "SIGNED-QUA") {
     run([sign1](float v) { return toSingle(sign1(v) * v * v); });
   } else if (name == "SQR") {
@@ -286,7 +316,7 @@ void SUBRadLinear(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& x1
   const std::string fo = formatGeneralSingle(f) + ", offset=" + formatGeneralSingle(o);
   pointFrame(S, sn, T, tn, "Linear grey value transformation, factor=" + fo + ", band ",
              "Linear grey value transformation, faktor=" + fo + ": Finished.",
-             [f, o](float v) { return toSingle(static_cast<double>(v) * f + o); });
+             stored([f, o](float v) { return static_cast<double>(v) * f + o; }));
 }
 
 void SUBRadClipRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& lowest,
@@ -364,7 +394,7 @@ void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
   }
   pointFrame(
       S, sn, T, tn, "Grau value normalization, band ", "Grey value normalization: Finished.",
-      [f, g](float v) { return toSingle((v - f) * g); },
+      stored([f, g](float v) { return (v - f) * g; }),
       [&] {
         RMHdr[tn].RadBLev = newB;
         RMHdr[tn].RadWLev = newW;
@@ -374,7 +404,7 @@ void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
 void SUBAriGreyTransform(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double factor,
                          double addend) {
   pointFrame(S, sn, T, tn, "Grey value transformation, band ", "Grey value transformation: Finished.",
-             [factor, addend](float v) { return toSingle((v + addend) * factor); });
+             stored([factor, addend](float v) { return (v + addend) * factor; }));
 }
 
 }  // namespace qlb

@@ -5,6 +5,7 @@
 #include "radiometry/point_ops.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,34 @@ TEST_F(PointOps, OverflowIsReportedNotSwallowed) {
     EXPECT_EQ(FIXSysErrNumber, 6);
     EXPECT_EQ(FIXSysErrText, "Overflow");
     EXPECT_FALSE(saw(std::string("Constant operator (") + o.op + "): Finished."));
+    ui.boxAnswers.clear();
+  }
+}
+
+// Infinite and NaN values pass through the stored arithmetic; only a finite result beyond
+// the float range fails, wherever in the row it lies.
+TEST_F(PointOps, InfinitiesPassAndOnlyFiniteOverflowFails) {
+  const float inf = std::numeric_limits<float>::infinity();
+  resetErrorGlobals();
+  values({1, -inf, inf, std::nanf(""), 2, 3, 4, 5, 6, 7, 8});
+  send("ConOperator", 0, 0, 2, 0, "*");
+  EXPECT_EQ(FIXErrCode, 0);
+  const std::vector<float> r = row();
+  EXPECT_EQ(r[0], 2);
+  EXPECT_EQ(r[1], -inf);
+  EXPECT_EQ(r[2], inf);
+  EXPECT_TRUE(std::isnan(r[3]));
+  EXPECT_EQ(r[10], 16);
+  for (size_t at : {size_t{0}, size_t{5}, size_t{10}}) {
+    SCOPED_TRACE(at);
+    std::vector<float> v(11, 1.0f);
+    v[at] = 3e38f;
+    resetErrorGlobals();
+    values(v);
+    ui.boxAnswers.push_back(MsgAnswer::Ok);
+    send("ConOperator", 0, 0, 2, 0, "*");
+    EXPECT_EQ(FIXErrCode, 86);
+    EXPECT_EQ(FIXSysErrText, "Overflow");
     ui.boxAnswers.clear();
   }
 }
