@@ -48,21 +48,64 @@ void warnIfNotUnit(const Light& L) {
 
 // One computed row: for every pixel the normal from the rows south and north and the
 // neighbours west and east, then its cosine with each of the K lights into out[k]; the
-// running extremes take every cosine.
+// running extremes take every cosine, in pixel order: a cosine replaces the extreme only
+// when strictly beyond it.
+//
+// The row goes in blocks: first the cosines of a block, which run in vector lanes, then the
+// extremes over them in four interleaved lanes. Lanes find the same extreme value as the
+// pixel order; only which zero (+0 or -0) the pixel order keeps can differ, so a block whose
+// lane extreme is zero takes its extremes again in pixel order.
 template <int K>
 [[gnu::always_inline]] inline void cosineRowOf(float* const* out, const float* __restrict s,
                                                const float* __restrict c, const float* __restrict n, size_t count,
                                                double twoS, const Light* L, double& lo, double& hi) {
+  constexpr size_t kBlock = 256, kLanes = 4;
+  double v[K][kBlock];
   double mn = lo, mx = hi;
-  for (size_t i = 0; i < count; ++i) {
-    const double nx = (static_cast<double>(s[i]) - n[i]) / twoS;
-    const double ny = (static_cast<double>(c[i - 1]) - c[i + 1]) / twoS;
-    const double len = std::sqrt(nx * nx + ny * ny + 1.0);
+  for (size_t at = 0; at < count; at += kBlock) {
+    const size_t m = std::min(kBlock, count - at);
+    for (size_t i = 0; i < m; ++i) {
+      const size_t p = at + i;
+      const double nx = (static_cast<double>(s[p]) - n[p]) / twoS;
+      const double ny = (static_cast<double>(c[p - 1]) - c[p + 1]) / twoS;
+      const double len = std::sqrt(nx * nx + ny * ny + 1.0);
+      for (int k = 0; k < K; ++k) {
+        const double r = (nx * L[k].x + ny * L[k].y + -1.0 * L[k].z) / (len * L[k].length);
+        v[k][i] = r;
+        out[k][p] = static_cast<float>(r);
+      }
+    }
+    double lmn[kLanes], lmx[kLanes];
+    for (size_t j = 0; j < kLanes; ++j) lmn[j] = mn, lmx[j] = mx;
     for (int k = 0; k < K; ++k) {
-      const double v = (nx * L[k].x + ny * L[k].y + -1.0 * L[k].z) / (len * L[k].length);
-      mn = v < mn ? v : mn;
-      mx = v > mx ? v : mx;
-      out[k][i] = static_cast<float>(v);
+      size_t i = 0;
+      for (; i + kLanes <= m; i += kLanes)
+        for (size_t j = 0; j < kLanes; ++j) {
+          const double r = v[k][i + j];
+          lmn[j] = r < lmn[j] ? r : lmn[j];
+          lmx[j] = r > lmx[j] ? r : lmx[j];
+        }
+      for (; i < m; ++i) {
+        const double r = v[k][i];
+        lmn[0] = r < lmn[0] ? r : lmn[0];
+        lmx[0] = r > lmx[0] ? r : lmx[0];
+      }
+    }
+    double bmn = lmn[0], bmx = lmx[0];
+    for (size_t j = 1; j < kLanes; ++j) {
+      bmn = lmn[j] < bmn ? lmn[j] : bmn;
+      bmx = lmx[j] > bmx ? lmx[j] : bmx;
+    }
+    if (bmn == 0 || bmx == 0) {
+      for (size_t i = 0; i < m; ++i)
+        for (int k = 0; k < K; ++k) {
+          const double r = v[k][i];
+          mn = r < mn ? r : mn;
+          mx = r > mx ? r : mx;
+        }
+    } else {
+      mn = bmn;
+      mx = bmx;
     }
   }
   lo = mn;
