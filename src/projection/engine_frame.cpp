@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/platform.h"
+#include "core/progress.h"
 #include "core/text.h"
 #include "fix/coords.h"
 #include "fix/image_io.h"
@@ -25,6 +26,7 @@ std::function<void(const std::string&)> RTADebuggerMessage;
 namespace {
 
 constexpr const char* kAssemblerError = "RT: Assembler error";
+constexpr const char* kDummyAssemblerError = "RT: Assembler error during dummy pass to earth dimension detection";
 constexpr const char* kSecondaryRuns = "Assembler program runs in secondary operands target geometry ...";
 
 // One row per engine, in the order of RttEngine. The texts are the engines' own, typos kept.
@@ -70,36 +72,49 @@ const RttEngineTexts kTexts[] = {
      .interimName = "", .secondaryText = "", .unreadableFile = "",
      .initError = "Target image initialization error, error code "},
     {.letter = "J", .command = "RTA-Differentiator", .reportName = "Projection engine/differentiator",
-     .endName = "Projection engine/differentiator", .progressPrefix = "Projection engine J, ", .emptyText = "",
-     .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "", .interimName = "",
-     .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .endName = "Projection engine/differentiator (Jacobi engine)",
+     .progressPrefix = "Projection engine J (Jacobi engine), ", .emptyText = "", .assemblyAbort = "",
+     .processAbort = "", .assemblerError = kDummyAssemblerError, .boxTitle = "", .interimName = "",
+     .secondaryText = "", .unreadableFile = "", .initError = "Target image initialization error, error code "},
     {.letter = "H", .command = "RTA-Directdifferentiator", .reportName = "Projection engine/direct differentiator",
      .endName = "Projection engine/direct differentiator", .progressPrefix = "Projection engine H, ",
-     .emptyText = "", .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "",
-     .interimName = "", .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .emptyText = "", .assemblyAbort = "", .processAbort = "", .assemblerError = kDummyAssemblerError,
+     .boxTitle = "RTA direct differentiator", .interimName = "<Interims-Sekund\u00e4roperand>",
+     .secondaryText = kSecondaryRuns, .unreadableFile = "Target geocoordinates in file ",
+     .initError = "Target image initialitation error, error code ", .frameTitle = "Target geocoordinates in file"},
     {.letter = "D", .command = "RTA-Directtransformator", .reportName = "Projection engine/direct transformator",
      .endName = "Projection engine/direct transformator", .progressPrefix = "Projection engine D, ",
-     .emptyText = "Projection engine/direct transformator: File empty or EOF detected.", .assemblyAbort = "",
-     .processAbort = "", .assemblerError = kAssemblerError, .boxTitle = "", .interimName = "",
-     .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .emptyText = "Projection engine/direct transformator: File empty or EOF detected.",
+     .assemblyAbort = "Projection engine/direct transformator: Abort during assembling pass",
+     .processAbort = "Projection engine/direct transformator: Process aborted.",
+     .assemblerError = "RT: Assemblerfehler", .boxTitle = "RTA direct transformator",
+     .interimName = "<Temporary secondary operand>", .secondaryText = kSecondaryRuns,
+     .unreadableFile = "Target geocoordinates in file ", .initError = "Target image initialization error, error code "},
     {.letter = "E", .command = "RTA-Directgenerator", .reportName = "Projection engine/direct generator",
      .endName = "Projection engine/direct generator", .progressPrefix = "Projection engine E, ",
-     .emptyText = "Projection engine/direct generator: File empty or EOF detected.", .assemblyAbort = "",
-     .processAbort = "", .assemblerError = kAssemblerError, .boxTitle = "", .interimName = "",
-     .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .emptyText = "Projection engine/direct generator: File empty or EOF detected.",
+     .assemblyAbort = "Projection engine/direct generator: Abort during assemblin pass",
+     .processAbort = "Projection engine/direct generator: Prozess aborted.", .assemblerError = kAssemblerError,
+     .boxTitle = "RTA direct generator", .interimName = "<Interims-Sekund\u00e4roperand>",
+     .secondaryText = kSecondaryRuns, .unreadableFile = "Target geometry in file ",
+     .initError = "Error during image initialization, error code ", .frameFilter = "Fiximage files|*.fix"},
     {.letter = "EX", .command = "RTA-DirGenera/Gro\u00df",
      .reportName = "Projection engine/large-image direct generator",
      .endName = "Projection engine/large-image direct generator", .progressPrefix = "Projection engine EX, ",
      .emptyText = "Projection engine/large-image direct generator: File empty or EOF detected.",
-     .assemblyAbort = "", .processAbort = "", .assemblerError = kAssemblerError, .boxTitle = "",
-     .interimName = "", .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .assemblyAbort = "Projection engine/large-image direct generator: Abort during assembling pass",
+     .processAbort = "Projection engine/large-image direct generator: Process aborted.",
+     .assemblerError = kAssemblerError, .boxTitle = "", .interimName = "", .secondaryText = "",
+     .unreadableFile = "", .initError = ""},
     {.letter = "F", .command = "RTA-Directtranslator", .reportName = "Projection engine/direct translator",
      .endName = "Projection engine/direct translator", .progressPrefix = "Projection engine F, ", .emptyText = "",
-     .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "", .interimName = "",
-     .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "RTA direct translator",
+     .interimName = "<temporary secondary opernd image>", .secondaryText = "Secondary operands target geometry ...",
+     .unreadableFile = "Target geocoordinates in file ", .initError = "Target image initialization error, error code ",
+     .frameTitle = "Target geocoordinates in file "},
     {.letter = "FX", .command = "RTA-DirTransl/Gro\u00df",
      .reportName = "Projection engine/large-image direct translator",
-     .endName = "Projection engine/large-image direct translator", .progressPrefix = "Projection engine FX, ",
+     .endName = "Projection engine/large-image direct translator", .progressPrefix = "Projection engine FX",
      .emptyText = "", .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "",
      .interimName = "", .secondaryText = "", .unreadableFile = "", .initError = ""},
 };
@@ -139,6 +154,17 @@ bool offerInterimSecondary(const RttEngineTexts& texts) {
 }
 
 }  // namespace
+
+RttGeoAxes::RttGeoAxes(const FIXHeader& h) : swx(h.GeoSWPX.toDouble()), swy(h.GeoSWPY.toDouble()) {
+  FIXCoordPixelSize(h, px, py);
+}
+
+int16_t RttProgressRows(int32_t& previous, int32_t row, const std::string& text) {
+  for (int64_t m = (static_cast<int64_t>(previous) / 20 + 1) * 20; m < row; m += 20)
+    if (m > previous && DIPProgress(static_cast<int32_t>(m), text) == -1) return -1;
+  previous = row;
+  return DIPProgress(row, text);
+}
 
 const RttEngineTexts& rttTexts(RttEngine engine) { return kTexts[static_cast<int>(engine)]; }
 
@@ -218,7 +244,7 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame) {
       frame = RMHdr[8];
       return true;
     case 3: {
-      const std::string file = SUBDatOpenDialog("Target geometry file", "Fiximages|*.fix");
+      const std::string file = SUBDatOpenDialog(texts.frameTitle, texts.frameFilter);
       // The dialog's own result is not tested: a cancelled dialog gives an empty name,
       // which the header reader refuses with its code.
       FIXHdrRead(frame, file);

@@ -33,6 +33,19 @@ struct RttEngineTexts {
   const char* secondaryText;   // the debugger's line when RM08 gives the frame
   const char* unreadableFile;  // text before the name of an unreadable geometry file
   const char* initError;       // text before the code of a failed clear
+  const char* frameTitle = "Target geometry file";  // the geometry file's open dialog
+  const char* frameFilter = "Fiximages|*.fix";
+};
+
+// The straight line between image and geo coordinates of one header, taken once, with the
+// arithmetic of FIXCoordImgToGeo and FIXCoordGeoToImg (which also clear the error code).
+struct RttGeoAxes {
+  double swx, swy, px, py;
+  explicit RttGeoAxes(const FIXHeader& h);
+  double geoX(double i) const { return swx + px * (i - 1); }
+  double geoY(double j) const { return swy + py * (j - 1); }
+  double imgX(double gx) const { return (gx - swx) / px + 1; }
+  double imgY(double gy) const { return (gy - swy) / py + 1; }
 };
 
 enum class RttEngine : int {
@@ -73,6 +86,12 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame);
 // lack of memory leaves the register's header and matrix as they were. False (with the
 // engine's text and the code) on failure.
 bool RttStoreTarget(const RttEngineTexts& texts, FIXHeader& hdr, FIXMatrix& target, int32_t targetReg);
+
+// Hands the progress poll the row a sample row rounds to, and first every multiple of 20
+// that the rows skipped since the last call (rows that advance by more than one would
+// otherwise step over the rows on which the poll acts). previous starts below the first row.
+// Returns -1 when the user aborted.
+int16_t RttProgressRows(int32_t& previous, int32_t row, const std::string& text);
 
 // After the last row: code 0 and "<name>, <program>: Finished." when the code table counted
 // errors, else "<name>, <program> finished: No error.".

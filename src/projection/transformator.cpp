@@ -20,20 +20,12 @@ namespace {
 
 constexpr uint8_t kEmptyProgram = 37;
 
-// The straight line between image and geo coordinates of one header, taken once.
-struct GeoAxes {
-  double swx, swy, px, py;
-  explicit GeoAxes(const FIXHeader& h) : swx(h.GeoSWPX.toDouble()), swy(h.GeoSWPY.toDouble()) {
-    FIXCoordPixelSize(h, px, py);
-  }
-};
-
 // The rows of the target: runs the program for every pixel and fills it from the source.
 // False when the user aborted (the text is written, the code stays).
 bool transformRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader& sourceHdr,
                    const FIXHeader& targetHdr, int32_t mode) {
   const RttEngineTexts& texts = rttTexts(RttEngine::Transformator);
-  const GeoAxes to(targetHdr), from(sourceHdr);
+  const RttGeoAxes to(targetHdr), from(sourceHdr);
   const int32_t bands = std::min(S.ubound(3), T.ubound(3));
   // Validity bounds of the unrounded source position: the whole source matrix for the
   // nearest neighbour, three pixels inside it for the 4 x 4 kernels.

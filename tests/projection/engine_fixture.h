@@ -101,6 +101,16 @@ class EngineTest : public FilterTest {
     return std::nan("");
   }
 
+  // Raises the abort flag when the progress poll acts on the given row.
+  void abortAtRow(int32_t row) {
+    const std::string mark = ": Address " + std::to_string(row);
+    ui.onPoll = [this, mark](int) {
+      const std::string& last = ui.statusHistory.back();
+      if (last.size() >= mark.size() && last.compare(last.size() - mark.size(), mark.size(), mark) == 0)
+        FIXAbortFlag = -1;
+    };
+  }
+
   bool statusSeen(const std::string& text) const {
     for (const std::string& s : ui.statusHistory)
       if (s == text) return true;
