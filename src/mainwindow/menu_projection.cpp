@@ -1,11 +1,13 @@
 #include "mainwindow/menu_projection.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/filedialogs.h"
 #include "core/globals.h"
+#include "core/valuedialog.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
 #include "projection/engine_frame.h"
@@ -26,24 +28,96 @@ struct FileStep {
   FileSlot slot;
 };
 
+// A value dialog before the files: one or two reals into D1 (and D2), kept in the item's
+// memory when confirmed; after the command the memory takes back the D1 the engine wrote
+// (an effective type, limited steps).
+struct ValueStep {
+  const char* caption;
+  const char* text;
+  const char* label1;
+  double min1, max1;
+  const char* label2;  // empty: one value
+  double min2, max2;
+  double* value1;
+  double* value2;
+};
+
 struct ProjectionItem {
   const char* control;
   const char* command;
   const char* kind;
   bool sendsMode;  // L1 = OptGeoIntMod, written back after the command
   std::vector<FileStep> files;
+  std::optional<ValueStep> values;
 };
 
 constexpr const char* kRtaFilter = "RTA source file|*.rta";
+
+// The values the items offer again, from their defaults at start-up.
+struct ProjectionMenuMemory {
+  double differentiatorType = 5, differentiatorScale = 1e8;
+  double directDifferentiatorType = 5, directDifferentiatorScale = 1e8;
+  double directTransformatorSteps = 1;
+  double directGeneratorSteps = 1;
+};
+ProjectionMenuMemory memory;
+
+const std::string kTypesLine2 = "  5=Angular/areal distortion (2\u00b7omega/S)   6=Airy-Kavrayskiy criterion (epsilon\u00b2)";
+const std::string kDifferentiatorText =
+    "Typ:  1=xdLambda/xdPhi   2=ydLambda/ydPhi   3=Meridian-/distortion in meridian/parallel (h/k)   "
+    "4=Indicatrix (a/b)\r\n" + kTypesLine2;
+const std::string kDirectDifferentiatorText =
+    "Typ:  1=xdLambda/xdPhi   2=ydLambda/ydPhi   3=Distortion in meridian/parallel (h/k)   "
+    "4=Indicatrix (a/b)\r\n" + kTypesLine2;
 
 const ProjectionItem kTransformator{
     .control = "mnuGeoRTATransform", .command = "RTA-Transformator", .kind = "GEO", .sendsMode = true,
     .files = {{"RT assembler program", kRtaFilter, false, FileSlot::T1}}};
 
+const ProjectionItem kDifferentiator{
+    .control = "mnuGeoRTADifferentiator", .command = "RTA-Differentiator", .kind = "UNI", .sendsMode = false,
+    .files = {},
+    .values = ValueStep{"Parameter RTA differentiator", kDifferentiatorText.c_str(), "Type", 1, 6, "Map scale number",
+                        1, 1e12, &memory.differentiatorType, &memory.differentiatorScale}};
+const ProjectionItem kDirectTransformator{
+    .control = "mnuGeoRTADirecttransform", .command = "RTA-Directtransformator", .kind = "GEO", .sendsMode = true,
+    .files = {{"RT assembler file", kRtaFilter, false, FileSlot::T1}},
+    .values = ValueStep{"Parameter RTA direct transformator", "", "Steps per pixel", 0.1, 10, "", 0, 0,
+                        &memory.directTransformatorSteps, nullptr}};
+const ProjectionItem kDirectGenerator{
+    .control = "mnuGeoRTADirectGen", .command = "RTA-Directgenerator", .kind = "UNI", .sendsMode = false,
+    .files = {{"RT assembler program", "RTA soure file|*.rta", false, FileSlot::T1}},
+    .values = ValueStep{"Parameter RTA direct generator", "", "Steps per pixel", 0.1, 10, "", 0, 0,
+                        &memory.directGeneratorSteps, nullptr}};
+const ProjectionItem kDirectDifferentiator{
+    .control = "mnuGeoRTADirectDifferentiator", .command = "RTA-Directdifferentiator", .kind = "UNI",
+    .sendsMode = false, .files = {},
+    .values = ValueStep{"Parameter RTA direct differentiator", kDirectDifferentiatorText.c_str(), "Type", 1, 6,
+                        "Map scale number", 1, 1e12, &memory.directDifferentiatorType,
+                        &memory.directDifferentiatorScale}};
+
+// Shows the item's value dialog with the kept values; false when aborted. Confirmed values
+// are kept at once, so that a cancelled file dialog afterwards does not lose them.
+bool askValues(const ValueStep& v) {
+  double a = *v.value1, b = v.value2 ? *v.value2 : 0, unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogDbl4(v.caption, v.text, v.label1, v.min1, v.max1, a, v.label2, v.min2, v.max2, b, "", 0, 0, unused, "", 0,
+                0, unused, abortFlag);
+  if (abortFlag == -1) return false;
+  *v.value1 = a;
+  if (v.value2) *v.value2 = b;
+  return true;
+}
+
 void runItem(const ProjectionItem& item) {
   CommandRequest r;
   r.Command = item.command;
   r.Kind = item.kind;
+  if (item.values) {
+    if (!askValues(*item.values)) return;
+    r.D1 = *item.values->value1;
+    if (item.values->value2) r.D2 = *item.values->value2;
+  }
   std::string cells[3];
   for (const FileStep& f : item.files) {
     FIXErrCode = 0;
@@ -67,14 +141,25 @@ void runItem(const ProjectionItem& item) {
   if (item.sendsMode) r.L1 = OptGeoIntMod;
   sendMenuCommandInPlace(r);
   if (item.sendsMode) OptGeoIntMod = r.L1;
+  if (item.values) *item.values->value1 = r.D1;
 }
 
 }  // namespace
 
 void mnuGeoRTATransform_Click() { runItem(kTransformator); }
+void mnuGeoRTADifferentiator_Click() { runItem(kDifferentiator); }
+void mnuGeoRTADirecttransform_Click() { runItem(kDirectTransformator); }
+void mnuGeoRTADirectGen_Click() { runItem(kDirectGenerator); }
+void mnuGeoRTADirectDifferentiator_Click() { runItem(kDirectDifferentiator); }
+
+void resetProjectionMenuMemory() { memory = ProjectionMenuMemory{}; }
 
 void registerProjectionMenuHandlers() {
   registerMenuHandler(kTransformator.control, [](int32_t) { mnuGeoRTATransform_Click(); });
+  registerMenuHandler(kDifferentiator.control, [](int32_t) { mnuGeoRTADifferentiator_Click(); });
+  registerMenuHandler(kDirectTransformator.control, [](int32_t) { mnuGeoRTADirecttransform_Click(); });
+  registerMenuHandler(kDirectGenerator.control, [](int32_t) { mnuGeoRTADirectGen_Click(); });
+  registerMenuHandler(kDirectDifferentiator.control, [](int32_t) { mnuGeoRTADirectDifferentiator_Click(); });
   // The engines' lines for the debugger go into its message line, shown or not.
   RTADebuggerMessage = [](const std::string& text) { QFRTADEB.text2 = text; };
 }

@@ -8,6 +8,15 @@
 namespace qlb {
 
 void mnuGeoRTATransform_Click();
+// The differentiators and the direct transformator and generator first ask their values
+// (type and map scale number, or steps per pixel); confirmed values are offered again, the
+// type as the engine took it.
+void mnuGeoRTADifferentiator_Click();
+void mnuGeoRTADirecttransform_Click();
+void mnuGeoRTADirectGen_Click();
+void mnuGeoRTADirectDifferentiator_Click();
+// The values of the items back to their first-use defaults.
+void resetProjectionMenuMemory();
 
 // Installs the handlers above under their menu controls, and the RT debugger's message line
 // as the one the engines write.

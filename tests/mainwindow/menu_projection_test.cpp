@@ -4,6 +4,8 @@
 
 #include "mainwindow/menu_projection.h"
 
+#include <cmath>
+
 #include "core/globals.h"
 #include "mainwindow/menu_common.h"
 #include "mainwindow/menu_table.h"
@@ -23,6 +25,7 @@ class ProjectionMenu : public MenuTest {
     saved = menuHandlers();
     registerMainWindowMenuHandlers();
     resetRtaTables();
+    resetProjectionMenuMemory();
     mode = OptGeoIntMod;
   }
   void TearDown() override {
@@ -73,6 +76,128 @@ TEST_F(ProjectionMenu, RadioEngineRunsThroughTheEngine) {
   EXPECT_EQ(RM00(1, 1, 1), -3.0f);
   EXPECT_EQ(RM00(-15, 18, 1), -3.0f);
   EXPECT_EQ(RTAProgName, "Negate");
+}
+
+// The four items with a value dialog: their dialogs as the user sees them the first time,
+// and what they send.
+TEST_F(ProjectionMenu, ValueItemsAskAndSend) {
+  const std::string line2 = "  5=Angular/areal distortion (2\u00b7omega/S)   6=Airy-Kavrayskiy criterion (epsilon\u00b2)";
+  const struct {
+    const char* control;
+    const char* caption;
+    std::string text;
+    const char* label1;
+    double min1, max1, first1;
+    const char* label2;
+    double min2, max2, first2;
+    const char* programTitle;  // empty: no program asked
+    const char* programFilter;
+    const char* expected;
+  } items[] = {
+      {"mnuGeoRTADifferentiator", "Parameter RTA differentiator",
+       "Typ:  1=xdLambda/xdPhi   2=ydLambda/ydPhi   3=Meridian-/distortion in meridian/parallel (h/k)   "
+       "4=Indicatrix (a/b)\r\n" + line2,
+       "Type", 1, 6, 5, "Map scale number", 1, 1e12, 1e8, "", "", "RTA-Differentiator|UNI|0,0,0,0|3,25000|||"},
+      {"mnuGeoRTADirectDifferentiator", "Parameter RTA direct differentiator",
+       "Typ:  1=xdLambda/xdPhi   2=ydLambda/ydPhi   3=Distortion in meridian/parallel (h/k)   "
+       "4=Indicatrix (a/b)\r\n" + line2,
+       "Type", 1, 6, 5, "Map scale number", 1, 1e12, 1e8, "", "", "RTA-Directdifferentiator|UNI|0,0,0,0|3,25000|||"},
+      {"mnuGeoRTADirecttransform", "Parameter RTA direct transformator", "", "Steps per pixel", 0.1, 10, 1, "", 0, 0, 0,
+       "RT assembler file", "RTA source file|*.rta",
+       "RTA-Directtransformator|GEO|2,0,0,0|3,0|/tmp/p.rta||"},
+      {"mnuGeoRTADirectGen", "Parameter RTA direct generator", "", "Steps per pixel", 0.1, 10, 1, "", 0, 0, 0,
+       "RT assembler program", "RTA soure file|*.rta", "RTA-Directgenerator|UNI|0,0,0,0|3,0|/tmp/p.rta||"},
+  };
+  OptGeoIntMod = 2;
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.control);
+    sent.clear();
+    ui.valueDialogs.clear();
+    ui.fileDialogs.clear();
+    ui.valueAnswers = {ScriptedPlatform::values(3, 25000)};
+    if (*item.programTitle) ui.fileAnswers = {ScriptedPlatform::file("/tmp/p.rta")};
+    clickItem(item.control);
+    ASSERT_EQ(ui.valueDialogs.size(), 1u);
+    const ValueDialogRequest& d = ui.valueDialogs[0];
+    EXPECT_EQ(d.title, item.caption);
+    if (!item.text.empty()) EXPECT_EQ(d.text, item.text);
+    EXPECT_EQ(d.caption[0], item.label1);
+    EXPECT_EQ(d.minimum[0], item.min1);
+    EXPECT_EQ(d.maximum[0], item.max1);
+    EXPECT_EQ(d.value[0], item.first1);
+    EXPECT_EQ(d.caption[1], item.label2);
+    if (*item.label2) {
+      EXPECT_EQ(d.minimum[1], item.min2);
+      EXPECT_EQ(d.maximum[1], item.max2);
+      EXPECT_EQ(d.value[1], item.first2);
+    }
+    if (*item.programTitle) {
+      ASSERT_EQ(ui.fileDialogs.size(), 1u);
+      EXPECT_EQ(ui.fileDialogs[0].title, item.programTitle);
+      EXPECT_EQ(ui.fileDialogs[0].filter.rfind(item.programFilter, 0), 0u);
+    } else {
+      EXPECT_TRUE(ui.fileDialogs.empty());
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(item.expected, 0), 0u) << sent[0];
+  }
+}
+
+// Values are kept only when the dialog was confirmed; a cancelled program dialog after a
+// confirmed 2.5 keeps the 2.5; the type the engine took is what the dialog shows next.
+TEST_F(ProjectionMenu, ValueItemsRememberWhatWasConfirmed) {
+  ui.valueAnswers = {ValueDialogResult{}};  // aborted
+  clickItem("mnuGeoRTADirectGen");
+  EXPECT_TRUE(sent.empty());
+  ui.valueAnswers = {ScriptedPlatform::values(2.5)};
+  ui.fileAnswers = {FileDialogResult{}};  // the program dialog cancelled
+  clickItem("mnuGeoRTADirectGen");
+  EXPECT_TRUE(sent.empty());
+  ui.valueAnswers = {ValueDialogResult{}};
+  clickItem("mnuGeoRTADirectGen");
+  ASSERT_EQ(ui.valueDialogs.size(), 3u);
+  EXPECT_EQ(ui.valueDialogs[1].value[0], 1);
+  EXPECT_EQ(ui.valueDialogs[2].value[0], 2.5);
+
+  // The engine writes the type it took back into D1.
+  setMenuCommandSender([this](CommandRequest& r) {
+    sent.push_back(r.Command);
+    r.D1 = std::trunc(r.D1);
+  });
+  ui.valueAnswers = {ScriptedPlatform::values(4.7, 3e6), ValueDialogResult{}};
+  clickItem("mnuGeoRTADifferentiator");
+  clickItem("mnuGeoRTADifferentiator");
+  ASSERT_EQ(ui.valueDialogs.size(), 5u);
+  EXPECT_EQ(ui.valueDialogs[4].value[0], 4);
+  EXPECT_EQ(ui.valueDialogs[4].value[1], 3e6);
+  EXPECT_EQ(sent, std::vector<std::string>{"RTA-Differentiator"});
+  // Each item keeps its own values.
+  ui.valueAnswers = {ValueDialogResult{}};
+  clickItem("mnuGeoRTADirectDifferentiator");
+  EXPECT_EQ(ui.valueDialogs.back().value[0], 5);
+}
+
+// The direct differentiator through the real engine, from its item: the type it took comes
+// back into the item's memory.
+TEST_F(ProjectionMenu, DirectDifferentiatorRunsThroughTheEngine) {
+  setMenuCommandSender({});
+  RM09.redimImage(3, 3, 2);
+  RM09.fill(1);
+  int32_t x = 3, y = 3;
+  uint8_t b = 2;
+  FIXHdrInit(RMHdr[9], x, y, b, 0, "SINGLE");
+  RMUsed[9] = -1;
+  RM00.redimImage(2, 2, 1);
+  FIXHdrInit(RMHdr[0], x, y, b, 0, "SINGLE");
+  RMUsed[0] = -1;
+  OptGeoTarMod = 1;
+  ui.valueAnswers = {ScriptedPlatform::values(0.5, 1), ValueDialogResult{}};
+  clickItem("mnuGeoRTADirectDifferentiator");
+  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(RTAProgName, "Dummy");
+  EXPECT_NEAR(RM00(1, 1, 1), 190.868, 0.001);  // every pixel lands on (1, 1)
+  clickItem("mnuGeoRTADirectDifferentiator");
+  EXPECT_EQ(ui.valueDialogs.back().value[0], 6);
 }
 
 TEST_F(ProjectionMenu, EnginesWriteTheDebuggersMessageLine) {
