@@ -48,7 +48,7 @@ struct ProjectionItem {
   const char* kind;
   bool sendsMode;  // L1 = OptGeoIntMod, written back after the command
   std::vector<FileStep> files;
-  std::optional<ValueStep> values;
+  std::optional<ValueStep> values = std::nullopt;
 };
 
 constexpr const char* kRtaFilter = "RTA source file|*.rta";
@@ -95,6 +95,40 @@ const ProjectionItem kDirectDifferentiator{
     .values = ValueStep{"Parameter RTA direct differentiator", kDirectDifferentiatorText.c_str(), "Type", 1, 6,
                         "Map scale number", 1, 1e12, &memory.directDifferentiatorType,
                         &memory.directDifferentiatorScale}};
+
+constexpr const char* kFixFilter = "Fiximages|*.fix";
+const ProjectionItem kDirectTranslator{
+    .control = "mnuGeoRTADirectTranslator", .command = "RTA-Directtranslator", .kind = "TER", .sendsMode = true,
+    .files = {}};
+const ProjectionItem kLargeDirectGenerator{
+    .control = "mnuGeoRTADirectGenGro\u00df", .command = "RTA-DirGenera/Gro\u00df", .kind = "NIL", .sendsMode = false,
+    .files = {{"RT assembler program", kRtaFilter, false, FileSlot::T1},
+              {"Source (Earth) geometry image file", kFixFilter, false, FileSlot::T2},
+              {"[Empty] target (map) geometry image file", kFixFilter, false, FileSlot::S1},
+              {"Generator file", kFixFilter, true, FileSlot::S2}}};
+const ProjectionItem kLargeDirectGenerator2{
+    .control = "mnuGeoRTADirectGenZweibildGro\u00df", .command = "RTA-DirGenera/Zweibild/Gro\u00df", .kind = "NIL",
+    .sendsMode = false,
+    .files = {{"RT assembler program", kRtaFilter, false, FileSlot::T1},
+              {"Source (Earth) geometry image file", kFixFilter, false, FileSlot::T2},
+              {"[Empty] target (map) geometry image file", kFixFilter, false, FileSlot::S1},
+              {"Generator image file X", kFixFilter, true, FileSlot::S2},
+              {"Generator image file Y", kFixFilter, true, FileSlot::S3}}};
+const ProjectionItem kLargeDirectTranslator{
+    .control = "mnuGeoRTADirectTranslatGro\u00df", .command = "RTA-DirTransl/Gro\u00df", .kind = "NIL",
+    .sendsMode = true,
+    .files = {{"Source (Earth) image file", kFixFilter, false, FileSlot::T1},
+              {"[Empty] target (map) geometry image file", kFixFilter, false, FileSlot::T2},
+              {"Generator image", kFixFilter, false, FileSlot::S1},
+              {"Target (map) image file", kFixFilter, true, FileSlot::S2}}};
+const ProjectionItem kLargeDirectTranslator2{
+    .control = "mnuGeoRTADirectTranslatZweibildGro\u00df", .command = "RTA-DirTransl/Zweibild/Gro\u00df", .kind = "NIL",
+    .sendsMode = true,
+    .files = {{"Source (Earth) image file", kFixFilter, false, FileSlot::T1},
+              {"[Empty] target (map) geometry image file", kFixFilter, false, FileSlot::T2},
+              {"Generator image file X", kFixFilter, false, FileSlot::S1},
+              {"Generator image file Y", kFixFilter, false, FileSlot::S2},
+              {"Target (map) image file", kFixFilter, true, FileSlot::S3}}};
 
 // Shows the item's value dialog with the kept values; false when aborted. Confirmed values
 // are kept at once, so that a cancelled file dialog afterwards does not lose them.
@@ -152,6 +186,12 @@ void mnuGeoRTADirecttransform_Click() { runItem(kDirectTransformator); }
 void mnuGeoRTADirectGen_Click() { runItem(kDirectGenerator); }
 void mnuGeoRTADirectDifferentiator_Click() { runItem(kDirectDifferentiator); }
 
+void mnuGeoRTADirectTranslator_Click() { runItem(kDirectTranslator); }
+void mnuGeoRTADirectGenGroß_Click() { runItem(kLargeDirectGenerator); }
+void mnuGeoRTADirectGenZweibildGroß_Click() { runItem(kLargeDirectGenerator2); }
+void mnuGeoRTADirectTranslatGroß_Click() { runItem(kLargeDirectTranslator); }
+void mnuGeoRTADirectTranslatZweibildGroß_Click() { runItem(kLargeDirectTranslator2); }
+
 void resetProjectionMenuMemory() { memory = ProjectionMenuMemory{}; }
 
 void registerProjectionMenuHandlers() {
@@ -160,6 +200,11 @@ void registerProjectionMenuHandlers() {
   registerMenuHandler(kDirectTransformator.control, [](int32_t) { mnuGeoRTADirecttransform_Click(); });
   registerMenuHandler(kDirectGenerator.control, [](int32_t) { mnuGeoRTADirectGen_Click(); });
   registerMenuHandler(kDirectDifferentiator.control, [](int32_t) { mnuGeoRTADirectDifferentiator_Click(); });
+  registerMenuHandler(kDirectTranslator.control, [](int32_t) { mnuGeoRTADirectTranslator_Click(); });
+  registerMenuHandler(kLargeDirectGenerator.control, [](int32_t) { mnuGeoRTADirectGenGroß_Click(); });
+  registerMenuHandler(kLargeDirectGenerator2.control, [](int32_t) { mnuGeoRTADirectGenZweibildGroß_Click(); });
+  registerMenuHandler(kLargeDirectTranslator.control, [](int32_t) { mnuGeoRTADirectTranslatGroß_Click(); });
+  registerMenuHandler(kLargeDirectTranslator2.control, [](int32_t) { mnuGeoRTADirectTranslatZweibildGroß_Click(); });
   // The engines' lines for the debugger go into its message line, shown or not.
   RTADebuggerMessage = [](const std::string& text) { QFRTADEB.text2 = text; };
 }

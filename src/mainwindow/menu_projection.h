@@ -15,6 +15,13 @@ void mnuGeoRTADifferentiator_Click();
 void mnuGeoRTADirecttransform_Click();
 void mnuGeoRTADirectGen_Click();
 void mnuGeoRTADirectDifferentiator_Click();
+// The direct translator sends the interpolation mode and takes back the clamped one; the
+// large-image direct generator and translator items ask their files only.
+void mnuGeoRTADirectTranslator_Click();
+void mnuGeoRTADirectGenGroß_Click();
+void mnuGeoRTADirectGenZweibildGroß_Click();
+void mnuGeoRTADirectTranslatGroß_Click();
+void mnuGeoRTADirectTranslatZweibildGroß_Click();
 // The values of the items back to their first-use defaults.
 void resetProjectionMenuMemory();
 

@@ -2,6 +2,8 @@
 
 #include "projection/differentiators.h"
 #include "projection/direct_engines.h"
+#include "projection/direct_translators.h"
+#include "projection/large_direct_generator.h"
 #include "projection/radio_engine.h"
 #include "projection/transformator.h"
 #include "registers/command_table.h"
@@ -15,6 +17,11 @@ void registerCommands() {
   bindCommand("RTA-Directgenerator", &SUBRttDirectGenerator);
   bindCommand("RTA-Differentiator", &SUBRttDifferentiator);
   bindCommand("RTA-Directdifferentiator", &SUBRttDirectDifferentiator);
+  bindCommand("RTA-Directtranslator", &SUBRttDirectTranslator);
+  bindCommand("RTA-DirGenera/Gro\u00df", &SUBRttLargeDirectGenerator);
+  bindCommand("RTA-DirGenera/Zweibild/Gro\u00df", &SUBRttLargeDirectGenerator);
+  bindCommand("RTA-DirTransl/Gro\u00df", &SUBRttLargeDirectTranslator);
+  bindCommand("RTA-DirTransl/Zweibild/Gro\u00df", &SUBRttLargeDirectTranslator);
 }
 
 }  // namespace qlb::projection

@@ -110,6 +110,15 @@ void writePair(FIXMatrix& T, int32_t c, int32_t r, int32_t t, double xl, double 
   p[T.bandStride()] = v2;
 }
 
+// Bands 1 and 2 of rows r - 1, r and r + 1 of a generator, each from column 0 on, so that
+// column c is element c.
+struct RowTriple {
+  const float *band1, *band2, *south1, *south2, *north1, *north2;
+  RowTriple(const FIXMatrix& g, int32_t r)
+      : band1(g.ptr(0, r, 1)), band2(g.ptr(0, r, 2)), south1(g.ptr(0, r - 1, 1)), south2(g.ptr(0, r - 1, 2)),
+        north1(g.ptr(0, r + 1, 1)), north2(g.ptr(0, r + 1, 2)) {}
+};
+
 void endReport(const RttEngineTexts& texts, int32_t t) {
   platform().setProgressValue(0);
   FIXErrCode = 0;
@@ -170,12 +179,9 @@ void SUBRttDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn, do
     const std::string progress = std::string(texts.progressPrefix) + RTAProgName + ", " + kLabels[t];
     const FIXMatrix& g = G;
     for (int32_t r = 2; r <= Y - 1; ++r) {
-      const float* lon = g.ptr(0, r, 1);  // longitude of row r from column 0 on
-      const float* lat = g.ptr(0, r, 2);
-      const float* south1 = g.ptr(0, r - 1, 1);
-      const float* south2 = g.ptr(0, r - 1, 2);
-      const float* north1 = g.ptr(0, r + 1, 1);
-      const float* north2 = g.ptr(0, r + 1, 2);
+      const RowTriple rows(g, r);
+      const float *lon = rows.band1, *lat = rows.band2, *south1 = rows.south1, *south2 = rows.south2,
+                  *north1 = rows.north1, *north2 = rows.north2;
       for (int32_t c = 2; c <= X - 1; ++c) {
         const double cphi = std::cos(static_cast<double>(lat[c]) / 180 * kPi);
         const double A = (static_cast<double>(lon[c - 1]) - lon[c + 1]) / 2 * fx;
@@ -218,12 +224,9 @@ void SUBRttDirectDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t 
     const FIXMatrix& g = G;
     for (int32_t r = 2; r <= Y - 1; ++r) {
       const double cphi = std::cos(from.geoY(r) / 180 * kPi);
-      const float* mx = g.ptr(0, r, 1);
-      const float* my = g.ptr(0, r, 2);
-      const float* south1 = g.ptr(0, r - 1, 1);
-      const float* south2 = g.ptr(0, r - 1, 2);
-      const float* north1 = g.ptr(0, r + 1, 1);
-      const float* north2 = g.ptr(0, r + 1, 2);
+      const RowTriple rows(g, r);
+      const float *mx = rows.band1, *my = rows.band2, *south1 = rows.south1, *south2 = rows.south2,
+                  *north1 = rows.north1, *north2 = rows.north2;
       for (int32_t c = 2; c <= X - 1; ++c) {
         const double xl = fx * (static_cast<double>(mx[c - 1]) - mx[c + 1]) / 2;
         const double xp = fx * (static_cast<double>(south1[c]) - north1[c]) / 2;

@@ -11,14 +11,12 @@
 #include "geometry/resample.h"
 #include "projection/engine_frame.h"
 #include "registers/registers.h"
-#include "rta/processor.h"
 #include "rta/tables.h"
 
 namespace qlb {
 
 namespace {
 
-constexpr uint8_t kEmptyProgram = 37;
 constexpr double kLimit = 1e36;  // the largest magnitude a 32-bit result takes
 
 void limitSteps(double& q) {
@@ -58,13 +56,7 @@ bool scatterRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader& 
     const double gy = from.geoY(y);
     const int32_t sj = half(y);
     for (size_t k = 0; k < columns.size(); ++k) {
-      RTASymbols[RTAAdrX].Value = geoColumns[k];
-      RTASymbols[RTAAdrY].Value = gy;
-      RTAProcessor();
-      if (rttAborted()) {
-        platform().setStatusText(abortText);
-        return false;
-      }
+      if (!RttRunAt(geoColumns[k], gy, abortText)) return false;
       const double c = to.imgX(RTASymbols[RTAAdrX2].Value);
       const double r = to.imgY(RTASymbols[RTAAdrY2].Value);
       if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
@@ -95,13 +87,7 @@ bool generatorRows(FIXMatrix& T, const FIXHeader& generatorHdr) {
     float* by = T.ptr(1, j, 2);
     const double gy = grid.geoY(j);
     for (int32_t i = 1; i <= X; ++i) {
-      RTASymbols[RTAAdrX].Value = grid.geoX(i);
-      RTASymbols[RTAAdrY].Value = gy;
-      RTAProcessor();
-      if (rttAborted()) {
-        platform().setStatusText(texts.processAbort);
-        return false;
-      }
+      if (!RttRunAt(grid.geoX(i), gy, texts.processAbort)) return false;
       bx[i - 1] = static_cast<float>(std::clamp(RTASymbols[RTAAdrX2].Value, -kLimit, kLimit));
       by[i - 1] = static_cast<float>(std::clamp(RTASymbols[RTAAdrY2].Value, -kLimit, kLimit));
     }
@@ -133,19 +119,13 @@ void SUBRttDirectTransformator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t t
   limitSteps(q);
   const RttEngineTexts& texts = rttTexts(RttEngine::DirectTransformator);
   qlbTrap([&] {
-    const std::string text = RttReadProgram(program);
-    FIXErrCode = 0;
     platform().setAuxText("OPEN");
+    std::string text;
     FIXHeader frame;
-    if (!RttTargetFrame(texts, frame)) return;
+    if (!RttProgramAndFrame(program, texts, text, frame)) return;
     const FIXHeader source = RMHdr[sn];
     FIXHeader target = source;
     SUBGeoTargetTakeGeometry(frame, target);
-    if (text.empty()) {
-      FIXErrCode = kEmptyProgram;
-      platform().setStatusText(texts.emptyText);
-      return;
-    }
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, source, target, texts)) return;
     platform().setAuxText("INIT PASS");
@@ -163,12 +143,11 @@ void SUBRttDirectGenerator(FIXMatrix&, int32_t sn, FIXMatrix& T, int32_t tn, dou
   limitSteps(q);
   const RttEngineTexts& texts = rttTexts(RttEngine::DirectGenerator);
   qlbTrap([&] {
-    const std::string text = RttReadProgram(program);
-    FIXErrCode = 0;
     platform().setAuxText("OPEN");
     platform().setAuxText("INIT");
+    std::string text;
     FIXHeader frame;
-    if (!RttTargetFrame(texts, frame)) return;
+    if (!RttProgramAndFrame(program, texts, text, frame)) return;
     const FIXHeader source = RMHdr[sn];
     FIXHeader generator = source;
     generator.ImgXXXX = RttDirectGeneratorSize(source.ImgXXXX, q);
@@ -178,11 +157,6 @@ void SUBRttDirectGenerator(FIXMatrix&, int32_t sn, FIXMatrix& T, int32_t tn, dou
     generator.RadMode = "XY";
     generator.RadBLev = Fixed4::fromInt(180);
     generator.RadWLev = Fixed4::fromInt(-180);
-    if (text.empty()) {
-      FIXErrCode = kEmptyProgram;
-      platform().setStatusText(texts.emptyText);
-      return;
-    }
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, source, frame, texts)) return;
     platform().setAuxText("INIT PASS");

@@ -17,6 +17,7 @@
 #include "projection/units.h"
 #include "registers/registers.h"
 #include "rta/earth.h"
+#include "rta/processor.h"
 #include "rta/tables.h"
 
 namespace qlb {
@@ -26,6 +27,7 @@ std::function<void(const std::string&)> RTADebuggerMessage;
 namespace {
 
 constexpr const char* kAssemblerError = "RT: Assembler error";
+constexpr uint8_t kEmptyProgram = 37;
 constexpr const char* kDummyAssemblerError = "RT: Assembler error during dummy pass to earth dimension detection";
 constexpr const char* kSecondaryRuns = "Assembler program runs in secondary operands target geometry ...";
 
@@ -230,6 +232,25 @@ bool SUBRttSetup(RTAEngineLock& lock, const std::string& text, const FIXHeader& 
     FIXErrCode = 0;
   }
   return true;
+}
+
+bool RttProgramAndFrame(const std::string& path, const RttEngineTexts& texts, std::string& text, FIXHeader& frame) {
+  text = RttReadProgram(path);
+  FIXErrCode = 0;
+  if (!RttTargetFrame(texts, frame)) return false;
+  if (!text.empty()) return true;
+  FIXErrCode = kEmptyProgram;
+  platform().setStatusText(texts.emptyText);
+  return false;
+}
+
+bool RttRunAt(double x, double y, const char* abortText) {
+  RTASymbols[RTAAdrX].Value = x;
+  RTASymbols[RTAAdrY].Value = y;
+  RTAProcessor();
+  if (!rttAborted()) return true;
+  platform().setStatusText(abortText);
+  return false;
 }
 
 bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame) {

@@ -77,6 +77,15 @@ std::string RttReadProgram(const std::string& path);
 bool SUBRttSetup(RTAEngineLock& lock, const std::string& text, const FIXHeader& source,
                  const FIXHeader& target, const RttEngineTexts& texts);
 
+// The start of the engines that run a program over a target frame: the program text, then
+// the frame by OptGeoTarMod, then the empty-program test (code 37 and the engine's text).
+// False when the engine ends here (the code as RttTargetFrame leaves it, or 37).
+bool RttProgramAndFrame(const std::string& path, const RttEngineTexts& texts, std::string& text, FIXHeader& frame);
+
+// One run of the program for the position (x, y) (x', y' stay in the symbol table). False
+// when the run ended the command (code 90 or 91): the status field then shows abortText.
+bool RttRunAt(double x, double y, const char* abortText);
+
 // The target geometry by OptGeoTarMod into frame. False when the engine ends here: code 0
 // when the user declined the interim secondary operand, else the header reader's code.
 bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame);

@@ -11,14 +11,11 @@
 #include "geometry/resample.h"
 #include "projection/engine_frame.h"
 #include "registers/registers.h"
-#include "rta/processor.h"
 #include "rta/tables.h"
 
 namespace qlb {
 
 namespace {
-
-constexpr uint8_t kEmptyProgram = 37;
 
 // The rows of the target: runs the program for every pixel and fills it from the source.
 // False when the user aborted (the text is written, the code stays).
@@ -40,13 +37,7 @@ bool transformRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader
   for (int32_t j = T.lbound(2); j <= T.ubound(2); ++j) {
     const double gy = to.swy + to.py * (j - 1);
     for (int32_t i = T.lbound(1); i <= T.ubound(1); ++i) {
-      RTASymbols[RTAAdrX].Value = to.swx + to.px * (i - 1);
-      RTASymbols[RTAAdrY].Value = gy;
-      RTAProcessor();
-      if (rttAborted()) {
-        platform().setStatusText(abortText);
-        return false;
-      }
+      if (!RttRunAt(to.geoX(i), gy, abortText)) return false;
       const double sx = (RTASymbols[RTAAdrX2].Value - from.swx) / from.px + 1;
       const double sy = (RTASymbols[RTAAdrY2].Value - from.swy) / from.py + 1;
       if (!(sx >= sx0 && sx <= sx1 && sy >= sy0 && sy <= sy1)) continue;
@@ -70,17 +61,11 @@ void SUBRttTransformator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int
   mode = std::clamp(mode, 1, 4);
   const RttEngineTexts& texts = rttTexts(RttEngine::Transformator);
   qlbTrap([&] {
-    const std::string text = RttReadProgram(program);
-    FIXErrCode = 0;
+    std::string text;
     FIXHeader frame;
-    if (!RttTargetFrame(texts, frame)) return;
+    if (!RttProgramAndFrame(program, texts, text, frame)) return;
     FIXHeader target = RMHdr[sn];
     SUBGeoTargetTakeGeometry(frame, target);
-    if (text.empty()) {
-      FIXErrCode = kEmptyProgram;
-      platform().setStatusText(texts.emptyText);
-      return;
-    }
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, RMHdr[sn], target, texts)) return;
     if (!RttStoreTarget(texts, target, T, tn)) return;

@@ -5,6 +5,8 @@
 #include "mainwindow/menu_projection.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/globals.h"
 #include "mainwindow/menu_common.h"
@@ -120,7 +122,9 @@ TEST_F(ProjectionMenu, ValueItemsAskAndSend) {
     ASSERT_EQ(ui.valueDialogs.size(), 1u);
     const ValueDialogRequest& d = ui.valueDialogs[0];
     EXPECT_EQ(d.title, item.caption);
-    if (!item.text.empty()) EXPECT_EQ(d.text, item.text);
+    if (!item.text.empty()) {
+      EXPECT_EQ(d.text, item.text);
+    }
     EXPECT_EQ(d.caption[0], item.label1);
     EXPECT_EQ(d.minimum[0], item.min1);
     EXPECT_EQ(d.maximum[0], item.max1);
@@ -198,6 +202,67 @@ TEST_F(ProjectionMenu, DirectDifferentiatorRunsThroughTheEngine) {
   EXPECT_NEAR(RM00(1, 1, 1), 190.868, 0.001);  // every pixel lands on (1, 1)
   clickItem("mnuGeoRTADirectDifferentiator");
   EXPECT_EQ(ui.valueDialogs.back().value[0], 6);
+}
+
+// The direct translator and the large-image direct items: the files in order, with their
+// titles, and where each goes (T1, T2 or the text cells of CmdPar).
+TEST_F(ProjectionMenu, DirectFileItemsSendTheirFiles) {
+  const struct {
+    const char* control;
+    std::vector<std::pair<std::string, bool>> dialogs;  // title, save dialog
+    const char* expected;
+  } items[] = {
+      {"mnuGeoRTADirectTranslator", {}, "RTA-Directtranslator|TER|2,0,0,0|0,0|||"},
+      {"mnuGeoRTADirectGenGro\u00df",
+       {{"RT assembler program", false}, {"Source (Earth) geometry image file", false},
+        {"[Empty] target (map) geometry image file", false}, {"Generator file", true}},
+       "RTA-DirGenera/Gro\u00df|NIL|0,0,0,0|0,0|/f1|/f2|"},
+      {"mnuGeoRTADirectGenZweibildGro\u00df",
+       {{"RT assembler program", false}, {"Source (Earth) geometry image file", false},
+        {"[Empty] target (map) geometry image file", false}, {"Generator image file X", true},
+        {"Generator image file Y", true}},
+       "RTA-DirGenera/Zweibild/Gro\u00df|NIL|0,0,0,0|0,0|/f1|/f2|"},
+      {"mnuGeoRTADirectTranslatGro\u00df",
+       {{"Source (Earth) image file", false}, {"[Empty] target (map) geometry image file", false},
+        {"Generator image", false}, {"Target (map) image file", true}},
+       "RTA-DirTransl/Gro\u00df|NIL|2,0,0,0|0,0|/f1|/f2|"},
+      {"mnuGeoRTADirectTranslatZweibildGro\u00df",
+       {{"Source (Earth) image file", false}, {"[Empty] target (map) geometry image file", false},
+        {"Generator image file X", false}, {"Generator image file Y", false}, {"Target (map) image file", true}},
+       "RTA-DirTransl/Zweibild/Gro\u00df|NIL|2,0,0,0|0,0|/f1|/f2|"},
+  };
+  // The text cells each item leaves: S1, S2, S3 are files 3, 4 and 5.
+  const std::vector<std::string> cells[] = {
+      {"", "", ""}, {"/f3", "/f4", ""}, {"/f3", "/f4", "/f5"}, {"/f3", "/f4", ""}, {"/f3", "/f4", "/f5"}};
+  OptGeoIntMod = 2;
+  size_t k = 0;
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.control);
+    sent.clear();
+    requests.clear();
+    ui.fileDialogs.clear();
+    CmdParT1 = CmdParT2 = CmdParT3 = "left over";
+    for (size_t f = 1; f <= item.dialogs.size(); ++f) ui.fileAnswers.push_back(ScriptedPlatform::file("/f" + std::to_string(f)));
+    clickItem(item.control);
+    ASSERT_EQ(ui.fileDialogs.size(), item.dialogs.size());
+    for (size_t f = 0; f < item.dialogs.size(); ++f) {
+      EXPECT_EQ(ui.fileDialogs[f].title, item.dialogs[f].first);
+      EXPECT_EQ(ui.fileDialogs[f].save, item.dialogs[f].second);
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(item.expected, 0), 0u) << sent[0];
+    if (!item.dialogs.empty()) {
+      EXPECT_EQ(CmdParT1, cells[k][0]);
+      EXPECT_EQ(CmdParT2, cells[k][1]);
+      EXPECT_EQ(CmdParT3, cells[k][2]);
+    }
+    ++k;
+  }
+  // A cancelled file dialog sends nothing.
+  sent.clear();
+  ui.fileAnswers = {ScriptedPlatform::file("/f1"), FileDialogResult{}};
+  clickItem("mnuGeoRTADirectTranslatGro\u00df");
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(ProjectionMenu, EnginesWriteTheDebuggersMessageLine) {

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "engine_fixture.h"
+#include "fix/image_io.h"
 
 namespace qlb::test {
 namespace {
@@ -143,6 +145,45 @@ TEST_F(ProjOracle, DirectGeneratorEqualsProj) {
       }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// The large-image direct generator's file of a forward Mercator program: proj's coordinates
+// at every pixel centre.
+TEST_F(ProjOracle, LargeDirectGeneratorEqualsProj) {
+  constexpr int32_t X = 181, Y = 81;
+  degreeGrid(X, Y, -180, -80, 2);
+  RMHdr[0].ImgDTyp = "BYTE";
+  FIXMatWrite(RMHdr[0], RM00, dir.file("deg.fix"));
+  metreTarget(100, 100, -2e7, -2e7, 4e5);
+  FIXMatrix frame;
+  frame.redimImage(100, 100, 1);
+  FIXMatWrite(RMHdr[8], frame, dir.file("merc.fix"));
+  ASSERT_EQ(FIXErrCode, 0);
+  ui.onPoll = [](int) { TimerTicks += 1; };
+  CommandRequest r{"RTA-DirGenera/Gro\u00df", "NIL", 0, 0, 0, 0, 0, 0, dataFile("mercator_forward.rta"), dir.file("deg.fix")};
+  CmdParT1 = dir.file("merc.fix");
+  CmdParT2 = dir.file("gen.fix");
+  CmdParT3 = "";
+  squeeze(r);
+  TimerTicks = 0;
+  ASSERT_EQ(FIXErrCode, 0);
+  FIXHeader h;
+  FIXMatrix gen;
+  FIXMatRead(h, gen, dir.file("gen.fix"));
+  ASSERT_EQ(FIXErrCode, 0);
+  std::vector<LonLat> points;
+  for (int32_t j = 1; j <= Y; ++j)
+    for (int32_t i = 1; i <= X; ++i) points.push_back({-180.0 + 2 * (i - 1), -80.0 + 2 * (j - 1)});
+  const auto theirs = runProj("-f %.12f +proj=merc" + kSphere, points);
+  ASSERT_EQ(theirs.size(), points.size());
+  int wrong = 0;
+  for (int32_t j = 1; j <= Y; ++j)
+    for (int32_t i = 1; i <= X; ++i) {
+      const auto& t = theirs[static_cast<size_t>(j - 1) * X + (i - 1)];
+      if ((!floatClose(gen(i, j, 1), t[0]) || !floatClose(gen(i, j, 2), t[1])) && ++wrong <= 3)
+        ADD_FAILURE() << i << "," << j << ": " << gen(i, j, 1) << " " << gen(i, j, 2) << " != " << t[0] << " " << t[1];
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Compares band 1 and 2 of RM00 at the given target pixels with two of proj's factors.

@@ -1,0 +1,232 @@
+#include "projection/direct_translators.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "fix/bytematrix.h"
+#include "fix/rows.h"
+#include "geometry/kernels.h"
+#include "geometry/resample.h"
+#include "huge/frame.h"
+#include "projection/engine_frame.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+namespace {
+
+using huge::HugeRun;
+
+constexpr uint8_t kTooFewBands = 54;
+constexpr uint8_t kOtherWidth = 67;
+constexpr uint8_t kOtherHeight = 68;
+
+int32_t half(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+void tooFewBandsBox(const char* text) {
+  MessageRequest box;
+  box.text = text;
+  platform().messageBox(box);
+  FIXErrCode = kTooFewBands;
+}
+
+// The row F hands the poll for a generator row: the source row it lies on, or the generator
+// row where that is no whole number an int holds.
+int32_t pollRow(double sy, int32_t j) {
+  return std::isfinite(sy) && std::fabs(sy) < 2e9 ? half(sy) : j;
+}
+
+// F's generator rows. False when the user aborted.
+bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIXHeader& generatorHdr, FIXMatrix& T,
+                   const FIXHeader& targetHdr, int32_t mode) {
+  const RttEngineTexts& texts = rttTexts(RttEngine::DirectTranslator);
+  const FIXHeader& sourceHdr = RMHdr[sn];
+  const RttGeoAxes gen(generatorHdr), from(sourceHdr), to(targetHdr);
+  const double xs = sourceHdr.ImgXXXX, ys = sourceHdr.ImgYYYY, xt = targetHdr.ImgXXXX, yt = targetHdr.ImgYYYY;
+  const int32_t xg = std::min(generatorHdr.ImgXXXX, G.ubound(1)), yg = std::min(generatorHdr.ImgYYYY, G.ubound(2));
+  const int32_t bands = std::min(S.ubound(3), T.ubound(3));
+  const size_t sBand = S.bandStride(), tBand = T.bandStride();
+  const std::string progress = std::string(texts.progressPrefix) + (mode == 1 ? "next neighbour" : "bilinear or cubic");
+  // The source column of every generator column, taken once.
+  std::vector<double> columns(static_cast<size_t>(std::max(xg, 0)) + 1);
+  for (int32_t i = 1; i <= xg; ++i) columns[i] = from.imgX(gen.geoX(i));
+  BandValues values;
+  values.redim(bands);
+  int32_t kernelMode = mode;
+  int32_t polled = 0;
+  for (int32_t j = 1; j <= yg; ++j) {
+    const double sy = from.imgY(gen.geoY(j));
+    const float* gx = G.ptr(0, j, 1);
+    const float* gy = G.ptr(0, j, 2);
+    if (sy >= 1 && sy <= ys) {
+      const int32_t sj = half(sy);
+      for (int32_t i = 1; i <= xg; ++i) {
+        const double sx = columns[i];
+        if (!(sx >= 1 && sx <= xs)) continue;
+        if (gx[i] == kEmptyPixel || gy[i] == kEmptyPixel) continue;
+        const double c = to.imgX(gx[i]), r = to.imgY(gy[i]);
+        if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
+        float* t = T.ptr(half(c), half(r), 1);
+        if (mode == 1) {
+          const float* p = S.ptr(half(sx), sj, 1);
+          if (*p == kEmptyPixel) continue;
+          for (int32_t b = 0; b < bands; ++b) t[b * tBand] = p[b * sBand];
+        } else {
+          SUBGeoLagrangePixel(S, sn, values, 0, sx, sy, kernelMode);
+          if (values(1) == kEmptyPixel) continue;
+          for (int32_t b = 0; b < bands; ++b) t[b * tBand] = values(b + 1);
+        }
+      }
+    }
+    if (RttProgressRows(polled, pollRow(sy, j), progress) == -1) return false;
+  }
+  return true;
+}
+
+// ---- FX ---------------------------------------------------------------------------------
+
+constexpr int32_t kSourceSlot = 1, kGeometrySlot = 2, kGeneratorSlot = 3, kGeneratorYSlot = 4;
+constexpr int32_t kTargetSlot = 5;  // of GEOHdr
+
+void statusWithCode(const std::string& text) { platform().setStatusText(text + std::to_string(FIXErrCode)); }
+
+bool readHeader(int32_t slot, const std::string& file, const char* failure) {
+  FIXHdrRead(LIHdr[slot], file);
+  if (FIXErrCode == 0) return true;
+  statusWithCode(failure);
+  return false;
+}
+
+// A generator file must cover the source pixel by pixel.
+bool sameSize(const FIXHeader& generator, const FIXHeader& source) {
+  if (generator.ImgXXXX != source.ImgXXXX) FIXErrCode = kOtherWidth;
+  else if (generator.ImgYYYY != source.ImgYYYY) FIXErrCode = kOtherHeight;
+  else return true;
+  platform().setStatusText(std::string(rttTexts(RttEngine::LargeDirectTranslator).reportName) + ": " +
+                           FIXDescErrorText(FIXErrCode) + ". Abort. Error code: " + std::to_string(FIXErrCode));
+  return false;
+}
+
+// A grey value as a byte of the target; beyond 0 .. 255 the conversion fails.
+uint8_t toByte(float v) {
+  const double r = std::nearbyint(static_cast<double>(v));
+  if (!(r >= 0 && r <= 255)) raiseFailure(rt::Overflow, "Overflow");
+  return static_cast<uint8_t>(r);
+}
+
+// The TRANSLATION PASS. False when it ended (the text is written, the code set).
+bool scatterFileRows(HugeRun& run, bool twoFiles, FIXByteMatrix& target, const FIXHeader& targetHdr) {
+  const FIXHeader& source = LIHdr[kSourceSlot];
+  const RttGeoAxes to(targetHdr);
+  const int32_t X = source.ImgXXXX, Y = source.ImgYYYY, bands = source.ImgNofB;
+  const double c0 = -15, c1 = targetHdr.ImgXXXX + 16.0, r0 = -15, r1 = targetHdr.ImgYYYY + 16.0;
+  const size_t band = target.bandStride();
+  FIXLine& sourceRow = LIRowBuf[1];
+  FIXLine& xRow = LIRowBuf[2];
+  FIXLine& yRow = LIRowBuf[3];
+  const char* progress = rttTexts(RttEngine::LargeDirectTranslator).progressPrefix;
+  platform().setProgressRange(0, static_cast<float>(Y) / 20);
+  for (int32_t L = 1; L <= Y; ++L) {
+    int32_t row = L;
+    int16_t file = run.file(kSourceSlot);
+    FIXLinRead(LIHdr[kSourceSlot], sourceRow, file, row);
+    if (FIXErrCode != 0) return statusWithCode("Source image read error. Abort. error code: "), false;
+    file = run.file(kGeneratorSlot);
+    FIXLinRead(LIHdr[kGeneratorSlot], xRow, file, row);
+    if (FIXErrCode != 0) return statusWithCode("Generator image read error. Abort. Error code: "), false;
+    if (twoFiles) {
+      file = run.file(kGeneratorYSlot);
+      FIXLinRead(LIHdr[kGeneratorYSlot], yRow, file, row);
+      if (FIXErrCode != 0) return statusWithCode("2nd generator image read error. Abort. Error code: "), false;
+    }
+    const float* xs = xRow.ptr(0, 1);
+    const float* ys = twoFiles ? yRow.ptr(0, 1) : xRow.ptr(0, 2);
+    for (int32_t n = 1; n <= X; ++n) {
+      if (xs[n] == kEmptyPixel || ys[n] == kEmptyPixel) continue;
+      const double c = to.imgX(xs[n]), r = to.imgY(ys[n]);
+      if (!(c >= c0 && c <= c1 && r >= r0 && r <= r1)) continue;
+      uint8_t* t = target.ptr(half(c), half(r), 1);
+      for (int32_t b = 1; b <= bands; ++b) t[(b - 1) * band] = toByte(sourceRow(n, b));
+    }
+    if (DIPProgress(L, progress) == -1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SUBRttDirectTranslator(FIXMatrix& S, int32_t sn, FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn,
+                            int32_t& mode) {
+  mode = std::clamp(mode, 1, 4);
+  const RttEngineTexts& texts = rttTexts(RttEngine::DirectTranslator);
+  qlbTrap([&] {
+    if (!G.hasDims() || G.ubound(3) < 2) {
+      tooFewBandsBox("Projection engine/direct translator: Generator image has less than 2 bands. Abort.");
+      return;
+    }
+    FIXHeader frame;
+    if (!RttTargetFrame(texts, frame)) return;
+    FIXHeader target = RMHdr[sn];
+    SUBGeoTargetTakeGeometry(frame, target);
+    const FIXHeader generator = RMHdr[gn];
+    if (!RttStoreTarget(texts, target, T, tn)) return;
+    RMFile[tn] = "<Translatorbild>";
+    platform().setProgressRange(0, static_cast<float>(RMHdr[sn].ImgYYYY) / 20);
+    if (!translateRows(S, sn, G, generator, T, target, mode)) return;
+    platform().setProgressValue(0);
+    platform().setStatusText(std::string(texts.reportName) + ": Finished.");
+  });
+}
+
+void SUBRttLargeDirectTranslator(std::string& source, std::string& targetGeometry, std::string& generator,
+                                 std::string& target, int32_t&, double&, std::string& generatorY) {
+  const RttEngineTexts& texts = rttTexts(RttEngine::LargeDirectTranslator);
+  const bool twoFiles = !generatorY.empty();
+  FIXByteMatrix matrix;
+  qlbTrap([&] {
+    FIXErrCode = 0;
+    platform().setAuxText("OPEN");
+    if (!readHeader(kSourceSlot, source, "Source image read error. Abort. error code: ")) return;
+    if (!readHeader(kGeometrySlot, targetGeometry, "Target geometry image read error. Abort. Error code: ")) return;
+    if (!readHeader(kGeneratorSlot, generator, "Generator image read error. Abort. Error code: ")) return;
+    if (twoFiles && !readHeader(kGeneratorYSlot, generatorY, "2nd generator image read error. Abort. Error code: "))
+      return;
+    if (!twoFiles && LIHdr[kGeneratorSlot].ImgNofB < 2) {
+      tooFewBandsBox("Projection engine/large-image direct translator: Generator image has less than 2 bands. Abort.");
+      return;
+    }
+    if (!sameSize(LIHdr[kGeneratorSlot], LIHdr[kSourceSlot])) return;
+    if (twoFiles && !sameSize(LIHdr[kGeneratorYSlot], LIHdr[kSourceSlot])) return;
+    FIXHeader& targetHdr = GEOHdr[kTargetSlot];
+    targetHdr = LIHdr[kSourceSlot];
+    SUBGeoTargetTakeGeometry(LIHdr[kGeometrySlot], targetHdr);
+
+    platform().setAuxText("INIT PASS");
+    const std::vector<uint8_t> zeros(static_cast<size_t>(std::max(targetHdr.ImgNofB, 1)), 0);
+    FIXBytClear(targetHdr, matrix, zeros, FixUi::StatusAndProgress);
+    if (FIXErrCode != 0) return statusWithCode("Target image initialization error, error code ");
+    HugeRun run;  // the inputs are read only and closed untouched on every way out
+    if (!run.open(kSourceSlot, source)) return statusWithCode("Source image mount error. Error code: ");
+    if (!run.open(kGeneratorSlot, generator)) return statusWithCode("Generator image mount error. Error code: ");
+    if (twoFiles && !run.open(kGeneratorYSlot, generatorY))
+      return statusWithCode("2nd generator image mount error. Error code: ");
+
+    platform().setAuxText("TRANSLATION PASS");
+    if (!scatterFileRows(run, twoFiles, matrix, targetHdr)) return;
+
+    platform().setAuxText("WRITE PASS");
+    FIXBytWrite(targetHdr, matrix, target, FixUi::StatusAndProgress);
+    if (FIXErrCode != 0) return statusWithCode("Target image write error. Abort. Error code: ");
+    platform().setProgressValue(0);
+    platform().setAuxText("");
+    run.quitAll();
+    platform().setStatusText(std::string(texts.reportName) + ": Finished.");
+  });
+  matrix.erase();
+  for (int32_t b = 1; b <= 3; ++b) LIRowBuf[b].erase();
+}
+
+}  // namespace qlb
