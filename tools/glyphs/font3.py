@@ -10,7 +10,7 @@ column left every two rows, alternating "37####+" and "+####73". Digits stand in
 
 import math
 
-from glyphgen import Font, band, given, inter, main, rect, ring, rows, stroke, union
+from glyphgen import Font, band, given, inter, keep_cols, main, rect, ring, rows, stroke, union
 
 font = Font(3, "Medium")
 
@@ -123,10 +123,7 @@ one = given(font.glyph("1", 24, rows(11, 50)), """
 
 def zero_row(r, cols=None):
     """Row r of "0" (only the columns in cols, the others blank)."""
-    text = zero.text(r)
-    if cols is None:
-        return text
-    return "".join(ch if k + 1 in cols else " " for k, ch in enumerate(text))
+    return zero.text(r) if cols is None else keep_cols(zero.text(r), cols)
 
 
 LEFT = set(range(1, 16))

@@ -8,13 +8,9 @@ from row 42). Digits stand in rows 11..50 (y 10..50) and overshoot to rows 10 an
     python3 tools/glyphs/font5.py [preview.png]
 """
 
-from glyphgen import Font, ellipse, given, grey, main, polygon, rect, stroke, union
+from glyphgen import Font, given, keep_cols, main, merge, polygon, rect, rows, stroke, union
 
 font = Font(5, "Zelvor-Grotesk")
-
-
-def rows(a, b):
-    return list(range(a, b + 1))
 
 
 # ---- the two digits drawn in full -----------------------------------------------------
@@ -114,20 +110,12 @@ HALF = 15  # columns 1..15 are the left half of a 30 px digit, 16..30 the right
 
 def part(src, side):
     """Row src of the "0", only its left ("L"), right ("R") or both ("LR") halves."""
-    text = zero.text(src)
-    left = text[:HALF] if "L" in side else " " * HALF
-    right = text[HALF:] if "R" in side else " " * HALF
-    return left + right
-
-
-def merge(*texts):
-    """Rows laid over each other: each pixel the darkest of them (the first on a tie)."""
-    out = list(texts[0])
-    for t in texts[1:]:
-        for k, ch in enumerate(t):
-            if grey(ch) > grey(out[k]):
-                out[k] = ch
-    return "".join(out)
+    keep = set()
+    if "L" in side:
+        keep |= set(range(1, HALF + 1))
+    if "R" in side:
+        keep |= set(range(HALF + 1, 2 * HALF + 1))
+    return keep_cols(zero.text(src), keep)
 
 
 def put_rows(g, first, texts):

@@ -279,6 +279,21 @@ def write_png(path, rows):
         f.write(chunk(b"IEND", b""))
 
 
+def merge(*texts):
+    """Rows laid over each other: each pixel the darkest of them (the first on a tie)."""
+    out = list(texts[0])
+    for t in texts[1:]:
+        for k, ch in enumerate(t):
+            if grey(ch) > grey(out[k]):
+                out[k] = ch
+    return "".join(out)
+
+
+def keep_cols(text, cols):
+    """The row with only the columns in cols (1-based) kept, the others blank."""
+    return "".join(ch if k + 1 in cols else " " for k, ch in enumerate(text))
+
+
 def rows(a, b):
     """Rows a..b."""
     return list(range(a, b + 1))
