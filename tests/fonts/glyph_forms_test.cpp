@@ -15,8 +15,9 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Fonts whose glyphs are drawn (the others still hold stand-in boxes).
-constexpr int kDrawnFonts[] = {1, 2, 3, 4, 5, 8};
+// Fonts whose glyphs are drawn and checked by their own forms (Litho is Antiqua but for 28
+// cells).
+constexpr int kDrawnFonts[] = {1, 2, 3, 4, 5, 6, 8};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -81,6 +82,18 @@ constexpr Edit kEdits[] = {
     {"the bar of \"8\"", 4, 56, 30, 15, '7', "full 56 28-33"},
     {"the stem of \"7\"", 4, 55, 30, 14, '2', "same 55 19-48 55 21-50"},
     {"the base of \"6\"", 4, 54, 47, 6, '#', "same 53 42-50 54 42-50"},
+    {"\"(\" upside down", 6, 40, 15, 7, '2', "flip 40 40 61"},
+    {"\":\" as \".\" one column left", 6, 58, 45, 3, '2', "same 46 42-51 58 42-51 -1"},
+    {"the bottom of \"0\" like its top", 6, 48, 46, 5, '8', "flip 48 48 61"},
+    {"the lower arc of \"3\" as the upper arc of \"2\"", 6, 51, 41, 4, '8', "flip 50 51 61 39-51@1-15"},
+    {"the ball \"9\" shares with \"3\"", 6, 57, 41, 4, '8', "same 51 39-44,48,50,51 57"},
+    {"the top of \"6\" as \"2\" mirrored", 6, 54, 13, 25, '8', "mirror 50 54 10-22"},
+    {"the rows of \"/\" two by two", 6, 47, 30, 12, '7', "shifted 47 11-49 2 -1"},
+    {"the blank 31st pixel of \"*\"", 6, 42, 30, 31, '2', "span 42 21-40 5-26"},
+    {"the waist of \"8\"", 6, 56, 30, 10, '2', "span 56 30 11-20"},
+    {"the foot of \"7\"", 6, 55, 47, 14, '2', "span 55 44-50 6-13"},
+    {"\"4\" open at the top", 6, 52, 25, 22, '2', "down 52 22 10-32 0"},
+    {"a quarter turn of \"+\"", 6, 43, 21, 12, '2', "turn 43 1 61 31"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {
@@ -120,6 +133,8 @@ TEST(GlyphForms, RulesOnAHandMadeSheet) {
   EXPECT_FALSE(run("mirror 40 41 50").empty());
   EXPECT_TRUE(run("mirror 40 41 50 50:4:3").empty());  // "2" -> "+" is three steps darker
   EXPECT_TRUE(run("span 42 50 3-5").empty());
+  EXPECT_TRUE(run("span 42 50@1-4 3-4").empty());  // only the ink within columns 1-4
+  EXPECT_FALSE(run("span 42 50@1-4 3-5").empty());
   EXPECT_TRUE(run("ink 42 50 3 2#+").empty());
   EXPECT_TRUE(run("ink 42 50 3 2#5").empty());  // "+" and "5" are one grey
   EXPECT_FALSE(run("ink 42 50 4 #+").empty());  // ink left of the text
@@ -136,6 +151,15 @@ TEST(GlyphForms, RulesOnAHandMadeSheet) {
   EXPECT_FALSE(run("mirror 40 43 50 @6").empty());
   EXPECT_FALSE(run("mirror 40 43 50").empty());      // widths differ
   EXPECT_FALSE(run("frobnicate 40").empty());
+
+  // rows upside down: row r of the second code is row sum - r of the first
+  cells[{44, 10}] = "#  ";
+  cells[{44, 11}] = " # ";
+  cells[{44, 12}] = "#  ";
+  EXPECT_TRUE(run("flip 44 44 22 10-12").empty());
+  EXPECT_FALSE(run("flip 44 44 21 10-11").empty());   // row 10 against row 11
+  EXPECT_TRUE(run("flip 44 44 21 10-11@3").empty());  // column 3 is blank in both
+  EXPECT_TRUE(run("flip 44 44 21 10 10:1:8 10:2:-8").empty());
 
   // marks and frames read the characters that carry no ink
   for (int32_t r = 10; r <= 14; ++r) cells[{43, r}] = r == 10 || r == 14 ? ",,,,," : ",   ,";

@@ -1,11 +1,11 @@
 #pragma once
 // Form checks of a raster font's glyph sheet, written as data per font
 // (data/raf/fontN_forms.txt): relations between glyphs (mirror images, shared and shifted
-// rows, symmetry under turns) and measures (full stems, stroke thickness as the sum of the
-// greys along a row or a column / 255, thinned stroke ends). Pixels are compared by grey
-// step (0 for no ink, 8 for full ink; "+" and "5" alike, "." and " " alike), so a check
-// judges the drawing, not the characters that mark blank margins; only the rules "marks" and
-// "frame" read those characters, where a font's design fixes them.
+// rows, rows upside down, symmetry under turns) and measures (full stems, stroke thickness
+// as the sum of the greys along a row or a column / 255, thinned stroke ends). Pixels are
+// compared by grey step (0 for no ink, 8 for full ink; "+" and "5" alike, "." and " "
+// alike), so a check judges the drawing, not the characters that mark blank margins; only
+// the rules "marks" and "frame" read those characters, where a font's design fixes them.
 //
 // The checks run on a copy of the sheet, so a test can change one pixel and see a check
 // fail. Each failing rule gives one text naming the rule's line and the first pixel off.
@@ -66,6 +66,7 @@ class FormChecker {
       if (kind == "mirror") mirror(ss);
       else if (kind == "same") same(ss);
       else if (kind == "turn") turn(ss);
+      else if (kind == "flip") flip(ss);
       else if (kind == "turnunion") turnUnion(ss);
       else if (kind == "shifted") shifted(ss);
       else if (kind == "full") full(ss);
@@ -165,6 +166,27 @@ class FormChecker {
       }
   }
 
+  // flip A B sum rows[@cols] [r:c:d ...]: row r of B is row sum - r of A (A upside down),
+  // compared in B's columns cols, or all; exceptions at B's (row, column).
+  void flip(std::stringstream& ss) {
+    int32_t a = 0, b = 0, sum = 0;
+    ss >> a >> b >> sum;
+    std::string rowsText;
+    ss >> rowsText;
+    const size_t atSign = rowsText.find('@');
+    const std::set<int32_t> rows = parseRowSet(rowsText.substr(0, atSign));
+    const Deltas d = deltas(ss);
+    std::set<int32_t> cols;
+    if (atSign != std::string::npos) cols = parseRowSet(rowsText.substr(atSign + 1));
+    if (cols.empty())
+      for (int32_t c = 1; c <= std::max(glyphAdvance(cells_, a), glyphAdvance(cells_, b)) + 1; ++c) cols.insert(c);
+    for (int32_t r : rows)
+      for (int32_t c : cols) {
+        const int want = at(a, sum - r, c) + delta(d, r, c);
+        if (at(b, r, c) != want) off(b, r, c, want, at(b, r, c));
+      }
+  }
+
   // Where pixel (r, c) goes under a quarter turn (clockwise on the page) or a half turn
   // about a centre given in doubled coordinates of pixel centres.
   static std::pair<int32_t, int32_t> turned(int quarters, int32_t cy2, int32_t cx2, int32_t r, int32_t c) {
@@ -251,15 +273,21 @@ class FormChecker {
       if (at(a, r, c - 2 + k) != want[k]) off(a, r, c - 2 + k, want[k], at(a, r, c - 2 + k));
   }
 
-  // span A rows first-last: the ink of those rows lies in exactly these columns.
+  // span A rows[@within] first-last: the ink of those rows (of the columns within, or of
+  // all) lies in exactly these columns.
   void span(std::stringstream& ss) {
     int32_t a = 0;
     ss >> a;
-    const std::set<int32_t> rows = rowSet(ss), cols = rowSet(ss);
+    std::string rowsText;
+    ss >> rowsText;
+    const size_t atSign = rowsText.find('@');
+    const std::set<int32_t> rows = parseRowSet(rowsText.substr(0, atSign)), cols = rowSet(ss);
+    std::set<int32_t> within;
+    if (atSign != std::string::npos) within = parseRowSet(rowsText.substr(atSign + 1));
     int32_t first = 0, last = 0;
     for (int32_t r : rows)
       for (int32_t c = 1; c <= glyphAdvance(cells_, a) + 1; ++c)
-        if (at(a, r, c) > 0) {
+        if (at(a, r, c) > 0 && (within.empty() || within.count(c))) {
           if (first == 0 || c < first) first = c;
           last = std::max(last, c);
         }
