@@ -15,9 +15,8 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Fonts whose glyphs are drawn and checked by their own forms (Litho is Antiqua but for 28
-// cells).
-constexpr int kDrawnFonts[] = {1, 2, 3, 4, 5, 6, 8};
+// Every font's glyphs are drawn.
+constexpr int kDrawnFonts[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 TEST(GlyphForms, DrawnFontsKeepTheirForms) {
   for (int font : kDrawnFonts) {
@@ -94,6 +93,8 @@ constexpr Edit kEdits[] = {
     {"the foot of \"7\"", 6, 55, 47, 14, '2', "span 55 44-50 6-13"},
     {"\"4\" open at the top", 6, 52, 25, 22, '2', "down 52 22 10-32 0"},
     {"a quarter turn of \"+\"", 6, 43, 21, 12, '2', "turn 43 1 61 31"},
+    {"the straight foot of \"2\"", 7, 50, 48, 4, '8', "full 50 46-50 4-27"},
+    {"the blank top row of \"7\"", 7, 55, 10, 5, '2', "ink 55 10 1 -"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {

@@ -208,6 +208,18 @@ TEST_F(MatriceBuild, ACharacterWithoutAWindows1252CodeEndsTheBuildBeforeTheRegis
 TEST_F(MatriceBuild, TenInLithoAndRedis) {
   EXPECT_EQ(build("10", "Litho"), 54);
   EXPECT_EQ(RAFGlyphRows.at('1', 50).size(), 24u);  // the "0" begins at column 25
+  // Glyph rows of the font just activated, drawn from column g + 1.
+  auto sheet = [](char glyph, int32_t g) {
+    return [glyph, g](int32_t x, int32_t y) {
+      if (y < 1 || y > 60) return 0.0f;
+      const std::string& row = RAFGlyphRows.at(glyph, 61 - y);
+      return x - g < 1 || x - g > static_cast<int32_t>(row.size()) ? 0.0f : expectedGrey(row[x - g - 1]);
+    };
+  };
+  auto one = sheet('1', 0), zero = sheet('0', 24);
+  EXPECT_EQ(mismatches([&](int32_t x, int32_t y) { return std::max(one(x, y), zero(x, y)); }), 0);
+  EXPECT_EQ(RM30(24 + 4, 30, 1), 255.0f);  // the left side of "0" in its column 4
+  EXPECT_EQ(RM30(24 + 3, 30, 1), 0.0f);
   EXPECT_EQ(build("1 0", "Litho"), 69);
   EXPECT_EQ(build("10", "Redis"), 80);
   EXPECT_EQ(build("1 0", "Redis"), 95);
