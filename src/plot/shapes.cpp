@@ -1,9 +1,11 @@
 #include "plot/shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/errors.h"
@@ -129,18 +131,25 @@ double halfClass(double v) {
   return h == std::floor(h) ? 2 * h : 2 * std::floor(h) + 1;
 }
 
+// A position held to the grown frame: every position beyond one of its edges counts as on it.
+PLTPt clampToGrown(const RoundGeometry& g, const PLTPt& P) {
+  return {std::clamp(P[0], g.lo[0], g.hi[0]), std::clamp(P[1], g.lo[1], g.hi[1])};
+}
+
 // The angles of one ring that can reach the frame, each handed to `visit`. Consecutive angles
 // whose positions fall into one class draw the same pixels, so only the first of each run is
 // visited: within a quarter turn both coordinates move one way, so a run ends where its class
 // changes for good, found from the crossing of the next half-way value and checked exactly.
+// With `wholeTurn` every angle of the ring is walked, positions beyond the grown frame taken
+// as on its edge (clampToGrown): the runs then cover the whole turn.
 template <class Raw, class Visit>
 void denseRingWalk(const RoundGeometry& g, const PLTFrame& frame, double rho, double dt, Raw&& raw,
-                   Visit&& visit) {
+                   Visit&& visit, bool wholeTurn = false) {
   const AngleGrid grid(dt);
   const double ax = g.sx * rho, ay = g.sy * rho;
   constexpr double kHalfTurn = 3.141592653589793, kQuarter = kHalfTurn / 2, kFullTurn = 2 * kHalfTurn;
   auto classOf = [&](double t) {
-    const PLTPt P = raw(t);
+    const PLTPt P = wholeTurn ? clampToGrown(g, raw(t)) : raw(t);
     return PixelClass{halfClass(P[0]), halfClass(P[1]), P[0] > -15 && P[0] < frame.C, P[1] > -15 && P[1] < frame.R};
   };
   // The next angle after t where one of the coordinates reaches its next half-way value.
@@ -218,7 +227,7 @@ void denseRingWalk(const RoundGeometry& g, const PLTFrame& frame, double rho, do
     // the grown frame form one run, found by halving.
     double from = first, to = last;
     bool empty = false;
-    for (int axis = 0; axis < 2 && !empty; ++axis) {
+    for (int axis = 0; axis < 2 && !empty && !wholeTurn; ++axis) {
       for (int side = 0; side < 2 && !empty; ++side) {
         auto holds = [&](double t) {
           const double v = raw(t)[axis];
@@ -269,37 +278,6 @@ bool angleWalk(const RoundGeometry& g, const PLTFrame& frame, double rho, double
   return go;
 }
 
-// The rings rho = r, r - h, ... down to 0 that can reach the frame; false from body ends.
-template <class F>
-void ringWalk(const RoundGeometry& g, double r, double h, F&& body) {
-  if (!(r / h > kLongLoop)) {
-    PLTForReal(r, 0, -h, body);
-    return;
-  }
-  if (!(h > 0)) return;
-  const double large = g.largeAxis(), small = g.smallAxis();
-  const double reachLo = g.dmin == 0 ? 0 : g.dmin / large;
-  const double reachHi = small == 0 ? r : std::min(r, g.dmax / small);
-  if (!(reachLo <= reachHi)) return;
-  if (r / h < 0x1p52) {
-    const double last = std::floor(r / h);
-    const double from = std::max(0.0, std::floor((r - reachHi) / h) - 1);
-    const double to = std::min(last, std::ceil((r - reachLo) / h) + 1);
-    for (double i = from; i <= to; ++i)
-      if (!body(r - i * h)) return;
-    return;
-  }
-  // Rings far inside a huge radius: they keep its remainder by h, as the whole walk would.
-  const double phase = std::fmod(r, h);
-  const double top = std::floor((reachHi - phase) / h) + 1, bottom = std::max(0.0, std::ceil((reachLo - phase) / h) - 1);
-  for (double k = top; k >= bottom; --k) {
-    if (k - 1 == k) return;  // beyond what doubles count
-    const double rho = phase + k * h;
-    if (rho > r || rho < 0) continue;
-    if (!body(rho)) return;
-  }
-}
-
 // A radius as the status shows it, rounded to a whole number.
 std::string wholeText(double v) {
   const double w = std::nearbyint(v);
@@ -308,6 +286,263 @@ std::string wholeText(double v) {
   std::snprintf(buffer, sizeof buffer, "%.0f", w);
   return buffer;
 }
+
+// The rings rho = r, r - h, ... down to 0 that can reach the frame, outermost first: ring i
+// has the radius rho(i), which falls as i grows (for every double, as the walk computes it).
+class RingList {
+ public:
+  RingList(const RoundGeometry& g, double r, double h) : r_(r), h_(h) {
+    if (!(r / h > kLongLoop)) {
+      PLTForReal(r, 0, -h, [&](double rho) {
+        plain_.push_back(rho);
+        return true;
+      });
+      kind_ = Kind::Plain;
+      count_ = static_cast<double>(plain_.size());
+      return;
+    }
+    if (!(h > 0)) return;
+    const double large = g.largeAxis(), small = g.smallAxis();
+    const double reachLo = g.dmin == 0 ? 0 : g.dmin / large;
+    const double reachHi = small == 0 ? r : std::min(r, g.dmax / small);
+    if (!(reachLo <= reachHi)) return;
+    if (r / h < 0x1p52) {
+      const double last = std::floor(r / h);
+      const double from = std::max(0.0, std::floor((r - reachHi) / h) - 1);
+      const double to = std::min(last, std::ceil((r - reachLo) / h) + 1);
+      kind_ = Kind::Down;
+      base_ = from;
+      count_ = std::max(0.0, to - from + 1);
+      return;
+    }
+    // Rings far inside a huge radius: they keep its remainder by h, as the whole walk would.
+    phase_ = std::fmod(r, h);
+    double top = std::floor((reachHi - phase_) / h) + 1;
+    const double bottom = std::max(0.0, std::ceil((reachLo - phase_) / h) - 1);
+    if (top - 1 == top) return;  // beyond what doubles count
+    // The radius grows with k: only the first few below top can lie beyond r.
+    while (top >= bottom && phase_ + top * h > r) --top;
+    kind_ = Kind::Phase;
+    base_ = top;
+    count_ = std::max(0.0, top - bottom + 1);
+  }
+  double count() const { return count_; }
+  double rho(double i) const {
+    switch (kind_) {
+      case Kind::Plain:
+        return plain_[static_cast<size_t>(i)];
+      case Kind::Down:
+        return r_ - (base_ + i) * h_;
+      case Kind::Phase:
+        return phase_ + (base_ - i) * h_;
+    }
+    return 0;
+  }
+
+ private:
+  enum class Kind { Plain, Down, Phase };
+  Kind kind_ = Kind::Plain;
+  std::vector<double> plain_;  // the radii of a short walk, as it adds them up
+  double r_ = 0, h_ = 0, base_ = 0, phase_ = 0, count_ = 0;
+};
+
+// The pixels a fill has drawn, a bit each, in tiles of 64 x 64 made at the first pixel drawn
+// into them: a thin figure across a large image keeps few.
+class DrawnPixels {
+ public:
+  void insert(int64_t c, int64_t r) {
+    // Pixels come along a ring: most fall into the tile of the one before.
+    const int64_t k = key(c, r);
+    if (k != lastKey_ || last_ == nullptr) {
+      last_ = &tiles_[k];
+      lastKey_ = k;
+    }
+    (*last_)[r & 63] |= uint64_t{1} << (c & 63);
+  }
+  bool contains(int64_t c, int64_t r) const {
+    const auto it = tiles_.find(key(c, r));
+    return it != tiles_.end() && (it->second[r & 63] >> (c & 63) & 1) != 0;
+  }
+
+ private:
+  using Tile = std::array<uint64_t, 64>;
+  static int64_t key(int64_t c, int64_t r) { return (r >> 6) * (int64_t{1} << 32) + (c >> 6); }
+  std::unordered_map<int64_t, Tile> tiles_;  // a tile keeps its place while others are added
+  Tile* last_ = nullptr;
+  int64_t lastKey_ = 0;
+};
+
+// The pixels of one axis that a position between v1 and v2 (both held to the grown frame)
+// draws inside the frame: lo .. hi, none when lo > hi. In image coordinates the frame test
+// sees the rounded position, otherwise the position itself.
+struct AxisSpan {
+  double lo = 1, hi = 0;
+};
+AxisSpan axisSpan(double v1, double v2, double limit, bool image) {
+  const double a = std::min(v1, v2), b = std::max(v1, v2);
+  if (image) return {std::max(std::nearbyint(a), -14.0), std::min(std::nearbyint(b), limit - 1)};
+  if (!(b > -15 && a < limit)) return {};
+  return {a > -15 ? std::nearbyint(a) : -15, b < limit ? std::nearbyint(b) : std::nearbyint(std::nextafter(limit, 0.0))};
+}
+
+// The fill of a round figure, ring by ring from the outermost in. A long walk of rings skips
+// those that cannot draw a pixel the others leave out:
+//
+// For one angle, each coordinate of a ring's position moves one way as the radius falls (the
+// sine and cosine stay, and a product, a sum, the conversion to pixels and the rounding keep
+// the order of their argument). So between two rings a and b, every ring draws at that
+// angle a pixel of the box spanned by the pixels of a and b. Where, for every angle, that box
+// holds only pixels already drawn (or none of the frame), the rings between a and b add
+// nothing and are not walked. Else the ring half-way is walked and both halves are looked at
+// in turn. The angles fall into runs whose positions stay in one class (the same pixel and
+// frame test), positions beyond the grown frame held to its edge; the box of a run pair is
+// the same for each of its angles, so a ring is known by its runs.
+class RoundFill {
+ public:
+  RoundFill(FIXMatrix& M, int32_t reg, const PLTPt& m, double k, double dt, const RoundGeometry& g,
+            const PLTFrame& frame, std::span<const float> zf, const RoundTexts& texts)
+      : M_(M), reg_(reg), m_(m), k_(k), dt_(dt), g_(g), frame_(frame), zf_(zf), texts_(texts),
+        image_(COORDMODE == 0) {
+    // Every ring walks the same angles: their sines and cosines are taken once.
+    if (!(kTwoPi / dt > kLongLoop)) {
+      PLTForReal(0, kTwoPi, dt, [&](double t) {
+        sines_.push_back(std::sin(t));
+        cosines_.push_back(std::cos(t));
+        return true;
+      });
+    }
+  }
+
+  // False when the user aborted.
+  bool run(double r, double h) {
+    const RingList rings(g_, r, h);
+    const double n = rings.count();
+    if (n <= kFewRings) {
+      for (double i = 0; i < n; ++i)
+        if (!plainRing(rings.rho(i))) return false;
+      return true;
+    }
+    Runs first, last;
+    return tracedRing(rings.rho(0), first) && tracedRing(rings.rho(n - 1), last) &&
+           between(rings, 0, first, n - 1, last);
+  }
+
+ private:
+  // Up to this many rings, every ring is walked.
+  static constexpr double kFewRings = 64;
+  // A box of more pixels is not looked into: the ring half-way is walked instead.
+  static constexpr double kLargestBox = 64;
+
+  struct Run {
+    double key;  // the first angle of the run (its index in the table of sines)
+    PLTPt at;    // its position, held to the grown frame
+  };
+  using Runs = std::vector<Run>;
+
+  PLTPt plotPoint(double rho, double t) const { return {std::sin(t) * rho + m_[0], k_ * rho * std::cos(t) + m_[1]}; }
+  PLTPt tablePoint(double rho, size_t j) const {
+    const double x = sines_[j] * rho + m_[0], y = k_ * rho * cosines_[j] + m_[1];
+    return image_ ? PLTPt{std::nearbyint(x), std::nearbyint(y)} : PLTConvertFigure(reg_, {x, y}, true);
+  }
+
+  // Every angle of the ring, as the short walk draws it.
+  bool plainRing(double rho) {
+    {
+      PLTPixelWriter fill(M_, zf_);
+      auto put = [&](const PLTPt& P) {
+        if (frame_.strict(P)) fill.put(P[0], P[1]);
+      };
+      if (sines_.empty()) {
+        auto raw = [&](double t) { return PLTConvertFigure(reg_, plotPoint(rho, t), false); };
+        angleWalk(g_, frame_, rho, dt_, raw, [&](double t) {
+          put(PLTConvertFigure(reg_, plotPoint(rho, t), true));
+          return true;
+        });
+      } else {
+        for (size_t j = 0; j < sines_.size(); ++j) put(tablePoint(rho, j));
+      }
+    }
+    return ringDone(rho);
+  }
+
+  // The ring drawn once per run, its runs kept.
+  bool tracedRing(double rho, Runs& runs) {
+    {
+      PLTPixelWriter fill(M_, zf_);
+      auto start = [&](double key, const PLTPt& raw, const PLTPt& P) {
+        runs.push_back({key, clampToGrown(g_, raw)});
+        if (!frame_.strict(P)) return;
+        fill.put(P[0], P[1]);
+        drawn_.insert(static_cast<int64_t>(std::nearbyint(P[0])), static_cast<int64_t>(std::nearbyint(P[1])));
+      };
+      if (sines_.empty()) {
+        auto raw = [&](double t) { return PLTConvertFigure(reg_, plotPoint(rho, t), false); };
+        denseRingWalk(
+            g_, frame_, rho, dt_, raw,
+            [&](double t) { start(t, raw(t), PLTConvertFigure(reg_, plotPoint(rho, t), true)); }, true);
+      } else {
+        PLTPt K{};
+        for (size_t j = 0; j < sines_.size(); ++j) {
+          const PLTPt P = tablePoint(rho, j), C = clampToGrown(g_, P);
+          if (j > 0 && halfClass(C[0]) == halfClass(K[0]) && halfClass(C[1]) == halfClass(K[1])) continue;
+          K = C;
+          start(static_cast<double>(j), P, P);
+        }
+      }
+    }
+    return ringDone(rho);
+  }
+
+  bool ringDone(double rho) {
+    status(texts_.ring + wholeText(rho));
+    platform().processEvents();
+    return FIXAbortFlag != -1;
+  }
+
+  // The rings strictly between ring a and ring b, both drawn already.
+  bool between(const RingList& rings, double a, const Runs& A, double b, const Runs& B) {
+    if (b - a < 2 || covered(A, B)) return true;
+    const double mid = std::floor(a + (b - a) / 2);
+    Runs M;
+    return tracedRing(rings.rho(mid), M) && between(rings, a, A, mid, M) && between(rings, mid, M, b, B);
+  }
+
+  // Every box of two rings' runs holds only pixels drawn or none of the frame. The runs of
+  // both start at the first angle and end at the last.
+  bool covered(const Runs& A, const Runs& B) const {
+    size_t i = 0, j = 0;
+    while (i < A.size() && j < B.size()) {
+      if (!boxDrawn(A[i].at, B[j].at)) return false;
+      const double nextA = i + 1 < A.size() ? A[i + 1].key : kTwoPi * 1e9;
+      const double nextB = j + 1 < B.size() ? B[j + 1].key : kTwoPi * 1e9;
+      if (nextA <= nextB) ++i;
+      if (nextB <= nextA) ++j;
+    }
+    return true;
+  }
+
+  bool boxDrawn(const PLTPt& p, const PLTPt& q) const {
+    const AxisSpan x = axisSpan(p[0], q[0], frame_.C, image_), y = axisSpan(p[1], q[1], frame_.R, image_);
+    if (x.lo > x.hi || y.lo > y.hi) return true;
+    if ((x.hi - x.lo + 1) * (y.hi - y.lo + 1) > kLargestBox) return false;
+    for (double r = y.lo; r <= y.hi; ++r)
+      for (double c = x.lo; c <= x.hi; ++c)
+        if (!drawn_.contains(static_cast<int64_t>(c), static_cast<int64_t>(r))) return false;
+    return true;
+  }
+
+  FIXMatrix& M_;
+  int32_t reg_;
+  PLTPt m_;
+  double k_, dt_;
+  const RoundGeometry& g_;
+  const PLTFrame& frame_;
+  std::span<const float> zf_;
+  const RoundTexts& texts_;
+  bool image_;
+  std::vector<double> sines_, cosines_;
+  DrawnPixels drawn_;
+};
 
 // Circle (k = 1) and axis-parallel ellipse of half axes rho and k rho.
 void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, double u,
@@ -322,40 +557,8 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
   auto pointAt = [&](double rho, double t) { return PLTConvertFigure(reg, plotPoint(rho, t), true); };
 
   if (given(zf) && PLTSkeletonMode == 0) {
-    // Every ring walks the same angles: their sines and cosines are taken once.
-    std::vector<double> sines, cosines;
-    if (!(kTwoPi / dt > kLongLoop)) {
-      PLTForReal(0, kTwoPi, dt, [&](double t) {
-        sines.push_back(std::sin(t));
-        cosines.push_back(std::cos(t));
-        return true;
-      });
-    }
-    const bool image = COORDMODE == 0;
-    bool aborted = false;
-    ringWalk(g, r, u / 2, [&](double rho) {
-      PLTPixelWriter fill(M, zf);
-      auto put = [&](const PLTPt& P) {
-        if (frame.strict(P)) fill.put(P[0], P[1]);
-      };
-      if (sines.empty()) {
-        auto raw = [&](double t) { return PLTConvertFigure(reg, plotPoint(rho, t), false); };
-        angleWalk(g, frame, rho, dt, raw, [&](double t) {
-          put(pointAt(rho, t));
-          return true;
-        });
-      } else {
-        for (size_t j = 0; j < sines.size(); ++j) {
-          const double x = sines[j] * rho + m[0], y = k * rho * cosines[j] + m[1];
-          put(image ? PLTPt{std::nearbyint(x), std::nearbyint(y)} : PLTConvertFigure(reg, {x, y}, true));
-        }
-      }
-      status(texts.ring + wholeText(rho));
-      platform().processEvents();
-      aborted = FIXAbortFlag == -1;
-      return !aborted;
-    });
-    if (aborted) {
+    RoundFill fill(M, reg, m, k, dt, g, frame, zf, texts);
+    if (!fill.run(r, u / 2)) {
       status(texts.aborted);
       FIXErrCode = 90;
       FIXAbortFlag = 0;

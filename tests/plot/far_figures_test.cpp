@@ -4,10 +4,12 @@
 // long drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -83,6 +85,15 @@ TEST_F(FarFigureTest, FarReachingLinesEndAtOnceWithTheirDrawing) {
       return true;
     };
   };
+  // Rows from .. to drawn in v but for the gaps, the rest untouched.
+  auto rows = [](int32_t from, int32_t to, float v, std::set<std::pair<int32_t, int32_t>> gaps) {
+    return [=] {
+      for (int32_t r = 1; r <= 200; ++r)
+        for (int32_t c = 1; c <= 200; ++c)
+          if (r >= from && r <= to && !gaps.count({c, r}) ? !is(c, r, v) : !untouched(c, r)) return false;
+      return true;
+    };
+  };
   const Case cases[] = {
       // Half axes 1 and 1e9: two columns beside the centre, through every row.
       {"ELLIPSE 100,100 1 1e9 255",
@@ -110,6 +121,15 @@ TEST_F(FarFigureTest, FarReachingLinesEndAtOnceWithTheirDrawing) {
        }},
       // An infinite ratio of the axes leaves no angle step: nothing is drawn.
       {"ELLIPSE 5,5 1e-320 2 1", [] { return changed(RM00).empty(); }},
+      // Filled, half axes 1e6 and 2: its rings (two million) fill rows 3 to 7 of every column.
+      {"ELLIPSE 5,5 1000000 2 -9999 255", rows(3, 7, 255, {})},
+      // The same with 2e15 rings. The angles end at 6.28318530717958, 6.5e-15 short of a
+      // full turn: the last one lies 6.5 rho / 1e15 pixels west of the centre. Row 7 takes
+      // rings from 7.5e14 on, whose last angles reach column 0 at most; row 6 (rings 2.5e14 ..
+      // 7.5e14) reaches column 3.
+      {"ELLIPSE 5,5 1e15 2 -9999 255", rows(3, 7, 255, {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {4, 6}})},
+      // Flat: row 5 only.
+      {"ELLIPSE 5,5 1000000 0 0 0", rows(5, 5, 0, {})},
       // Only the start reaches the frame.
       {"QBEZIER 0,0 1,1 2,1e300 9", [] { return is(0, 0, 9) && changed(RM00).size() <= 2; }},
       // Out along the diagonal, back in along the other one.
@@ -159,6 +179,14 @@ void referenceRing(double mx, double my, double rho, double k, double dt, std::s
   }
 }
 
+// Geo coordinates from -20, -30 to 80, 70 (0.5 units per pixel in a 200 x 200 image).
+void geoHeader() {
+  RMHdr[0].GeoSWPX = Fixed4::fromDouble(-20);
+  RMHdr[0].GeoSWPY = Fixed4::fromDouble(-30);
+  RMHdr[0].GeoNEPX = Fixed4::fromDouble(80);
+  RMHdr[0].GeoNEPY = Fixed4::fromDouble(70);
+}
+
 TEST_F(FarFigureTest, OutlinesHaveThePixelsOfTheWalkOverEveryAngle) {
   const float z[1] = {7};
   struct Case {
@@ -181,13 +209,7 @@ TEST_F(FarFigureTest, OutlinesHaveThePixelsOfTheWalkOverEveryAngle) {
     auto prepare = [&] {
       image(200, 200);
       COORDMODE = c.coordMode;
-      if (c.coordMode == 1) {
-        // 0.5 units per pixel, origin at -20, -30.
-        RMHdr[0].GeoSWPX = Fixed4::fromDouble(-20);
-        RMHdr[0].GeoSWPY = Fixed4::fromDouble(-30);
-        RMHdr[0].GeoNEPX = Fixed4::fromDouble(80);
-        RMHdr[0].GeoNEPY = Fixed4::fromDouble(70);
-      }
+      if (c.coordMode == 1) geoHeader();
     };
     prepare();
     const double k = c.h2 / c.h1;
@@ -207,42 +229,178 @@ TEST_F(FarFigureTest, OutlinesHaveThePixelsOfTheWalkOverEveryAngle) {
   }
 }
 
+// The fill of an ellipse (a circle when h1 = h2) as the walk over every ring and angle draws
+// it: rings rho = h1, h1 - h, .. 0 and angles t = 0, dt, .. 6.28318530717958, each added up
+// while the walk is short and counted (i h, j dt) beyond 100000 steps. `reaches` may leave
+// out rings that cannot reach the frame, to keep long walks affordable.
+void referenceFill(double mx, double my, double h1, double h2, std::span<const float> z,
+                   const std::function<bool(double rho)>& reaches = {}) {
+  const double k = h2 / (h1 == 0 ? 1e-6 : h1);
+  double u = PLTUnitStep(0);
+  if (k > 1) u = u / k;
+  double n = h1 * kPi / u;
+  if (n == 0) n = 1e-6;
+  const double dt = kPi / n, h = u / 2;
+  std::vector<double> sines, cosines;
+  auto angle = [&](double t) {
+    sines.push_back(std::sin(t));
+    cosines.push_back(std::cos(t));
+    return true;
+  };
+  if (kTwoPi / dt > 100000) {
+    for (double j = 0; j <= std::floor(kTwoPi / dt); ++j) angle(j * dt);
+  } else {
+    PLTForReal(0, kTwoPi, dt, angle);
+  }
+  PLTPixelWriter fill(RM00, z);
+  const PLTFrame frame(0);
+  auto ring = [&](double rho) {
+    if (reaches && !reaches(rho)) return true;
+    for (size_t j = 0; j < sines.size(); ++j) {
+      const PLTPt P = PLTConvertFigure(0, {sines[j] * rho + mx, k * rho * cosines[j] + my}, true);
+      if (frame.strict(P)) fill.put(P[0], P[1]);
+    }
+    return true;
+  };
+  if (h1 / h > 100000) {
+    for (double i = 0; i <= std::floor(h1 / h); ++i) ring(h1 - i * h);
+  } else {
+    PLTForReal(h1, 0, -h, ring);
+  }
+}
+
+// The rings of a fill that were walked, by the status they leave.
+size_t walkedRings(const std::vector<std::string>& history) {
+  return std::count_if(history.begin(), history.end(), [](const std::string& t) {
+    return t.find(" ... radius = ") != std::string::npos;
+  });
+}
+
 TEST_F(FarFigureTest, FillsHaveThePixelsOfTheWalkOverEveryRingAndAngle) {
-  // More than 100000 rings of more than 100000 angles each; the whole walk is run for the
-  // rings that reach the image (the others lie farther than its diagonal), with the sines
-  // and cosines taken once.
+  // More than 100000 angles on each ring, the rings reaching the image close to 40 x 30 pixels
+  // far from the centre; the whole walk is run for those rings.
   const float z[1] = {3};
   struct Case {
-    double mx, my, r;
+    double mx, my, h1, h2;
+    int32_t coordMode = 0;
   };
-  const Case cases[] = {{20, 15 - 52000 + 9, 52000}, {-51980, 33.3, 52000.7}};
+  const Case cases[] = {
+      {20, 15 - 52000 + 9, 52000, 52000},    // the top of a circle crosses the image
+      {-51980, 33.3, 52000.7, 52000.7},      // a circle's east edge
+      {-40000, 15.3, 40030, 2.7},            // a thin ellipse whose east tip lies inside
+      {-40000, 15.3, 40030, -2.7},           // the same upside down
+      {-59990, 10, 60000, 5},                // one of more than 100000 rings, each counted
+      {60010.5, 20.5, 60000, 0.4},           // its west tip, half a pixel thin
+      {20, -50000, 3, 50010},                // a needle whose south tip reaches in
+      {-30000, -30000, 42430, 42430},        // a circle's arc across a corner
+      {-99980, 10, 100000, 5, 1},            // a thin one in geo coordinates (2.5 and 3.3 per pixel)
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " " << c.r);
-    image(40, 30);
-    PLTCircle(RM00, 0, {c.mx, c.my}, c.r, kNone, z);
+    SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " " << c.h1 << " " << c.h2);
+    auto prepare = [&] {
+      image(40, 30);
+      COORDMODE = c.coordMode;
+      if (c.coordMode == 1) geoHeader();
+    };
+    prepare();
+    PLTEllipse(RM00, 0, {c.mx, c.my}, c.h1, c.h2, kNone, z);
     const auto drawn = changedSet();
     EXPECT_FALSE(drawn.empty());
 
-    image(40, 30);
-    const double dt = kPi / (c.r * kPi);
-    std::vector<double> sines, cosines;
-    for (double j = 0; j <= std::floor(kTwoPi / dt); ++j) {
-      sines.push_back(std::sin(j * dt));
-      cosines.push_back(std::cos(j * dt));
-    }
-    const double dmin = std::hypot(c.mx - 20, c.my - 15) - 60, dmax = dmin + 120;
-    PLTPixelWriter fill(RM00, z);
-    const PLTFrame frame(0);
-    for (double i = 0; i <= std::floor(c.r / 0.5); ++i) {
-      const double rho = c.r - i * 0.5;
-      if (rho < dmin || rho > dmax) continue;
-      for (size_t j = 0; j < sines.size(); ++j) {
-        const PLTPt P{std::nearbyint(sines[j] * rho + c.mx), std::nearbyint(rho * cosines[j] + c.my)};
-        if (frame.strict(P)) fill.put(P[0], P[1]);
-      }
-    }
+    prepare();
+    // A ring whose box misses the frame, or that lies wholly farther than its corners or
+    // nearer than its nearest point, draws nothing in it (in pixels: centre p, scale s).
+    const PLTPt p = PLTConvertFigure(0, {c.mx, c.my}, false), o = PLTConvertFigure(0, {0, 0}, false),
+                one = PLTConvertFigure(0, {1, 1}, false);
+    const double sx = std::fabs(one[0] - o[0]), sy = std::fabs((one[1] - o[1]) * c.h2 / c.h1);
+    const double left = -16 - p[0], right = 41 - p[0], top = -16 - p[1], bottom = 31 - p[1];
+    const double corner = std::max({std::hypot(left, top), std::hypot(left, bottom), std::hypot(right, top), std::hypot(right, bottom)});
+    const double nearest = std::hypot(std::max({left, 0.0, -right}), std::max({top, 0.0, -bottom}));
+    auto reaches = [&](double rho) {
+      const double ax = sx * rho, ay = sy * rho;
+      if (ax < left - 1 || -ax > right + 1 || ay < top - 1 || -ay > bottom + 1) return false;
+      return std::min(ax, ay) <= corner + 1 && std::max(ax, ay) >= nearest - 1;
+    };
+    referenceFill(c.mx, c.my, c.h1, c.h2, z, reaches);
     EXPECT_EQ(drawn, changedSet());
   }
+}
+
+// Many small fills of more than 64 rings, where rings that add no pixel are left out: thin and
+// fat ellipses and needles, centres inside, on the edge, far outside, on half-way values, in
+// image and geo coordinates; each against the walk over every ring and angle.
+TEST_F(FarFigureTest, FillsLeavingOutRingsHaveThePixelsOfEveryRing) {
+  const float z[1] = {4};
+  std::mt19937 random(73);
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+  size_t walked = 0, rings = 0, thinWalked = 0, thinRings = 0;
+  for (int n = 0; n < 240; ++n) {
+    const int32_t mode = n % 4 == 3 ? 1 : 0;
+    // Sizes in pixels; geo units are half a pixel.
+    const double unit = mode == 1 ? 0.5 : 1;
+    const int shape = n % 3;  // thin, fat, needle
+    double h1 = uniform(33, 140);
+    double h2 = shape == 0 ? uniform(0.05, 4) : shape == 1 ? uniform(0.3, 1.5) * h1 : uniform(1.5, 4) * h1;
+    if (shape == 2) h1 = uniform(33, 40), h2 = uniform(1.5, 4) * h1;
+    if (n % 17 == 5) h2 = -h2;
+    // Centre: inside, beyond an edge by about the radius, or far beyond a corner.
+    const int where = n / 3 % 3;
+    double mx = uniform(-10, 50), my = uniform(-10, 40);
+    if (where == 1) (n % 2 == 0 ? mx : my) += (n % 4 < 2 ? 1 : -1) * uniform(0.5, 1.2) * (n % 2 == 0 ? h1 : std::fabs(h2));
+    if (where == 2) mx += uniform(1.1, 2) * h1, my -= uniform(1.1, 2) * std::fabs(h2);
+    if (n % 5 == 0) mx = std::floor(mx) + 0.5, my = std::floor(my) + 0.5;
+    SCOPED_TRACE(testing::Message() << n << ": mode " << mode << " " << mx << "," << my << " " << h1 << " " << h2);
+    auto prepare = [&] {
+      image(40, 30);
+      COORDMODE = mode;
+      if (mode == 1) geoHeader();
+    };
+    prepare();
+    const PLTPt centre{mode == 1 ? mx * unit - 20 : mx, mode == 1 ? my * unit - 30 : my};
+    const double a = h1 * unit, b = h2 * unit;
+    ui.statusHistory.clear();
+    PLTEllipse(RM00, 0, centre, a, b, kNone, z);
+    const auto drawn = changedSet();
+    const size_t walkedHere = walkedRings(ui.statusHistory);
+    prepare();
+    ui.statusHistory.clear();
+    referenceFill(centre[0], centre[1], a, b, z);
+    EXPECT_EQ(drawn, changedSet());
+    const double k = b / a, u = k > 1 ? 1 / k : 1;
+    const auto all = static_cast<size_t>(std::floor(a / (unit * u / 2)) + 1);
+    ASSERT_GT(all, 64u);
+    walked += walkedHere;
+    rings += all;
+    if (shape == 0) thinWalked += walkedHere, thinRings += all;
+  }
+  // The comparison saw rings left out: most rings of the thin ones are.
+  std::printf("walked %zu of %zu rings, %zu of %zu in the thin ellipses\n", walked, rings, thinWalked, thinRings);
+  EXPECT_LT(thinWalked * 4, thinRings);
+}
+
+TEST_F(FarFigureTest, AThinFillWalksRingsByTheFrameNotByItsRadius) {
+  // Two million rings, each across the image: those walked are few, and each polls the abort.
+  const float z[1] = {255};
+  ui.statusHistory.clear();
+  FIXErrCode = 0;
+  PLTEllipse(RM00, 0, {5, 5}, 1e6, 2, kNone, z);
+  const size_t walked = walkedRings(ui.statusHistory);
+  std::printf("walked %zu rings\n", walked);
+  EXPECT_EQ(FIXErrCode, 0);
+  EXPECT_LT(walked, 2000u);
+  EXPECT_GE(ui.pollCount, static_cast<int>(walked));
+  EXPECT_EQ(ui.statusHistory.back(), "Vector plot: Ellipse plotted.");
+
+  image(200, 200);
+  ui.pollCount = 0;
+  ui.abortOnPoll = 3;
+  FIXAbortFlag = 0;
+  PLTEllipse(RM00, 0, {5, 5}, 1e6, 2, kNone, z);
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_EQ(ui.pollCount, 3);
+  EXPECT_EQ(ui.statusHistory.back(), "Vector plot: Ellipse filling aborted.");
+  EXPECT_FALSE(changed(RM00).empty());
+  FIXAbortFlag = 0;
 }
 
 // The dabs of a line as the walk over every dab places them.
