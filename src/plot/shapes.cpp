@@ -351,7 +351,6 @@ class RingList {
 class DrawnPixels {
  public:
   void insert(int64_t c, int64_t r) {
-    // Pixels come along a ring: most fall into the tile of the one before.
     const int64_t k = key(c, r);
     if (k != lastKey_ || last_ == nullptr) {
       last_ = &tiles_[k];
@@ -359,15 +358,22 @@ class DrawnPixels {
     }
     (*last_)[r & 63] |= uint64_t{1} << (c & 63);
   }
-  bool contains(int64_t c, int64_t r) const {
-    const auto it = tiles_.find(key(c, r));
-    return it != tiles_.end() && (it->second[r & 63] >> (c & 63) & 1) != 0;
+  bool contains(int64_t c, int64_t r) {
+    const int64_t k = key(c, r);
+    if (k != lastKey_ || last_ == nullptr) {
+      const auto it = tiles_.find(k);
+      if (it == tiles_.end()) return false;
+      last_ = &it->second;
+      lastKey_ = k;
+    }
+    return ((*last_)[r & 63] >> (c & 63) & 1) != 0;
   }
 
  private:
   using Tile = std::array<uint64_t, 64>;
   static int64_t key(int64_t c, int64_t r) { return (r >> 6) * (int64_t{1} << 32) + (c >> 6); }
   std::unordered_map<int64_t, Tile> tiles_;  // a tile keeps its place while others are added
+  // Pixels come along a ring: most fall into the tile of the one before.
   Tile* last_ = nullptr;
   int64_t lastKey_ = 0;
 };
@@ -509,7 +515,7 @@ class RoundFill {
 
   // Every box of two rings' runs holds only pixels drawn or none of the frame. The runs of
   // both start at the first angle and end at the last.
-  bool covered(const Runs& A, const Runs& B) const {
+  bool covered(const Runs& A, const Runs& B) {
     size_t i = 0, j = 0;
     while (i < A.size() && j < B.size()) {
       if (!boxDrawn(A[i].at, B[j].at)) return false;
@@ -521,7 +527,7 @@ class RoundFill {
     return true;
   }
 
-  bool boxDrawn(const PLTPt& p, const PLTPt& q) const {
+  bool boxDrawn(const PLTPt& p, const PLTPt& q) {
     const AxisSpan x = axisSpan(p[0], q[0], frame_.C, image_), y = axisSpan(p[1], q[1], frame_.R, image_);
     if (x.lo > x.hi || y.lo > y.hi) return true;
     if ((x.hi - x.lo + 1) * (y.hi - y.lo + 1) > kLargestBox) return false;
