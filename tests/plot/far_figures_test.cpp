@@ -57,6 +57,17 @@ class FarFigureTest : public test::PlotTest {
     makeImage(0, x, y, 1);
     reopenJournal();
   }
+  // The same with figures placed in the coordinates of the mode; mode 1: geo coordinates
+  // from -20, -30 to 80, 70 (0.5 units per pixel in a 200 x 200 image).
+  static void image(int32_t x, int32_t y, int32_t coordMode) {
+    image(x, y);
+    COORDMODE = coordMode;
+    if (coordMode != 1) return;
+    RMHdr[0].GeoSWPX = Fixed4::fromDouble(-20);
+    RMHdr[0].GeoSWPY = Fixed4::fromDouble(-30);
+    RMHdr[0].GeoNEPX = Fixed4::fromDouble(80);
+    RMHdr[0].GeoNEPY = Fixed4::fromDouble(70);
+  }
   static std::set<std::pair<int32_t, int32_t>> changedSet() {
     const Pixels p = changed(RM00);
     return {p.begin(), p.end()};
@@ -179,14 +190,6 @@ void referenceRing(double mx, double my, double rho, double k, double dt, std::s
   }
 }
 
-// Geo coordinates from -20, -30 to 80, 70 (0.5 units per pixel in a 200 x 200 image).
-void geoHeader() {
-  RMHdr[0].GeoSWPX = Fixed4::fromDouble(-20);
-  RMHdr[0].GeoSWPY = Fixed4::fromDouble(-30);
-  RMHdr[0].GeoNEPX = Fixed4::fromDouble(80);
-  RMHdr[0].GeoNEPY = Fixed4::fromDouble(70);
-}
-
 TEST_F(FarFigureTest, OutlinesHaveThePixelsOfTheWalkOverEveryAngle) {
   const float z[1] = {7};
   struct Case {
@@ -206,11 +209,7 @@ TEST_F(FarFigureTest, OutlinesHaveThePixelsOfTheWalkOverEveryAngle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " " << c.h1 << " " << c.h2);
-    auto prepare = [&] {
-      image(200, 200);
-      COORDMODE = c.coordMode;
-      if (c.coordMode == 1) geoHeader();
-    };
+    auto prepare = [&] { image(200, 200, c.coordMode); };
     prepare();
     const double k = c.h2 / c.h1;
     double u = PLTUnitStep(0);
@@ -297,11 +296,7 @@ TEST_F(FarFigureTest, FillsHaveThePixelsOfTheWalkOverEveryRingAndAngle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " " << c.h1 << " " << c.h2);
-    auto prepare = [&] {
-      image(40, 30);
-      COORDMODE = c.coordMode;
-      if (c.coordMode == 1) geoHeader();
-    };
+    auto prepare = [&] { image(40, 30, c.coordMode); };
     prepare();
     PLTEllipse(RM00, 0, {c.mx, c.my}, c.h1, c.h2, kNone, z);
     const auto drawn = changedSet();
@@ -350,11 +345,7 @@ TEST_F(FarFigureTest, FillsLeavingOutRingsHaveThePixelsOfEveryRing) {
     if (where == 2) mx += uniform(1.1, 2) * h1, my -= uniform(1.1, 2) * std::fabs(h2);
     if (n % 5 == 0) mx = std::floor(mx) + 0.5, my = std::floor(my) + 0.5;
     SCOPED_TRACE(testing::Message() << n << ": mode " << mode << " " << mx << "," << my << " " << h1 << " " << h2);
-    auto prepare = [&] {
-      image(40, 30);
-      COORDMODE = mode;
-      if (mode == 1) geoHeader();
-    };
+    auto prepare = [&] { image(40, 30, mode); };
     prepare();
     const PLTPt centre{mode == 1 ? mx * unit - 20 : mx, mode == 1 ? my * unit - 30 : my};
     const double a = h1 * unit, b = h2 * unit;
