@@ -1,10 +1,16 @@
 #include "relief/norm_contours.h"
 
 #include <array>
-#include <climits>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -35,14 +41,6 @@ constexpr double kStep = 0.75;
 
 enum class Kind { Constant, Linear, Cubic };
 
-// The source's band 1 with its bounds.
-struct Grid {
-  const float* base;
-  size_t stride;
-  int32_t c0, c1, r0, r1;
-  float at(int32_t x, int32_t y) const { return base[static_cast<size_t>(y - r0) * stride + static_cast<size_t>(x - c0)]; }
-};
-
 // The sample offsets of one direction, worked out once per run.
 struct Ray {
   std::vector<double> dx, dy;
@@ -57,41 +55,28 @@ Ray makeRay(double radians, int32_t maxRadius) {
   return ray;
 }
 
-struct Hit {
-  size_t j;       // sample index
-  double x, y;    // sample position
-  float height;
-  float d;        // distance between the pixel centres
-};
+// An offset within a rounding error of a half: the rounding of a position plus it depends
+// on the position's parity and size. Elsewhere the error of the sum (below 1e-7 for positions
+// under 2^29) cannot reach a half, and the pixel is the position plus the rounded offset.
+bool nearHalf(double v) { return std::fabs(v - std::floor(v) - 0.5) < 1e-6; }
 
-// The first sample from index `from` on whose pixel is not empty (and, for a far hit, that
-// lies on another contour than `near`: another height, or a rounded city-block distance
-// above 3 from its sample). A ray that leaves the matrix never comes back into it. Samples
-// on the same empty pixel as the one before are not read again.
-template <bool Far>
-bool search(const Grid& g, const Ray& ray, int32_t c, int32_t r, size_t from, Hit& hit, const Hit* near) {
-  int32_t px = INT_MIN, py = INT_MIN;
-  bool prevEmpty = false;
-  const double cx = c, cy = r;
-  const size_t n = ray.dx.size();
-  for (size_t j = from; j < n; ++j) {
-    const double x = cx + ray.dx[j], y = cy + ray.dy[j];
-    if (!(g.c0 < x && x < g.c1 && g.r0 < y && y < g.r1)) return false;
-    const int32_t ix = static_cast<int32_t>(std::nearbyint(x)), iy = static_cast<int32_t>(std::nearbyint(y));
-    if (ix == px && iy == py && prevEmpty) continue;
-    px = ix;
-    py = iy;
-    const float v = g.at(ix, iy);
-    prevEmpty = v == kEmpty;
-    if (prevEmpty) continue;
-    if constexpr (Far) {
-      if (v == near->height && !(std::nearbyint(std::fabs(x - near->x) + std::fabs(y - near->y)) > 3)) continue;
-    }
-    const double ex = ix - c, ey = iy - r;
-    hit = {j, x, y, v, static_cast<float>(std::sqrt(ey * ey + ex * ex))};
-    return true;
+int32_t roundedOffset(int32_t p, double d) { return static_cast<int32_t>(std::nearbyint(p + d)) - p; }
+
+// The first sample index at which p + d[j] leaves the open interval (lo, hi). The positions
+// of a ray grow (or shrink) with the sample index and start inside, so the samples within
+// form a prefix.
+int32_t firstOutside(const std::vector<double>& d, int32_t p, int32_t lo, int32_t hi) {
+  const double base = p;
+  size_t a = 0, b = d.size();
+  while (a < b) {
+    const size_t m = (a + b) / 2;
+    const double v = base + d[m];
+    if (lo < v && v < hi)
+      a = m + 1;
+    else
+      b = m;
   }
-  return false;
+  return static_cast<int32_t>(a);
 }
 
 float weightOf(int32_t W, float d) {
@@ -102,6 +87,236 @@ float weightOf(int32_t W, float d) {
     case 3: return static_cast<float>(1 / x);
     case 4: return static_cast<float>(1 / (x * x));
     default: return static_cast<float>(1 / (x * x * x));
+  }
+}
+
+// Where the samples of every ray fall in one matrix, as pointer offsets from the pixel, so
+// that a search reads pixels without rounding or bounds checks. Each sample keeps the pixel
+// of its own position rounded half to even: the offsets near a half (see nearHalf) are
+// rounded on every column once per run (columns that give the same offsets share a table)
+// and on every row once per row. A ray ends at its first sample outside the matrix: the
+// shorter of its column's and its row's reach.
+//   A search for the first filled pixel may skip a sample that falls on the same pixel as
+// the one before it (empty, or the search had stopped): the short tables leave out the
+// samples that do so on every column of the row. The far search of the cubic judges a
+// filled pixel by its sample's position and reads every sample.
+struct Hit {
+  int32_t j;      // sample index
+  float height;
+  float d;        // distance between the pixel centres
+  float w;        // its weight, where the tables carry weights
+};
+
+// The first entry from `from` on whose pixel is not empty, or -1.
+inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t from, int32_t n) {
+  for (int32_t i = from; i < n; ++i)
+    if (p[offset[i]] != kEmpty) return i;
+  return -1;
+}
+
+class RayTables {
+ public:
+  // W: the weight whose values the hits carry (0: none).
+  void prepare(const std::vector<Ray>& rays, int32_t c0, int32_t c1, int32_t r0, int32_t r1, size_t stride,
+               int32_t W) {
+    rays_ = &rays;
+    c0_ = c0;
+    r0_ = r0;
+    r1_ = r1;
+    W_ = W;
+    stride_ = static_cast<std::ptrdiff_t>(stride);
+    const size_t nr = rays.size();
+    n_ = rays.empty() ? 0 : rays[0].dx.size();
+    cols_ = static_cast<size_t>(c1 - c0 + 1);
+    columns_.assign(cols_ * nr, Column{});
+    xBase_.assign(nr + 1, 0);
+    ox_.clear();
+    gx_.assign(nr * n_, 0);
+    gy_.assign(nr * n_, 0);
+    halfX_.assign(nr * n_, 0);
+    halfY_.assign(nr, {});
+    for (size_t k = 0; k < nr; ++k) {
+      const Ray& ray = rays[k];
+      int32_t* generic = gx_.data() + k * n_;
+      std::vector<size_t> halfX;
+      for (size_t j = 0; j < n_; ++j) {
+        generic[j] = static_cast<int32_t>(std::nearbyint(ray.dx[j]));
+        if (nearHalf(ray.dx[j])) {
+          halfX.push_back(j);
+          halfX_[k * n_ + j] = 1;
+        }
+        gy_[k * n_ + j] = static_cast<int32_t>(std::nearbyint(ray.dy[j]));
+        if (nearHalf(ray.dy[j])) halfY_[k].push_back(j);
+      }
+      xBase_[k] = ox_.size();
+      std::map<std::vector<int32_t>, uint32_t> classes;
+      std::vector<int32_t> signature(halfX.size());
+      for (int32_t c = c0 + 1; c <= c1 - 1; ++c) {
+        for (size_t i = 0; i < halfX.size(); ++i) signature[i] = roundedOffset(c, ray.dx[halfX[i]]);
+        auto [it, added] = classes.try_emplace(signature, static_cast<uint32_t>(classes.size()));
+        if (added) {
+          ox_.insert(ox_.end(), generic, generic + n_);
+          int32_t* table = ox_.data() + ox_.size() - n_;
+          for (size_t i = 0; i < halfX.size(); ++i) table[halfX[i]] = signature[i];
+        }
+        Column& col = columns_[k * cols_ + static_cast<size_t>(c - c0)];
+        col.table = static_cast<uint32_t>(xBase_[k] + it->second * n_);
+        col.reach = firstOutside(ray.dx, c, c0, c1);
+      }
+    }
+    xBase_[nr] = ox_.size();
+    oy_.assign(nr * n_, 0);
+    reachY_.assign(nr, 0);
+    full_.assign(ox_.size(), 0);
+    skim_.assign(ox_.size(), 0);
+    dist_.assign(ox_.size(), 0);
+    weight_.assign(W != 0 ? ox_.size() : 0, 0);
+    skimIndex_.assign(nr * n_, 0);
+    skimCount_.assign(nr * (n_ + 1), 0);
+  }
+
+  // The row's offsets: once per row, before the pixels of row r.
+  void setRow(int32_t r) {
+    const std::vector<Ray>& rays = *rays_;
+    for (size_t k = 0; k < rays.size(); ++k) {
+      int32_t* oy = oy_.data() + k * n_;
+      std::copy_n(gy_.data() + k * n_, n_, oy);
+      for (size_t j : halfY_[k]) oy[j] = roundedOffset(r, rays[k].dy[j]);
+      reachY_[k] = firstOutside(rays[k].dy, r, r0_, r1_);
+      // The samples on the pixel of the one before on every column: neither rounds its
+      // column on the column's own position and both give the same offsets.
+      const int32_t* gx = gx_.data() + k * n_;
+      const char* half = halfX_.data() + k * n_;
+      int32_t* index = skimIndex_.data() + k * n_;
+      int32_t* count = skimCount_.data() + k * (n_ + 1);
+      int32_t m = 0;
+      for (size_t j = 0; j < n_; ++j) {
+        count[j] = m;
+        if (j > 0 && !half[j] && !half[j - 1] && gx[j] == gx[j - 1] && oy[j] == oy[j - 1]) continue;
+        index[m++] = static_cast<int32_t>(j);
+      }
+      count[n_] = m;
+      for (size_t t = xBase_[k]; t < xBase_[k + 1]; t += n_) {
+        for (size_t j = 0; j < n_; ++j) {
+          full_[t + j] = oy[j] * stride_ + ox_[t + j];
+          const double ex = ox_[t + j], ey = oy[j];
+          dist_[t + j] = static_cast<float>(std::sqrt(ey * ey + ex * ex));
+          if (W_ != 0) weight_[t + j] = weightOf(W_, dist_[t + j]);
+        }
+        for (int32_t i = 0; i < m; ++i) skim_[t + i] = full_[t + index[i]];
+      }
+    }
+  }
+
+  // The first hits of ray k from up to 8 neighbouring pixels of the row (lane l: the pixel
+  // p + l in column c + l, wanted where bit l of `need` is set): per lane the sample index,
+  // or -1.
+  void firstHits(size_t k, int32_t c, const float* p, int32_t lanes, unsigned need, int32_t* hit) const {
+    const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
+    const int32_t* count = skimCount_.data() + k * (n_ + 1);
+    const int32_t* index = skimIndex_.data() + k * n_;
+    const int32_t reachY = reachY_[k];
+    for (int32_t l = 0; l < lanes; ++l) hit[l] = -1;
+    int32_t from = 0;
+#if defined(__SSE2__)
+    // Eight lanes whose even columns share one table and whose odd columns another (the
+    // tables differ only where the parity of the column decides a half) read four pixels at
+    // a time: the even lanes from one pair of loads, the odd lanes from another.
+    if (lanes == 8 && col[0].table == col[2].table && col[0].table == col[4].table && col[0].table == col[6].table &&
+        col[1].table == col[3].table && col[1].table == col[5].table && col[1].table == col[7].table) {
+      int32_t n = count[std::min(col[0].reach, reachY)];
+      for (int32_t l = 1; l < 8; ++l) n = std::min(n, count[std::min(col[l].reach, reachY)]);
+      const std::ptrdiff_t* even = skim_.data() + col[0].table;
+      const std::ptrdiff_t* odd = skim_.data() + col[1].table;
+      const __m128 empty = _mm_set1_ps(kEmpty);
+      // Bits 0 .. 3 the even lanes, 4 .. 7 the odd ones.
+      unsigned open = 0;
+      for (int32_t l = 0; l < 8; ++l)
+        if (need >> l & 1u) open |= 1u << (l % 2 == 0 ? l / 2 : 4 + l / 2);
+      int32_t i = 0;
+      for (; i < n && open != 0; ++i) {
+        const float* e = p + even[i];
+        const float* o = p + odd[i];
+        const __m128 ev = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128 od = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
+        const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(ev, empty))) |
+                                static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(od, empty))) << 4;
+        unsigned now = filled & open;
+        if (now == 0) continue;
+        open &= ~now;
+        for (; now != 0; now &= now - 1) {
+          const int b = __builtin_ctz(now);
+          hit[b < 4 ? 2 * b : 2 * (b - 4) + 1] = index[i];
+        }
+      }
+      if (open == 0) return;
+      need = 0;
+      for (int32_t b = 0; b < 8; ++b)
+        if (open >> b & 1u) need |= 1u << (b < 4 ? 2 * b : 2 * (b - 4) + 1);
+      from = i;
+    }
+#endif
+    for (int32_t l = 0; l < lanes; ++l) {
+      if (!(need >> l & 1u)) continue;
+      const int32_t i = firstFilled(p + l, skim_.data() + col[l].table, from, count[std::min(col[l].reach, reachY)]);
+      if (i >= 0) hit[l] = index[i];
+    }
+  }
+
+  // Ray k's sample j from the pixel p in column c.
+  Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
+    const size_t t = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<size_t>(j);
+    return {j, p[full_[t]], dist_[t], W_ != 0 ? weight_[t] : 0.0f};
+  }
+
+  // Ray k's every sample from the pixel in column c: offsets, and how many lie inside.
+  const std::ptrdiff_t* full(size_t k, int32_t c, int32_t& n) const {
+    const Column& col = columns_[k * cols_ + static_cast<size_t>(c - c0_)];
+    n = std::min(col.reach, reachY_[k]);
+    return full_.data() + col.table;
+  }
+
+ private:
+  struct Column {
+    uint32_t table = 0;  // where the ray's table for the column starts in ox_
+    int32_t reach = 0;   // samples before the ray leaves the matrix sideways
+  };
+  const std::vector<Ray>* rays_ = nullptr;
+  int32_t c0_ = 0, r0_ = 0, r1_ = 0, W_ = 0;
+  std::ptrdiff_t stride_ = 0;
+  size_t n_ = 0, cols_ = 0;
+  std::vector<Column> columns_;          // per ray, per column
+  std::vector<size_t> xBase_;            // per ray: its first column table in ox_ (and the end)
+  std::vector<int32_t> ox_;              // column tables, n_ each
+  std::vector<int32_t> gx_, gy_;         // per ray: the offsets rounded on their own
+  std::vector<char> halfX_;              // per ray: the column offsets near a half
+  std::vector<std::vector<size_t>> halfY_;
+  std::vector<int32_t> oy_;              // per ray: the current row's offsets
+  std::vector<int32_t> reachY_;          // per ray: samples before it leaves the matrix up or down
+  std::vector<std::ptrdiff_t> full_;     // the current row's pointer offsets, as ox_
+  std::vector<std::ptrdiff_t> skim_;     // the same without the repeated pixels
+  std::vector<float> dist_, weight_;     // the current row's distances and their weights, as ox_
+  std::vector<int32_t> skimIndex_;       // per ray: the sample indices of the short tables
+  std::vector<int32_t> skimCount_;       // per ray: entries of the short table before each sample
+};
+
+// The hit of ray k beyond `near` on another contour from the pixel p at (c, r): another
+// height, or a rounded city-block distance above 3 between the two samples' positions.
+bool searchFar(const RayTables& tables, size_t k, const Ray& ray, const float* p, int32_t c, int32_t r,
+               const Hit& near, Hit& hit) {
+  int32_t n = 0;
+  const std::ptrdiff_t* full = tables.full(k, c, n);
+  const double cx = c, cy = r;
+  const double nx = cx + ray.dx[static_cast<size_t>(near.j)], ny = cy + ray.dy[static_cast<size_t>(near.j)];
+  for (int32_t j = near.j + 1;; ++j) {
+    j = firstFilled(p, full, j, n);
+    if (j < 0) return false;
+    if (p[full[j]] == near.height) {
+      const double x = cx + ray.dx[static_cast<size_t>(j)], y = cy + ray.dy[static_cast<size_t>(j)];
+      if (!(std::nearbyint(std::fabs(x - nx) + std::fabs(y - ny)) > 3)) continue;
+    }
+    hit = tables.hit(k, c, p, j);
+    return true;
   }
 }
 
@@ -187,16 +402,14 @@ class NormContourRun {
   }
 
  private:
+  // The constant's N rays, or the pairs' N forward rays followed by their N backward ones.
   void prepareRays() {
     if (kind_ == Kind::Constant) {
-      for (int32_t k = 1; k <= N_; ++k) forward_.push_back(makeRay(k * 360.0 / N_ * kPi / 180, R_));
+      for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 360.0 / N_ * kPi / 180, R_));
       return;
     }
-    for (int32_t k = 1; k <= N_; ++k) {
-      const double a = k * 180.0 / N_ * kPi / 180;
-      forward_.push_back(makeRay(a, R_));
-      backward_.push_back(makeRay(a + kPi, R_));
-    }
+    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * kPi / 180, R_));
+    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * kPi / 180 + kPi, R_));
   }
 
   void prepareRegisters(FIXMatrix& out) {
@@ -223,29 +436,57 @@ class NormContourRun {
     out.redim(c0, c1, r0, r1, 1, bands);
     Platform& p = platform();
     p.setProgressRange(p.progress().Min, static_cast<float>(r1) / 20.0f);
-    grid_ = {S_.ptr(c0, r0, 1), S_.rowStride(), c0, c1, r0, r1};
+    c0_ = c0;
+    c1_ = c1;
+    r0_ = r0;
+    r1_ = r1;
+    tables_.prepare(rays_, c0, c1, r0, r1, S_.rowStride(), kind_ == Kind::Constant ? W_ : 0);
   }
 
-  // The value of an empty pixel; count and S as the protocol takes them.
-  float constant(int32_t c, int32_t r, int32_t& count, double& S) {
+  // The first hits of every ray from the pixels p .. p + lanes - 1 (columns c ..) that
+  // `need` marks, then their values (values_, counts_, sums_ per lane).
+  void block(const float* p, int32_t c, int32_t r, int32_t lanes, unsigned need) {
+    for (size_t k = 0; k < rays_.size(); ++k) tables_.firstHits(k, c, p, lanes, need, hits_.data() + k * 8);
+    for (int32_t l = 0; l < lanes; ++l) {
+      if (!(need >> l & 1u)) continue;
+      counts_[l] = 0;
+      sums_[l] = 0;
+      switch (kind_) {
+        case Kind::Constant: values_[l] = constant(p + l, c + l, l, counts_[l], sums_[l]); break;
+        case Kind::Linear: values_[l] = linear(p + l, c + l, l, counts_[l], sums_[l]); break;
+        case Kind::Cubic: values_[l] = cubic(p + l, c + l, l, r, counts_[l], sums_[l]); break;
+      }
+    }
+  }
+
+  // Ray k's first hit from lane l's pixel p (column c), if it has one.
+  bool hitOf(const float* p, int32_t c, size_t k, int32_t l, Hit& hit) const {
+    const int32_t j = hits_[k * 8 + static_cast<size_t>(l)];
+    if (j < 0) return false;
+    hit = tables_.hit(k, c, p, j);
+    return true;
+  }
+
+  // The value of the empty pixel p (column c, lane l); count and S as the protocol takes them.
+  float constant(const float* p, int32_t c, int32_t l, int32_t& count, double& S) {
     double H = 0;
     Hit h;
-    for (const Ray& ray : forward_) {
-      if (!search<false>(grid_, ray, c, r, 0, h, nullptr)) continue;
+    for (size_t k = 0; k < rays_.size(); ++k) {
+      if (!hitOf(p, c, k, l, h)) continue;
       ++count;
-      const float w = weightOf(W_, h.d);
-      S += w;
-      H += static_cast<double>(w) * h.height;
+      S += h.w;
+      H += static_cast<double>(h.w) * h.height;
     }
     return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
   }
 
-  float linear(int32_t c, int32_t r, int32_t& count, double& S) {
+  float linear(const float* p, int32_t c, int32_t l, int32_t& count, double& S) {
     double H = 0;
     Hit a, b;
-    for (int32_t k = 0; k < N_; ++k) {
-      if (!search<false>(grid_, forward_[k], c, r, 0, a, nullptr)) continue;
-      if (!search<false>(grid_, backward_[k], c, r, 0, b, nullptr)) continue;
+    const size_t N = static_cast<size_t>(N_);
+    for (size_t k = 0; k < N; ++k) {
+      if (!hitOf(p, c, k, l, a)) continue;
+      if (!hitOf(p, c, N + k, l, b)) continue;
       ++count;
       const float v = static_cast<float>(a.height + (static_cast<double>(b.height) - a.height) * a.d / (a.d + b.d));
       const float w = weightOf(W_, a.d + b.d);
@@ -255,14 +496,15 @@ class NormContourRun {
     return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
   }
 
-  float cubic(int32_t c, int32_t r, int32_t& count, double& S) {
+  float cubic(const float* p, int32_t c, int32_t l, int32_t r, int32_t& count, double& S) {
     double H = 0;
     Hit p2, p1, p3, p4;
-    for (int32_t k = 0; k < N_; ++k) {
-      if (!search<false>(grid_, forward_[k], c, r, 0, p2, nullptr)) continue;
-      if (!search<true>(grid_, forward_[k], c, r, p2.j + 1, p1, &p2)) continue;
-      if (!search<false>(grid_, backward_[k], c, r, 0, p3, nullptr)) continue;
-      if (!search<true>(grid_, backward_[k], c, r, p3.j + 1, p4, &p3)) continue;
+    const size_t N = static_cast<size_t>(N_);
+    for (size_t k = 0; k < N; ++k) {
+      if (!hitOf(p, c, k, l, p2)) continue;
+      if (!searchFar(tables_, k, rays_[k], p, c, r, p2, p1)) continue;
+      if (!hitOf(p, c, N + k, l, p3)) continue;
+      if (!searchFar(tables_, N + k, rays_[N + k], p, c, r, p3, p4)) continue;
       ++count;
       ++counters_.pairs;
       const float x1 = 0, x2 = p1.d - p2.d, x3 = p1.d + p3.d, x4 = p1.d + p4.d, x = p1.d;
@@ -297,32 +539,36 @@ class NormContourRun {
     const bool protocolOn = TestFlag == -1;
     FIXMatrix& protocol = RMMatrix(kProtocol);
     std::string aux = p.auxText();
-    for (int32_t r = grid_.r0 + 1; r <= grid_.r1 - 1; ++r) {
-      const float* src = S_.ptr(grid_.c0, r, 1);
-      float* dst = out.ptr(grid_.c0, r, 1);
-      for (int32_t c = grid_.c0 + 1; c <= grid_.c1 - 1; ++c) {
-        const size_t i = static_cast<size_t>(c - grid_.c0);
-        const float v = src[i];
-        if (v != kEmpty) {
-          dst[i] = P_ == 0 ? v : kEmpty;
-        } else {
-          int32_t count = 0;
-          double S = 0;
-          switch (kind_) {
-            case Kind::Constant: dst[i] = constant(c, r, count, S); break;
-            case Kind::Linear: dst[i] = linear(c, r, count, S); break;
-            case Kind::Cubic: dst[i] = cubic(c, r, count, S); break;
+    hits_.assign(rays_.size() * 8, -1);
+    for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
+      const float* src = S_.ptr(c0_, r, 1);
+      float* dst = out.ptr(c0_, r, 1);
+      tables_.setRow(r);
+      for (int32_t c = c0_ + 1; c <= c1_ - 1; c += 8) {
+        const int32_t lanes = std::min<int32_t>(8, c1_ - c);
+        const size_t i0 = static_cast<size_t>(c - c0_);
+        unsigned need = 0;
+        for (int32_t l = 0; l < lanes; ++l)
+          if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= 1u << l;
+        if (need != 0) block(src + i0, c, r, lanes, need);
+        for (int32_t l = 0; l < lanes; ++l) {
+          const size_t i = i0 + static_cast<size_t>(l);
+          const int32_t x = c + l;
+          if (!(need >> l & 1u)) {
+            dst[i] = P_ == 0 ? src[i] : kEmpty;
+          } else {
+            dst[i] = values_[l];
+            if (protocolOn) {
+              protocol(x, r, 1) = static_cast<float>(counts_[l]);
+              protocol(x, r, 2) = static_cast<float>(sums_[l]);
+            }
           }
-          if (protocolOn) {
-            protocol(c, r, 1) = static_cast<float>(count);
-            protocol(c, r, 2) = static_cast<float>(S);
-          }
-        }
-        if (c >= 0 && r >= 0 && c % 20 == 0) {
-          std::string text = "POS " + formatPattern(c, "##00000") + ", " + formatPattern(r, "##00000");
-          if (text != aux) {
-            aux = std::move(text);
-            p.setAuxText(aux);
+          if (x >= 0 && r >= 0 && x % 20 == 0) {
+            std::string text = "POS " + formatPattern(x, "##00000") + ", " + formatPattern(r, "##00000");
+            if (text != aux) {
+              aux = std::move(text);
+              p.setAuxText(aux);
+            }
           }
         }
       }
@@ -398,8 +644,13 @@ class NormContourRun {
   int32_t tn_;
   int32_t R_, N_, P_, W_;
   std::string name_;
-  std::vector<Ray> forward_, backward_;
-  Grid grid_{};
+  std::vector<Ray> rays_;
+  RayTables tables_;
+  std::vector<int32_t> hits_;  // per ray, per lane of the block: the first hit's sample index
+  std::array<float, 8> values_{};
+  std::array<int32_t, 8> counts_{};
+  std::array<double, 8> sums_{};
+  int32_t c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;
   CubicCounters counters_;
 };
 
