@@ -114,6 +114,16 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
   return -1;
 }
 
+// The 8 x 8 bit matrix whose row i is byte i, transposed (bit j of byte i to bit i of byte j).
+inline uint64_t transposeBits8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x = x ^ t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x = x ^ t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
 class RayTables {
  public:
   // W: the weight whose values the hits carry (0: none).
@@ -229,31 +239,39 @@ class RayTables {
       const std::ptrdiff_t* even = skim_.data() + col[0].table;
       const std::ptrdiff_t* odd = skim_.data() + col[1].table;
       const __m128 empty = _mm_set1_ps(kEmpty);
-      // Bits 0 .. 3 the even lanes, 4 .. 7 the odd ones.
+      // Bits 0 .. 3 the even lanes, 4 .. 7 the odd ones. Eight samples at a time: their
+      // masks of filled lanes, turned into per lane masks of filled samples.
+      static constexpr int32_t kLane[8] = {0, 2, 4, 6, 1, 3, 5, 7};
       unsigned open = 0;
-      for (int32_t l = 0; l < 8; ++l)
-        if (need >> l & 1u) open |= 1u << (l % 2 == 0 ? l / 2 : 4 + l / 2);
-      int32_t i = 0;
-      for (; i < n && open != 0; ++i) {
-        const float* e = p + even[i];
-        const float* o = p + odd[i];
-        const __m128 ev = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m128 od = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
-        const unsigned filled = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(ev, empty))) |
-                                static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(od, empty))) << 4;
-        unsigned now = filled & open;
-        if (now == 0) continue;
-        open &= ~now;
-        for (; now != 0; now &= now - 1) {
-          const int b = __builtin_ctz(now);
-          hit[b < 4 ? 2 * b : 2 * (b - 4) + 1] = index[i];
+      for (int32_t b = 0; b < 8; ++b) open |= (need >> kLane[b] & 1u) << b;
+      for (int32_t i0 = 0; i0 < n && open != 0; i0 += 8) {
+        const int32_t count8 = std::min(8, n - i0);
+        uint64_t filled = 0;
+        for (int32_t t = 0; t < count8; ++t) {
+          const float* e = p + even[i0 + t];
+          const float* o = p + odd[i0 + t];
+          const __m128 ev = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
+          const __m128 od = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
+          const unsigned lanesFilled = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(ev, empty))) |
+                                       static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(od, empty))) << 4;
+          filled |= static_cast<uint64_t>(lanesFilled) << (8 * t);
         }
+        filled = transposeBits8(filled);
+        unsigned found = 0;
+        for (int32_t b = 0; b < 8; ++b) {
+          const unsigned samples = static_cast<unsigned>(filled >> (8 * b)) & 0xFFu;
+          const bool take = (open >> b & 1u) != 0 && samples != 0;
+          const int32_t first = std::min(__builtin_ctz(samples | 0x100u), count8 - 1);
+          const int32_t j = index[i0 + first];
+          hit[kLane[b]] = take ? j : hit[kLane[b]];
+          found |= static_cast<unsigned>(take) << b;
+        }
+        open &= ~found;
       }
       if (open == 0) return;
       need = 0;
-      for (int32_t b = 0; b < 8; ++b)
-        if (open >> b & 1u) need |= 1u << (b < 4 ? 2 * b : 2 * (b - 4) + 1);
-      from = i;
+      for (int32_t b = 0; b < 8; ++b) need |= (open >> b & 1u) << kLane[b];
+      from = n;
     }
 #endif
     for (int32_t l = 0; l < lanes; ++l) {
