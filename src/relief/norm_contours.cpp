@@ -114,15 +114,58 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
   return -1;
 }
 
-// The 8 x 8 bit matrix whose row i is byte i, transposed (bit j of byte i to bit i of byte j).
-inline uint64_t transposeBits8(uint64_t x) {
-  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x = x ^ t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x = x ^ t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  return x ^ t ^ (t << 28);
+#if defined(__SSE2__)
+constexpr float kNoHit = 1e6f;
+
+// The first filled entries of a ray's short tables for the eight pixels p .. p + 7 (first[l]:
+// the entry of lane l, kNoHit for none), scanning until every lane of `need` has one or n
+// entries are done; returns the entries scanned. Parity: lanes 0, 2, 4, 6 read through
+// `even`, lanes 1, 3, 5, 7 through `odd`; else all through `even`.
+template <bool Parity>
+int32_t scan8(const float* p, const std::ptrdiff_t* even, const std::ptrdiff_t* odd, int32_t n, unsigned need,
+              float* first) {
+  const __m128 empty = _mm_set1_ps(kEmpty), none = _mm_set1_ps(kNoHit), one = _mm_set1_ps(1.0f);
+  __m128 a = none, b = none, at = _mm_setzero_ps();
+  // The wanted lanes as the bits of the two groups: a (0 .. 3), b (4 .. 7).
+  unsigned want = need;
+  if constexpr (Parity) {
+    want = 0;
+    for (int32_t l = 0; l < 8; ++l) want |= (need >> l & 1u) << (l % 2 == 0 ? l / 2 : 4 + l / 2);
+  }
+  int32_t i = 0;
+  while (i < n) {
+    const int32_t stop = std::min(n, i + 4);
+    for (; i < stop; ++i) {
+      __m128 va, vb;
+      if constexpr (Parity) {
+        const float* e = p + even[i];
+        const float* o = p + odd[i];
+        va = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
+        vb = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
+      } else {
+        const float* q = p + even[i];
+        va = _mm_loadu_ps(q);
+        vb = _mm_loadu_ps(q + 4);
+      }
+      // An empty pixel's candidate lies beyond kNoHit; the least candidate is the first.
+      a = _mm_min_ps(a, _mm_add_ps(at, _mm_andnot_ps(_mm_cmpneq_ps(va, empty), none)));
+      b = _mm_min_ps(b, _mm_add_ps(at, _mm_andnot_ps(_mm_cmpneq_ps(vb, empty), none)));
+      at = _mm_add_ps(at, one);
+    }
+    const unsigned found = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(a, none))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(b, none))) << 4;
+    if ((found & want) == want) break;
+  }
+  float fa[4], fb[4];
+  _mm_storeu_ps(fa, a);
+  _mm_storeu_ps(fb, b);
+  for (int32_t l = 0; l < 8; ++l) {
+    const int32_t g = Parity ? (l % 2 == 0 ? l / 2 : 4 + l / 2) : l;
+    first[l] = g < 4 ? fa[g] : fb[g - 4];
+  }
+  return i;
 }
+#endif
 
 class RayTables {
  public:
@@ -172,6 +215,17 @@ class RayTables {
         Column& col = columns_[k * cols_ + static_cast<size_t>(c - c0)];
         col.table = static_cast<uint32_t>(xBase_[k] + it->second * n_);
         col.reach = firstOutside(ray.dx, c, c0, c1);
+      }
+      for (int32_t c = c0 + 1; c + 7 <= c1 - 1; ++c) {
+        Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0);
+        col->reach8 = col->reach;
+        bool same = true, parity = true;
+        for (int32_t l = 1; l < 8; ++l) {
+          col->reach8 = std::min(col->reach8, col[l].reach);
+          same = same && col[l].table == col[0].table;
+          parity = parity && col[l].table == col[l % 2].table;
+        }
+        col->shape = same ? 1 : (parity ? 2 : 0);
       }
     }
     xBase_[nr] = ox_.size();
@@ -229,49 +283,25 @@ class RayTables {
     for (int32_t l = 0; l < lanes; ++l) hit[l] = -1;
     int32_t from = 0;
 #if defined(__SSE2__)
-    // Eight lanes whose even columns share one table and whose odd columns another (the
-    // tables differ only where the parity of the column decides a half) read four pixels at
-    // a time: the even lanes from one pair of loads, the odd lanes from another.
-    if (lanes == 8 && col[0].table == col[2].table && col[0].table == col[4].table && col[0].table == col[6].table &&
-        col[1].table == col[3].table && col[1].table == col[5].table && col[1].table == col[7].table) {
-      int32_t n = count[std::min(col[0].reach, reachY)];
-      for (int32_t l = 1; l < 8; ++l) n = std::min(n, count[std::min(col[l].reach, reachY)]);
-      const std::ptrdiff_t* even = skim_.data() + col[0].table;
-      const std::ptrdiff_t* odd = skim_.data() + col[1].table;
-      const __m128 empty = _mm_set1_ps(kEmpty);
-      // Bits 0 .. 3 the even lanes, 4 .. 7 the odd ones. Eight samples at a time: their
-      // masks of filled lanes, turned into per lane masks of filled samples.
-      static constexpr int32_t kLane[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+    // Eight lanes whose columns share one table (or whose even columns share one and odd
+    // columns another: the tables differ only where the parity of the column decides a
+    // half) read their pixels four at a time and keep the first filled sample per lane.
+    if (lanes == 8 && col[0].shape != 0) {
+      const int32_t n = count[std::min(col[0].reach8, reachY)];
+      float first[8];
+      int32_t i = col[0].shape == 1 ? scan8<false>(p, skim_.data() + col[0].table, skim_.data() + col[1].table, n, need, first)
+                                    : scan8<true>(p, skim_.data() + col[0].table, skim_.data() + col[1].table, n, need, first);
       unsigned open = 0;
-      for (int32_t b = 0; b < 8; ++b) open |= (need >> kLane[b] & 1u) << b;
-      for (int32_t i0 = 0; i0 < n && open != 0; i0 += 8) {
-        const int32_t count8 = std::min(8, n - i0);
-        uint64_t filled = 0;
-        for (int32_t t = 0; t < count8; ++t) {
-          const float* e = p + even[i0 + t];
-          const float* o = p + odd[i0 + t];
-          const __m128 ev = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
-          const __m128 od = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
-          const unsigned lanesFilled = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(ev, empty))) |
-                                       static_cast<unsigned>(_mm_movemask_ps(_mm_cmpneq_ps(od, empty))) << 4;
-          filled |= static_cast<uint64_t>(lanesFilled) << (8 * t);
-        }
-        filled = transposeBits8(filled);
-        unsigned found = 0;
-        for (int32_t b = 0; b < 8; ++b) {
-          const unsigned samples = static_cast<unsigned>(filled >> (8 * b)) & 0xFFu;
-          const bool take = (open >> b & 1u) != 0 && samples != 0;
-          const int32_t first = std::min(__builtin_ctz(samples | 0x100u), count8 - 1);
-          const int32_t j = index[i0 + first];
-          hit[kLane[b]] = take ? j : hit[kLane[b]];
-          found |= static_cast<unsigned>(take) << b;
-        }
-        open &= ~found;
+      for (int32_t l = 0; l < 8; ++l) {
+        if (!(need >> l & 1u)) continue;
+        if (first[l] < kNoHit)
+          hit[l] = index[static_cast<int32_t>(first[l])];
+        else
+          open |= 1u << l;
       }
       if (open == 0) return;
-      need = 0;
-      for (int32_t b = 0; b < 8; ++b) need |= (open >> b & 1u) << kLane[b];
-      from = n;
+      need = open;
+      from = i;
     }
 #endif
     for (int32_t l = 0; l < lanes; ++l) {
@@ -298,6 +328,9 @@ class RayTables {
   struct Column {
     uint32_t table = 0;  // where the ray's table for the column starts in ox_
     int32_t reach = 0;   // samples before the ray leaves the matrix sideways
+    int32_t reach8 = 0;  // the least reach of the eight columns from this one on
+    // Their tables: 1 all the same, 2 one for the even and one for the odd columns, 0 else.
+    int32_t shape = 0;
   };
   const std::vector<Ray>* rays_ = nullptr;
   int32_t c0_ = 0, r0_ = 0, r1_ = 0, W_ = 0;
