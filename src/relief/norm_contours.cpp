@@ -590,11 +590,16 @@ class NormContourRun {
     const bool protocolOn = TestFlag == -1;
     FIXMatrix& protocol = RMMatrix(kProtocol);
     std::string aux = p.auxText();
+    // The position texts of the auxiliary line: the columns' once, the row's once per row.
+    std::vector<std::string> columnText;
+    for (int32_t x = 0; x <= c1_; x += 20) columnText.push_back(formatPattern(x, "##00000"));
+    std::string text, rowText;
     hits_.assign(rays_.size() * 8, -1);
     for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
       const float* src = S_.ptr(c0_, r, 1);
       float* dst = out.ptr(c0_, r, 1);
       tables_.setRow(r);
+      if (r >= 0) rowText = ", " + formatPattern(r, "##00000");
       for (int32_t c = c0_ + 1; c <= c1_ - 1; c += 8) {
         const int32_t lanes = std::min<int32_t>(8, c1_ - c);
         const size_t i0 = static_cast<size_t>(c - c0_);
@@ -615,9 +620,11 @@ class NormContourRun {
             }
           }
           if (x >= 0 && r >= 0 && x % 20 == 0) {
-            std::string text = "POS " + formatPattern(x, "##00000") + ", " + formatPattern(r, "##00000");
+            text.assign("POS ");
+            text += columnText[static_cast<size_t>(x / 20)];
+            text += rowText;
             if (text != aux) {
-              aux = std::move(text);
+              aux.swap(text);
               p.setAuxText(aux);
             }
           }
@@ -657,6 +664,7 @@ class NormContourRun {
     const int32_t LC = restored.lbound(1), UC = restored.ubound(1), LR = restored.lbound(2), UR = restored.ubound(2);
     for (int32_t band = restored.lbound(3); band <= restored.ubound(3); ++band) {
       std::vector<char> rowHasGap(static_cast<size_t>(UR - LR + 1), 0);
+      std::vector<char> columnGap(static_cast<size_t>(UC - LC + 1), 0);
       for (int32_t y = LR; y <= UR; ++y) {
         const float* r = restored.ptr(LC, y, band);
         for (int32_t x = 0; x <= UC - LC && !rowHasGap[y - LR]; ++x) rowHasGap[y - LR] = r[x] == kEmpty;
@@ -665,11 +673,23 @@ class NormContourRun {
         bool near = false;
         for (int32_t v = y - 2; v <= y + 2; ++v) near = near || rowHasGap[v - LR];
         if (!near) continue;
+        // Gaps per column of the five rows: a pixel without one in its five columns keeps
+        // the filter's sum.
+        for (int32_t x = LC; x <= UC; ++x) {
+          bool any = false;
+          for (int32_t v = y - 2; v <= y + 2; ++v) any = any || restored(x, v, band) == kEmpty;
+          columnGap[static_cast<size_t>(x - LC)] = any;
+        }
+        int32_t gapsAround = 0;  // columns with a gap among x - 2 .. x + 2
+        for (int32_t x = LC; x <= LC + 3; ++x) gapsAround += columnGap[static_cast<size_t>(x - LC)];
         for (int32_t x = LC + 2; x <= UC - 2; ++x) {
+          gapsAround += columnGap[static_cast<size_t>(x + 2 - LC)];
+          if (x - 3 >= LC) gapsAround -= columnGap[static_cast<size_t>(x - 3 - LC)];
           if (restored(x, y, band) == kEmpty) {
             out(x, y, band) = kEmpty;
             continue;
           }
+          if (gapsAround == 0) continue;
           double sum = 0, weight = 0;
           bool gap = false;
           for (int32_t v = -2; v <= 2; ++v)
