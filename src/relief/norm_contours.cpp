@@ -275,7 +275,7 @@ class RayTables {
   // The first hits of ray k from up to 8 neighbouring pixels of the row (lane l: the pixel
   // p + l in column c + l, wanted where bit l of `need` is set): per lane the sample index,
   // or -1.
-  void firstHits(size_t k, int32_t c, const float* p, int32_t lanes, unsigned need, int32_t* hit) const {
+  void firstHits(size_t k, int32_t c, const float* p, int32_t lanes, unsigned need, int32_t* hit, uint32_t* at) const {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = skimCount_.data() + k * (n_ + 1);
     const int32_t* index = skimIndex_.data() + k * n_;
@@ -294,10 +294,12 @@ class RayTables {
       unsigned open = 0;
       for (int32_t l = 0; l < 8; ++l) {
         if (!(need >> l & 1u)) continue;
-        if (first[l] < kNoHit)
+        if (first[l] < kNoHit) {
           hit[l] = index[static_cast<int32_t>(first[l])];
-        else
+          at[l] = col[l].table + static_cast<uint32_t>(hit[l]);
+        } else {
           open |= 1u << l;
+        }
       }
       if (open == 0) return;
       need = open;
@@ -307,14 +309,19 @@ class RayTables {
     for (int32_t l = 0; l < lanes; ++l) {
       if (!(need >> l & 1u)) continue;
       const int32_t i = firstFilled(p + l, skim_.data() + col[l].table, from, count[std::min(col[l].reach, reachY)]);
-      if (i >= 0) hit[l] = index[i];
+      if (i < 0) continue;
+      hit[l] = index[i];
+      at[l] = col[l].table + static_cast<uint32_t>(hit[l]);
     }
   }
 
   // Ray k's sample j from the pixel p in column c.
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
-    const size_t t = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<size_t>(j);
-    return {j, p[full_[t]], dist_[t], W_ != 0 ? weight_[t] : 0.0f};
+    return hit(p, j, columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j));
+  }
+  // The same, with the place of the sample in the tables as firstHits gives it.
+  Hit hit(const float* p, int32_t j, uint32_t at) const {
+    return {j, p[full_[at]], dist_[at], W_ != 0 ? weight_[at] : 0.0f};
   }
 
   // Ray k's every sample from the pixel in column c: offsets, and how many lie inside.
@@ -497,7 +504,7 @@ class NormContourRun {
   // The first hits of every ray from the pixels p .. p + lanes - 1 (columns c ..) that
   // `need` marks, then their values (values_, counts_, sums_ per lane).
   void block(const float* p, int32_t c, int32_t r, int32_t lanes, unsigned need) {
-    for (size_t k = 0; k < rays_.size(); ++k) tables_.firstHits(k, c, p, lanes, need, hits_.data() + k * 8);
+    for (size_t k = 0; k < rays_.size(); ++k) tables_.firstHits(k, c, p, lanes, need, hits_.data() + k * 8, hitsAt_.data() + k * 8);
     for (int32_t l = 0; l < lanes; ++l) {
       if (!(need >> l & 1u)) continue;
       counts_[l] = 0;
@@ -514,7 +521,7 @@ class NormContourRun {
   bool hitOf(const float* p, int32_t c, size_t k, int32_t l, Hit& hit) const {
     const int32_t j = hits_[k * 8 + static_cast<size_t>(l)];
     if (j < 0) return false;
-    hit = tables_.hit(k, c, p, j);
+    hit = tables_.hit(p, j, hitsAt_[k * 8 + static_cast<size_t>(l)]);
     return true;
   }
 
@@ -595,6 +602,7 @@ class NormContourRun {
     for (int32_t x = 0; x <= c1_; x += 20) columnText.push_back(formatPattern(x, "##00000"));
     std::string text, rowText;
     hits_.assign(rays_.size() * 8, -1);
+    hitsAt_.assign(rays_.size() * 8, 0);
     for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
       const float* src = S_.ptr(c0_, r, 1);
       float* dst = out.ptr(c0_, r, 1);
@@ -718,6 +726,7 @@ class NormContourRun {
   std::vector<Ray> rays_;
   RayTables tables_;
   std::vector<int32_t> hits_;  // per ray, per lane of the block: the first hit's sample index
+  std::vector<uint32_t> hitsAt_;  // and its place in the tables
   std::array<float, 8> values_{};
   std::array<int32_t, 8> counts_{};
   std::array<double, 8> sums_{};

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/workfolder.h"
 #include "numerics/cct.h"
@@ -183,6 +184,22 @@ TEST_F(PinnedNormContours, CubicWithTheCoefficientTable) {
       0x603014ad0865d836ull, 0xe43c7da02b95d96cull,
   };
   check(wavySlope, cases, wantSlope);
+}
+
+TEST_F(PinnedNormContours, PositionLineEveryTwentyColumns) {
+  // 45 x 2 pixels: the search covers columns -14 .. 60 and rows -14 .. 17; the line shows
+  // columns 0, 20, 40 and 60 of every row from 0 on, each a change.
+  image(0, 45, 2, 1, [](int32_t x, int32_t, int32_t) { return x == 10 ? 5.0 : double(kEmpty); });
+  ui.auxHistory.clear();
+  runAndHash({"Norm2DHMKon", 50, 12, 1, false});
+  std::vector<std::string> positions;
+  for (const std::string& t : ui.auxHistory)
+    if (t.rfind("POS ", 0) == 0) positions.push_back(t);
+  ASSERT_EQ(positions.size(), 72u);
+  EXPECT_EQ(positions.front(), "POS 00000, 00000");
+  EXPECT_EQ(positions[1], "POS 00020, 00000");
+  EXPECT_EQ(positions[7], "POS 00060, 00001");
+  EXPECT_EQ(positions.back(), "POS 00060, 00017");
 }
 
 }  // namespace
