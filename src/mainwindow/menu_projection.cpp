@@ -142,6 +142,13 @@ bool askValues(const ValueStep& v) {
   if (v.value2) *v.value2 = b;
   return true;
 }
+const ProjectionItem kGenerator{
+    .control = "mnuGeoRTAGen", .command = "RTA-Generator", .kind = "UNI", .sendsMode = false,
+    .files = {{"RT assembler program", kRtaFilter, false, FileSlot::T1}}};
+
+// The translator asks nothing: it resamples the accumulator through the generator in RM08.
+const ProjectionItem kTranslator{
+    .control = "mnuGeoRTATranslat", .command = "RTA-Translator", .kind = "BIN", .sendsMode = true, .files = {}};
 
 void runItem(const ProjectionItem& item) {
   CommandRequest r;
@@ -194,6 +201,11 @@ void mnuGeoRTADirectTranslatZweibildGroß_Click() { runItem(kLargeDirectTranslat
 
 void resetProjectionMenuMemory() { memory = ProjectionMenuMemory{}; }
 
+
+void mnuGeoRTAGen_Click() { runItem(kGenerator); }
+
+void mnuGeoRTATranslat_Click() { runItem(kTranslator); }
+
 void registerProjectionMenuHandlers() {
   registerMenuHandler(kTransformator.control, [](int32_t) { mnuGeoRTATransform_Click(); });
   registerMenuHandler(kDifferentiator.control, [](int32_t) { mnuGeoRTADifferentiator_Click(); });
@@ -205,6 +217,8 @@ void registerProjectionMenuHandlers() {
   registerMenuHandler(kLargeDirectGenerator2.control, [](int32_t) { mnuGeoRTADirectGenZweibildGroß_Click(); });
   registerMenuHandler(kLargeDirectTranslator.control, [](int32_t) { mnuGeoRTADirectTranslatGroß_Click(); });
   registerMenuHandler(kLargeDirectTranslator2.control, [](int32_t) { mnuGeoRTADirectTranslatZweibildGroß_Click(); });
+  registerMenuHandler(kGenerator.control, [](int32_t) { mnuGeoRTAGen_Click(); });
+  registerMenuHandler(kTranslator.control, [](int32_t) { mnuGeoRTATranslat_Click(); });
   // The engines' lines for the debugger go into its message line, shown or not.
   RTADebuggerMessage = [](const std::string& text) { QFRTADEB.text2 = text; };
 }

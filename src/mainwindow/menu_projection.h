@@ -24,6 +24,8 @@ void mnuGeoRTADirectTranslatGroß_Click();
 void mnuGeoRTADirectTranslatZweibildGroß_Click();
 // The values of the items back to their first-use defaults.
 void resetProjectionMenuMemory();
+void mnuGeoRTAGen_Click();
+void mnuGeoRTATranslat_Click();
 
 // Installs the handlers above under their menu controls, and the RT debugger's message line
 // as the one the engines write.

@@ -4,8 +4,10 @@
 #include "projection/direct_engines.h"
 #include "projection/direct_translators.h"
 #include "projection/large_direct_generator.h"
+#include "projection/generator.h"
 #include "projection/radio_engine.h"
 #include "projection/transformator.h"
+#include "projection/translator.h"
 #include "registers/command_table.h"
 
 namespace qlb::projection {
@@ -22,6 +24,8 @@ void registerCommands() {
   bindCommand("RTA-DirGenera/Zweibild/Gro\u00df", &SUBRttLargeDirectGenerator);
   bindCommand("RTA-DirTransl/Gro\u00df", &SUBRttLargeDirectTranslator);
   bindCommand("RTA-DirTransl/Zweibild/Gro\u00df", &SUBRttLargeDirectTranslator);
+  bindCommand("RTA-Generator", &SUBRttGenerator);
+  bindCommand("RTA-Translator", &SUBRttTranslator);
 }
 
 }  // namespace qlb::projection

@@ -42,30 +42,35 @@ const RttEngineTexts kTexts[] = {
      .unreadableFile = "Target geocoordinates in file ", .initError = "Error during image initialization, error code "},
     {.letter = "G", .command = "RTA-Generator", .reportName = "Projection engine/generator",
      .endName = "Projection engine/generator", .progressPrefix = "Projection engine G, ",
-     .emptyText = "Projection engine/generator: Empty file or EOF detected.", .assemblyAbort = "",
-     .processAbort = "", .assemblerError = kAssemblerError, .boxTitle = "RT-Maschine",
+     .emptyText = "Projection engine/generator: Empty file or EOF detected.",
+     .assemblyAbort = "Projection engine/generator: Abort during assembler pass",
+     .processAbort = "Projection engine G: Process aborted.", .assemblerError = kAssemblerError,
+     .boxTitle = "RT-Maschine",
      .interimName = "<Interims-Sekund\u00e4roperand>", .secondaryText = kSecondaryRuns,
      .unreadableFile = "Target coordinates in file ", .initError = "Error during image initialization, error code "},
     {.letter = "GX", .command = "RTA-Generator/Gro\u00df", .reportName = "Projection engine/large-image generator",
      .endName = "Projection engine/large-image generator", .progressPrefix = "Projection engine GX, ",
-     .emptyText = "Projection engine/large-image generator: Empty file or EOF detected.", .assemblyAbort = "",
-     .processAbort = "", .assemblerError = kAssemblerError, .boxTitle = "", .interimName = "",
+     .emptyText = "Projection engine/large-image generator: Empty file or EOF detected.",
+     .assemblyAbort = "Projection engine/large-image generator: Abort during assembler pass",
+     .processAbort = "Projection engine GX: Process aborted.", .assemblerError = kAssemblerError, .boxTitle = "", .interimName = "",
      .secondaryText = "", .unreadableFile = "", .initError = ""},
     {.letter = "L", .command = "RTA-Translator", .reportName = "Projection engine/translator",
      .endName = "Projection engine/translator", .progressPrefix = "Projection engine L, ", .emptyText = "",
      .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "", .interimName = "",
-     .secondaryText = "", .unreadableFile = "", .initError = ""},
+     .secondaryText = "", .unreadableFile = "", .initError = "target image initialization error, error code "},
     {.letter = "LX", .command = "RTA-Translato/Gro\u00df", .reportName = "Projection engine/large-image translator",
      .endName = "Projection engine/large-image translator", .progressPrefix = "Projection engine LX, ",
      .emptyText = "", .assemblyAbort = "", .processAbort = "", .assemblerError = "", .boxTitle = "",
      .interimName = "", .secondaryText = "", .unreadableFile = "", .initError = ""},
     {.letter = "A", .command = "RTA-Animator", .reportName = "Projection engine/animator",
      .endName = "Projection engine/Animator", .progressPrefix = "Projection engine A, ",
-     .emptyText = "Projection engine/animator: File empty or EOF detected.", .assemblyAbort = "",
-     .processAbort = "", .assemblerError = "RT assembler error", .boxTitle = "RT engine",
+     .emptyText = "Projection engine/animator: File empty or EOF detected.",
+     .assemblyAbort = "Projection engine/animator: Abport during assembling pass",
+     .processAbort = "Projection engine A: Process aboreted.", .assemblerError = "RT assembler error",
+     .boxTitle = "RT engine",
      .interimName = "<Temporary secondary operand>",
      .secondaryText = "Assembler program runs in secondary operand target geometry ...",
-     .unreadableFile = "Target geometry in file ", .initError = ""},
+     .unreadableFile = "Target geometry in file ", .initError = "Generator image initialization error, error code "},
     {.letter = "", .command = "RTA-Radiometriet", .reportName = "Radio engine/transformator",
      .endName = "Radio engine", .progressPrefix = "Radio engine, ",
      .emptyText = "Radio engine/transformator: Empty file or EOF detected.",
@@ -238,10 +243,7 @@ bool RttProgramAndFrame(const std::string& path, const RttEngineTexts& texts, st
   text = RttReadProgram(path);
   FIXErrCode = 0;
   if (!RttTargetFrame(texts, frame)) return false;
-  if (!text.empty()) return true;
-  FIXErrCode = kEmptyProgram;
-  platform().setStatusText(texts.emptyText);
-  return false;
+  return !RttRefuseEmptyProgram(texts, text);
 }
 
 bool RttRunAt(double x, double y, const char* abortText) {
@@ -288,6 +290,25 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame) {
   }
 }
 
+bool RttRefuseEmptyProgram(const RttEngineTexts& texts, const std::string& text) {
+  if (!text.empty()) return false;
+  FIXErrCode = kEmptyProgram;
+  platform().setStatusText(texts.emptyText);
+  return true;
+}
+
+bool RttBeginFramedEngine(RTAEngineLock& lock, const RttEngineTexts& texts, const std::string& program, int32_t sn,
+                          int32_t coordinateBands, FIXMatrix& T, int32_t tn, FIXHeader& target) {
+  std::string text;
+  FIXHeader frame;
+  if (!RttProgramAndFrame(program, texts, text, frame)) return false;
+  target = RMHdr[sn];
+  SUBGeoTargetTakeGeometry(frame, target);
+  if (coordinateBands > 0) RttGeneratorHeader(target, coordinateBands);
+  if (!SUBRttSetup(lock, text, RMHdr[sn], target, texts)) return false;
+  return RttStoreTarget(texts, target, T, tn);
+}
+
 bool RttStoreTarget(const RttEngineTexts& texts, FIXHeader& hdr, FIXMatrix& target, int32_t targetReg) {
   FIXMatClear(hdr, target, std::span<const float>(BandEmpty + 1, kMaxBands), FixUi::StatusAndProgress);
   if (FIXErrCode != 0) {
@@ -308,5 +329,14 @@ void RttEndReport(const char* name) {
 }
 
 bool rttAborted() { return FIXErrCode == err::Abort || FIXErrCode == err::Cancelled; }
+
+
+void RttGeneratorHeader(FIXHeader& hdr, int32_t bands) {
+  hdr.ImgNofB = bands;
+  hdr.RadMode = bands == 1 ? "MONO" : "XY";
+  hdr.ImgDTyp = "SINGLE";
+  hdr.RadWLev = Fixed4::fromInt(-180);
+  hdr.RadBLev = Fixed4::fromInt(180);
+}
 
 }  // namespace qlb

@@ -90,6 +90,17 @@ bool RttRunAt(double x, double y, const char* abortText);
 // when the user declined the interim secondary operand, else the header reader's code.
 bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame);
 
+// Refuses an empty program text: code 37 and the engine's text. True when it refused.
+bool RttRefuseEmptyProgram(const RttEngineTexts& texts, const std::string& text);
+
+// What the register engines with a target frame (T, G) do before their rows: reads the
+// program, makes the target header (the source's with the geometry of OptGeoTarMod; with
+// coordinateBands 1 or 2 a coordinate image, RttGeneratorHeader), refuses an empty program,
+// assembles it under lock and stores the target into register tn. False when the engine
+// ends here (its text written, the code set; the target register unchanged).
+bool RttBeginFramedEngine(RTAEngineLock& lock, const RttEngineTexts& texts, const std::string& program, int32_t sn,
+                          int32_t coordinateBands, FIXMatrix& T, int32_t tn, FIXHeader& target);
+
 // Clears the target matrix from hdr (-9999 inside, the margin value in the frame) and only
 // then stores hdr as the target register's header and marks it in use: a refused size or a
 // lack of memory leaves the register's header and matrix as they were. False (with the
@@ -108,5 +119,30 @@ void RttEndReport(const char* name);
 
 // True when the code is an abort (90, 91) after a program run or a poll.
 bool rttAborted();
+
+// A program result as a 32-bit image keeps it: limited to -1e36 .. 1e36 (a NaN passes).
+inline double RttLimited(double v) {
+  if (v > 1e36) return 1e36;
+  if (v < -1e36) return -1e36;
+  return v;
+}
+
+// The translators' longitude shift in degrees: clamped into 0 .. 360, a NaN gives 0.
+inline double RttClampShift(double shift) { return !(shift >= 0) ? 0 : shift > 360 ? 360 : shift; }
+
+// A generator's x' turned by the shift: added only when the shift is not 0, then brought to
+// 180 or below by at most two turns (nothing is wrapped below -180).
+inline double RttShifted(double gx, double shift) {
+  if (shift == 0) return gx;
+  gx += shift;
+  if (gx > 180) gx -= 360;
+  if (gx > 180) gx -= 360;
+  return gx;
+}
+
+// Makes hdr the header of a coordinate (generator) image: SINGLE values in bands bands, "XY"
+// for two bands (x' and y') or "MONO" for one, black 180 and white -180, so that longitudes
+// show as a grey ramp. The size and geometry stay hdr's.
+void RttGeneratorHeader(FIXHeader& hdr, int32_t bands);
 
 }  // namespace qlb

@@ -15,9 +15,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kEmptyProgram = 37;
-// The largest magnitude a 32-bit result takes.
-constexpr double kLimit = 1e36;
 
 // Every band, row and column through the program. False when the user aborted.
 bool radioRows(const FIXMatrix& S, FIXMatrix& T) {
@@ -37,10 +34,7 @@ bool radioRows(const FIXMatrix& S, FIXMatrix& T) {
           platform().setStatusText(texts.processAbort);
           return false;
         }
-        double v = RTASymbols[RTAAdrX2].Value;
-        if (v > kLimit) v = kLimit;  // a NaN passes both tests unchanged
-        if (v < -kLimit) v = -kLimit;
-        t[k] = static_cast<float>(v);
+        t[k] = static_cast<float>(RttLimited(RTASymbols[RTAAdrX2].Value));
       }
       if (DIPProgress(j, progress) == -1) return false;
     }
@@ -55,11 +49,7 @@ void SUBRttRadioEngine(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, std::
   qlbTrap([&] {
     const std::string text = RttReadProgram(program);
     FIXErrCode = 0;
-    if (text.empty()) {
-      FIXErrCode = kEmptyProgram;
-      platform().setStatusText(texts.emptyText);
-      return;
-    }
+    if (RttRefuseEmptyProgram(texts, text)) return;
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, RMHdr[sn], RMHdr[tn], texts)) return;
     FIXHeader target = RMHdr[sn];

@@ -62,6 +62,34 @@ TEST_F(ProjectionMenu, TransformatorTakesBackTheClampedMode) {
   EXPECT_EQ(OptGeoIntMod, 4);
 }
 
+TEST_F(ProjectionMenu, GeneratorAsksItsProgramOnly) {
+  OptGeoIntMod = 3;
+  ui.fileAnswers = {ScriptedPlatform::file("/tmp/merc.rta"), FileDialogResult{}};
+  clickItem("mnuGeoRTAGen");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].rfind("RTA-Generator|UNI|0,0,0,0|0,0|/tmp/merc.rta||", 0), 0u) << sent[0];
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "RT assembler program");
+  EXPECT_EQ(ui.fileDialogs[0].filter.rfind("RTA source file|*.rta", 0), 0u);
+  clickItem("mnuGeoRTAGen");  // cancelled: nothing sent
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+// The translator asks nothing and sends no program; the option takes the clamped mode back.
+TEST_F(ProjectionMenu, TranslatorSendsTheModeAndNoProgram) {
+  setMenuCommandSender([](CommandRequest& r) {
+    EXPECT_EQ(r.Command, "RTA-Translator");
+    EXPECT_EQ(r.Kind, "BIN");
+    EXPECT_EQ(r.L1, 9);
+    EXPECT_EQ(r.T1, "");
+    r.L1 = 4;
+  });
+  OptGeoIntMod = 9;
+  clickItem("mnuGeoRTATranslat");
+  EXPECT_TRUE(ui.fileDialogs.empty());
+  EXPECT_EQ(OptGeoIntMod, 4);
+}
+
 TEST_F(ProjectionMenu, RadioEngineRunsThroughTheEngine) {
   setMenuCommandSender({});
   TempDir dir;

@@ -287,23 +287,30 @@ TEST_F(Transformator, AbortAtRow40AndTheTablesAreHeld) {
   EXPECT_EQ(symbol("y'"), 0);
 }
 
-// A target that cannot be made leaves the target register's header and matrix as they were.
+// A target that cannot be made leaves the target register's header and matrix as they were,
+// for the transformator and for the generator alike.
 TEST_F(Transformator, FailedClearKeepsTheOldTarget) {
-  geoImage(0, 4, 3, 1, [](int32_t x, int32_t y, int32_t) { return code(x, y); });
-  targetGeometry(2, 2);
-  RMHdr[8].ImgXXXX = 3000000;
-  RMHdr[8].ImgYYYY = 3000000;
-  const FIXMatrix before = RM00;
-  const FIXHeader hdr = RMHdr[0];
-  ui.allowUnexpectedBoxes = true;
-  transform(program({"mov x' x", "mov y' y", "exit"}));
-  EXPECT_NE(FIXErrCode, 0);
-  EXPECT_TRUE(RM00 == before);
-  EXPECT_TRUE(RMHdr[0] == hdr);
-  bool said = false;
-  for (const std::string& s : ui.statusHistory)
-    said |= s.rfind("Error during image initialization, error code ", 0) == 0;
-  EXPECT_TRUE(said);
+  for (const char* command : {"RTA-Transformator", "RTA-Generator"}) {
+    SCOPED_TRACE(command);
+    geoImage(0, 4, 3, 1, [](int32_t x, int32_t y, int32_t) { return code(x, y); });
+    targetGeometry(2, 2);
+    RMHdr[8].ImgXXXX = 3000000;
+    RMHdr[8].ImgYYYY = 3000000;
+    const FIXMatrix before = RM00;
+    const FIXHeader hdr = RMHdr[0];
+    ui.allowUnexpectedBoxes = true;
+    ui.statusHistory.clear();
+    CommandRequest r{command, std::string(command) == "RTA-Generator" ? "UNI" : "GEO", 1, 0, 0, 0, 0, 0,
+                     program({"mov x' x", "mov y' y", "exit"}), ""};
+    squeeze(r);
+    EXPECT_NE(FIXErrCode, 0);
+    EXPECT_TRUE(RM00 == before);
+    EXPECT_TRUE(RMHdr[0] == hdr);
+    bool said = false;
+    for (const std::string& s : ui.statusHistory)
+      said |= s.rfind("Error during image initialization, error code ", 0) == 0;
+    EXPECT_TRUE(said);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The source values at a fractional source position, as the inverse engines take them into a
+// target pixel: mode 1 the nearest source pixel wherever the unrounded position lies within
+// the source matrix (-15 .. X + 16), halves to the even pixel; modes 2 to 4 the 4 x 4 kernels
+// wherever it lies three pixels inside it (-12 .. X + 13). Elsewhere the target pixel keeps
+// what it holds. A NaN position is outside.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "fix/matrix.h"
+#include "geometry/kernels.h"
+
+namespace qlb {
+
+class RttSampler {
+ public:
+  RttSampler(const FIXMatrix& source, int32_t sourceReg, int32_t mode, const FIXMatrix& target)
+      : S_(source), sn_(sourceReg), mode_(mode), bands_(std::min(source.ubound(3), target.ubound(3))) {
+    const int32_t inset = mode == 1 ? 0 : 3;
+    x0_ = source.lbound(1) + inset;
+    x1_ = source.ubound(1) - inset;
+    y0_ = source.lbound(2) + inset;
+    y1_ = source.ubound(2) - inset;
+    values_.redim(bands_);
+  }
+
+  // Every band at (sx, sy) into T(i, j, b); false, T untouched, outside the valid range.
+  bool take(double sx, double sy, FIXMatrix& T, int32_t i, int32_t j) {
+    if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) return false;
+    if (mode_ == 1) {
+      const int32_t si = static_cast<int32_t>(std::nearbyint(sx));
+      const int32_t sj = static_cast<int32_t>(std::nearbyint(sy));
+      for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = S_(si, sj, b);
+    } else {
+      SUBGeoLagrangePixel(S_, sn_, values_, 0, sx, sy, mode_);
+      for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = values_(b);
+    }
+    return true;
+  }
+
+ private:
+  const FIXMatrix& S_;
+  int32_t sn_;
+  int32_t mode_;
+  int32_t bands_;
+  double x0_, x1_, y0_, y1_;
+  BandValues values_;
+};
+
+}  // namespace qlb

@@ -1,0 +1,67 @@
+#include "projection/translator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/platform.h"
+#include "core/progress.h"
+#include "geometry/resample.h"
+#include "projection/engine_frame.h"
+#include "projection/sampler.h"
+#include "registers/registers.h"
+
+namespace qlb {
+
+namespace {
+
+constexpr uint8_t kTooFewBands = 54;
+const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicubic splines"};
+
+// Every target pixel from the source at the generator's position. False when the user aborted.
+bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix& T, int32_t mode, double shift) {
+  const RttEngineTexts& texts = rttTexts(RttEngine::Translator);
+  const RttGeoAxes from(RMHdr[sn]);
+  RttSampler sampler(S, sn, mode, T);
+  const std::string progress = std::string(texts.progressPrefix) + kModeNames[mode - 1];
+  // The generator has the target's bounds; a register that holds less is read only where it has pixels.
+  const int32_t x0 = std::max(T.lbound(1), G.lbound(1)), x1 = std::min(T.ubound(1), G.ubound(1));
+  const int32_t y0 = std::max(T.lbound(2), G.lbound(2)), y1 = std::min(T.ubound(2), G.ubound(2));
+  for (int32_t j = y0; j <= y1; ++j) {
+    const float* gx = G.ptr(x0, j, 1);
+    const float* gy = G.ptr(x0, j, 2);
+    for (int32_t i = x0; i <= x1; ++i)
+      sampler.take(from.imgX(RttShifted(gx[i - x0], shift)), from.imgY(gy[i - x0]), T, i, j);
+    if (DIPProgress(j, progress) == -1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SUBRttTranslator(FIXMatrix& S, int32_t sn, FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn,
+                      int32_t& mode, double& shift) {
+  mode = std::clamp(mode, 1, 4);
+  shift = RttClampShift(shift);
+  const RttEngineTexts& texts = rttTexts(RttEngine::Translator);
+  qlbTrap([&] {
+    FIXErrCode = 0;
+    if (RMHdr[gn].ImgNofB < 2 || G.ubound(3) < 2) {
+      MessageRequest box;
+      box.text = "Projection engine/translator: Generator image has less than 2 bands. Abort.";
+      platform().messageBox(box);
+      FIXErrCode = kTooFewBands;
+      return;
+    }
+    FIXHeader target = RMHdr[sn];
+    SUBGeoTargetTakeGeometry(RMHdr[gn], target);
+    if (!RttStoreTarget(texts, target, T, tn)) return;
+    RMFile[tn] = "<Translatorbild>";
+    platform().setProgressRange(0, static_cast<float>(T.ubound(2)) / 20);
+    if (!translateRows(S, sn, G, T, mode, shift)) return;
+    if (mode != 1) platform().setProgressValue(0);
+    platform().setStatusText("Projection engine/translator: Finished.");
+  });
+}
+
+}  // namespace qlb
