@@ -1,6 +1,7 @@
 #include "mainwindow/menu_projection.h"
 
 #include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct ProjectionMenuMemory {
   double directDifferentiatorType = 5, directDifferentiatorScale = 1e8;
   double directTransformatorSteps = 1;
   double directGeneratorSteps = 1;
+  // The animator's steps on 360 degrees and frame format.
+  int32_t animatorSteps = 120, animatorFormat = 0;
 };
 ProjectionMenuMemory memory;
 
@@ -150,6 +153,40 @@ const ProjectionItem kGenerator{
 const ProjectionItem kTranslator{
     .control = "mnuGeoRTATranslat", .command = "RTA-Translator", .kind = "BIN", .sendsMode = true, .files = {}};
 
+
+// The large-image items: files only, those for the command engine's text cells put there
+// just before the command.
+const ProjectionItem kLargeGenerator{
+    .control = "mnuGeoRTAGenGro\u00df", .command = "RTA-Generator/Gro\u00df", .kind = "NIL", .sendsMode = false,
+    .files = {{"RT assembler program", kRtaFilter, false, FileSlot::T1},
+              {"Source (Earth) geometry image file", kFixFilter, false, FileSlot::T2},
+              {"[Empty] target (map) geometry image file", kFixFilter, false, FileSlot::S1},
+              {"Generator image file", kFixFilter, true, FileSlot::S2}}};
+
+const ProjectionItem kLargeGenerator2{
+    .control = "mnuGeoRTAGenZweibildGro\u00df", .command = "RTA-Generator/Zweibild/Gro\u00df", .kind = "NIL",
+    .sendsMode = false,
+    .files = {{"RT assembler file", kRtaFilter, false, FileSlot::T1},
+              {"Source (earth) geomatry image file", kFixFilter, false, FileSlot::T2},
+              {"[Empty] target (amp) geometry image file", kFixFilter, false, FileSlot::S1},
+              {"Generator image file X", kFixFilter, true, FileSlot::S2},
+              {"Generator image file Y", kFixFilter, true, FileSlot::S3}}};
+
+const ProjectionItem kLargeTranslator{
+    .control = "mnuGeoRTATranslatGro\u00df", .command = "RTA-Translato/Gro\u00df", .kind = "NIL", .sendsMode = true,
+    .files = {{"Source (Earth) image file", kFixFilter, false, FileSlot::T1},
+              {"Generator image file", kFixFilter, false, FileSlot::T2},
+              {"Target (map) image file", kFixFilter, true, FileSlot::S1}}};
+
+const ProjectionItem kLargeTranslator2{
+    .control = "mnuGeoRTATranslatZweibildGro\u00df", .command = "RTA-Translato/Zweibild/Gro\u00df", .kind = "NIL",
+    .sendsMode = true,
+    .files = {{"Source (Earth) image file", kFixFilter, false, FileSlot::T1},
+              {"Generator image file X", kFixFilter, false, FileSlot::T2},
+              {"Generator image file Y", kFixFilter, false, FileSlot::S2},
+              {"Target (map) image file", kFixFilter, true, FileSlot::S1}}};
+
+
 void runItem(const ProjectionItem& item) {
   CommandRequest r;
   r.Command = item.command;
@@ -201,6 +238,42 @@ void mnuGeoRTADirectTranslatZweibildGroß_Click() { runItem(kLargeDirectTranslat
 
 void resetProjectionMenuMemory() { memory = ProjectionMenuMemory{}; }
 
+void mnuGeoRTAGenGroß_Click() { runItem(kLargeGenerator); }
+
+void mnuGeoRTAGenZweibildGroß_Click() { runItem(kLargeGenerator2); }
+
+void mnuGeoRTATranslatGroß_Click() { runItem(kLargeTranslator); }
+
+void mnuGeoRTATranslatZweibildGroß_Click() { runItem(kLargeTranslator2); }
+
+void mnuGeoRTAAnime_Click() {
+  // The values entered are kept only when every dialog, the two file dialogs included, was
+  // confirmed.
+  int32_t steps = memory.animatorSteps, format = memory.animatorFormat, unused = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Parameter RTA animator", "", "steps on 360\u00b0", 2, 36000, steps, "0=Tiff, 1=Bmp, 2=Fix", 0, 2, format,
+                "", 0, 0, unused, "", 0, 0, unused, abortFlag);
+  if (abortFlag == -1) return;
+  FIXErrCode = 0;
+  const std::string program = SUBDatOpenDialog("RT assembler program", "RTA file|*.rta");
+  if (FIXErrCode != 0) return;
+  static const char* const kRootFilters[] = {"Tiff images|*.tif", "BMP images|*.bmp", "Fiximages|*.fix"};
+  const std::string root =
+      SUBDatOpenDialogAnyName("File name root of animator file sequence", kRootFilters[std::clamp(format, 0, 2)]);
+  if (FIXErrCode != 0) return;
+  memory.animatorSteps = steps;
+  memory.animatorFormat = format;
+  CommandRequest r;
+  r.Command = "RTA-Animator";
+  r.Kind = "NIL";
+  r.L1 = OptGeoIntMod;
+  r.L2 = steps;
+  r.L3 = format;
+  r.T1 = program;
+  r.T2 = root;
+  sendMenuCommandInPlace(r);
+}
+
 
 void mnuGeoRTAGen_Click() { runItem(kGenerator); }
 
@@ -219,6 +292,11 @@ void registerProjectionMenuHandlers() {
   registerMenuHandler(kLargeDirectTranslator2.control, [](int32_t) { mnuGeoRTADirectTranslatZweibildGroß_Click(); });
   registerMenuHandler(kGenerator.control, [](int32_t) { mnuGeoRTAGen_Click(); });
   registerMenuHandler(kTranslator.control, [](int32_t) { mnuGeoRTATranslat_Click(); });
+  registerMenuHandler(kLargeGenerator.control, [](int32_t) { mnuGeoRTAGenGroß_Click(); });
+  registerMenuHandler(kLargeGenerator2.control, [](int32_t) { mnuGeoRTAGenZweibildGroß_Click(); });
+  registerMenuHandler(kLargeTranslator.control, [](int32_t) { mnuGeoRTATranslatGroß_Click(); });
+  registerMenuHandler(kLargeTranslator2.control, [](int32_t) { mnuGeoRTATranslatZweibildGroß_Click(); });
+  registerMenuHandler("mnuGeoRTAAnime", [](int32_t) { mnuGeoRTAAnime_Click(); });
   // The engines' lines for the debugger go into its message line, shown or not.
   RTADebuggerMessage = [](const std::string& text) { QFRTADEB.text2 = text; };
 }

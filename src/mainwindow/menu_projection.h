@@ -26,6 +26,14 @@ void mnuGeoRTADirectTranslatZweibildGroß_Click();
 void resetProjectionMenuMemory();
 void mnuGeoRTAGen_Click();
 void mnuGeoRTATranslat_Click();
+// The large-image items ask their files only; the translators send the interpolation mode.
+void mnuGeoRTAGenGroß_Click();
+void mnuGeoRTAGenZweibildGroß_Click();
+void mnuGeoRTATranslatGroß_Click();
+void mnuGeoRTATranslatZweibildGroß_Click();
+// Asks steps and frame format (kept for the run once every dialog was confirmed), the
+// program and the root of the frame names, whose filter follows the format.
+void mnuGeoRTAAnime_Click();
 
 // Installs the handlers above under their menu controls, and the RT debugger's message line
 // as the one the engines write.

@@ -4,7 +4,10 @@
 #include "projection/direct_engines.h"
 #include "projection/direct_translators.h"
 #include "projection/large_direct_generator.h"
+#include "projection/animator.h"
 #include "projection/generator.h"
+#include "projection/large_generator.h"
+#include "projection/large_translator.h"
 #include "projection/radio_engine.h"
 #include "projection/transformator.h"
 #include "projection/translator.h"
@@ -26,6 +29,12 @@ void registerCommands() {
   bindCommand("RTA-DirTransl/Zweibild/Gro\u00df", &SUBRttLargeDirectTranslator);
   bindCommand("RTA-Generator", &SUBRttGenerator);
   bindCommand("RTA-Translator", &SUBRttTranslator);
+  // One- and two-file forms: the two-file rows hand on the second generator file.
+  bindCommand("RTA-Generator/Gr", &SUBRttLargeGenerator);
+  bindCommand("RTA-Generator/Zw", &SUBRttLargeGenerator);
+  bindCommand("RTA-Translato/Gr", &SUBRttLargeTranslator);
+  bindCommand("RTA-Translato/Zw", &SUBRttLargeTranslator);
+  bindCommand("RTA-Animator", &SUBRttAnimator);
 }
 
 }  // namespace qlb::projection

@@ -90,6 +90,113 @@ TEST_F(ProjectionMenu, TranslatorSendsTheModeAndNoProgram) {
   EXPECT_EQ(OptGeoIntMod, 4);
 }
 
+// The large-image items: their dialogs' titles (typos kept), open or save, and where each
+// file travels: T1, T2 or the command engine's text cells.
+TEST_F(ProjectionMenu, LargeImageItemsPutTheirFilesInPlace) {
+  struct Item {
+    const char* control;
+    std::vector<std::pair<const char*, bool>> dialogs;  // title, save
+    const char* command;
+    int32_t l1;
+    const char* t1;
+    const char* t2;
+    const char* cells[3];
+  };
+  const Item items[] = {
+      {"mnuGeoRTAGenGro\u00df",
+       {{"RT assembler program", false}, {"Source (Earth) geometry image file", false},
+        {"[Empty] target (map) geometry image file", false}, {"Generator image file", true}},
+       "RTA-Generator/Gro\u00df", 0, "/f1", "/f2", {"/f3", "/f4", ""}},
+      {"mnuGeoRTAGenZweibildGro\u00df",
+       {{"RT assembler file", false}, {"Source (earth) geomatry image file", false},
+        {"[Empty] target (amp) geometry image file", false}, {"Generator image file X", true},
+        {"Generator image file Y", true}},
+       "RTA-Generator/Zweibild/Gro\u00df", 0, "/f1", "/f2", {"/f3", "/f4", "/f5"}},
+      {"mnuGeoRTATranslatGro\u00df",
+       {{"Source (Earth) image file", false}, {"Generator image file", false}, {"Target (map) image file", true}},
+       "RTA-Translato/Gro\u00df", 2, "/f1", "/f2", {"/f3", "", ""}},
+      // The target goes into the first cell and the Y generator into the second.
+      {"mnuGeoRTATranslatZweibildGro\u00df",
+       {{"Source (Earth) image file", false}, {"Generator image file X", false}, {"Generator image file Y", false},
+        {"Target (map) image file", true}},
+       "RTA-Translato/Zweibild/Gro\u00df", 2, "/f1", "/f2", {"/f4", "/f3", ""}},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.control);
+    OptGeoIntMod = 2;
+    CmdParT1 = CmdParT2 = CmdParT3 = "old";
+    ui.fileDialogs.clear();
+    requests.clear();
+    for (size_t k = 0; k < item.dialogs.size(); ++k) ui.fileAnswers.push_back(ScriptedPlatform::file("/f" + std::to_string(k + 1)));
+    clickItem(item.control);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Command, item.command);
+    EXPECT_EQ(requests[0].Kind, "NIL");
+    EXPECT_EQ(requests[0].L1, item.l1);
+    EXPECT_EQ(requests[0].T1, item.t1);
+    EXPECT_EQ(requests[0].T2, item.t2);
+    EXPECT_EQ(CmdParT1, item.cells[0]);
+    EXPECT_EQ(CmdParT2, item.cells[1]);
+    EXPECT_EQ(CmdParT3, item.cells[2]);
+    ASSERT_EQ(ui.fileDialogs.size(), item.dialogs.size());
+    for (size_t k = 0; k < item.dialogs.size(); ++k) {
+      EXPECT_EQ(ui.fileDialogs[k].title, item.dialogs[k].first);
+      EXPECT_EQ(ui.fileDialogs[k].save, item.dialogs[k].second);
+      EXPECT_EQ(ui.fileDialogs[k].filter.rfind(k == 0 && item.l1 == 0 ? "RTA source file|*.rta" : "Fiximages|*.fix", 0), 0u);
+    }
+    // A cancel at the last dialog sends nothing.
+    for (size_t k = 0; k + 1 < item.dialogs.size(); ++k) ui.fileAnswers.push_back(ScriptedPlatform::file("/g"));
+    ui.fileAnswers.push_back(FileDialogResult{});
+    clickItem(item.control);
+    EXPECT_EQ(requests.size(), 1u);
+  }
+}
+
+// The animator keeps steps and format only when every dialog was confirmed; the root dialog
+// offers the chosen format's files.
+TEST_F(ProjectionMenu, AnimatorKeepsItsValuesOnlyAfterAllDialogs) {
+  resetProjectionMenuMemory();
+  OptGeoIntMod = 3;
+  ui.valueAnswers.push_back(accept({720, 1}));
+  ui.fileAnswers = {ScriptedPlatform::file("/p.rta"), FileDialogResult{}};
+  clickItem("mnuGeoRTAAnime");
+  EXPECT_TRUE(requests.empty());
+  ASSERT_EQ(ui.valueDialogs.size(), 1u);
+  EXPECT_EQ(ui.valueDialogs[0].title, "Parameter RTA animator");
+  EXPECT_TRUE(ui.valueDialogs[0].integer);
+  EXPECT_EQ(ui.valueDialogs[0].caption[0], "steps on 360\u00b0");
+  EXPECT_EQ(ui.valueDialogs[0].caption[1], "0=Tiff, 1=Bmp, 2=Fix");
+  EXPECT_EQ(ui.valueDialogs[0].value[0], 120);
+  EXPECT_EQ(ui.valueDialogs[0].value[1], 0);
+  EXPECT_EQ(ui.valueDialogs[0].maximum[0], 36000);
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[0].title, "RT assembler program");
+  EXPECT_EQ(ui.fileDialogs[0].filter.rfind("RTA file|*.rta", 0), 0u);
+  EXPECT_EQ(ui.fileDialogs[1].title, "File name root of animator file sequence");
+  EXPECT_EQ(ui.fileDialogs[1].filter.rfind("BMP images|*.bmp", 0), 0u);
+
+  // The next use shows the old values; all confirmed, they are sent and kept.
+  ui.valueAnswers.push_back(accept({7, 2}));
+  ui.fileAnswers = {ScriptedPlatform::file("/p.rta"), ScriptedPlatform::file("/out/globe.fix")};
+  clickItem("mnuGeoRTAAnime");
+  ASSERT_EQ(ui.valueDialogs.size(), 2u);
+  EXPECT_EQ(ui.valueDialogs[1].value[0], 120);
+  EXPECT_EQ(ui.fileDialogs[3].filter.rfind("Fiximages|*.fix", 0), 0u);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Command, "RTA-Animator");
+  EXPECT_EQ(requests[0].Kind, "NIL");
+  EXPECT_EQ(requests[0].L1, 3);
+  EXPECT_EQ(requests[0].L2, 7);
+  EXPECT_EQ(requests[0].L3, 2);
+  EXPECT_EQ(requests[0].T1, "/p.rta");
+  EXPECT_EQ(requests[0].T2, "/out/globe.fix");
+  ui.valueAnswers.push_back(cancel());
+  clickItem("mnuGeoRTAAnime");
+  EXPECT_EQ(ui.valueDialogs[2].value[0], 7);
+  EXPECT_EQ(ui.valueDialogs[2].value[1], 2);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
 TEST_F(ProjectionMenu, RadioEngineRunsThroughTheEngine) {
   setMenuCommandSender({});
   TempDir dir;

@@ -1,0 +1,22 @@
+#pragma once
+// Projection engine GX: the generator for target geometries beyond the registers. It runs a
+// user's RTA program once for every pixel of the target geometry file's image (columns and
+// rows 1 .. X, Y; no margin) and writes x', y' row by row into a new generator file (two
+// SINGLE bands, "XY"), or into two files of one band each ("MONO": x' and y') when a second
+// name is given. Only one row of each file is held.
+//
+// The source and target geometry come from the headers of two Fix files. The new files are
+// first cleared to -9999 row by row, so that an abort leaves the rows done and -9999 after
+// them. Every file opened is closed once on every way out. A row that cannot be read or
+// written ends the engine with its code and a file-error text. Codes: the header reader's for
+// an unreadable geometry file (nothing written), 37 an empty program, 86 a trapped failure,
+// 90/91 an abort, the file library's for a file that cannot be made, read or written.
+
+#include <string>
+
+namespace qlb {
+
+void SUBRttLargeGenerator(std::string& program, std::string& sourceGeometry, std::string& targetGeometry,
+                          std::string& generatorX, std::string& generatorY);
+
+}  // namespace qlb
