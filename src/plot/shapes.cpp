@@ -438,6 +438,8 @@ class RoundFill {
   static constexpr double kFewRings = 64;
   // A box of more pixels is not looked into: the ring half-way is walked instead.
   static constexpr double kLargestBox = 64;
+  // Between two rings this close that leave pixels out, every ring is walked.
+  static constexpr double kFewBetween = 16;
 
   struct Run {
     double key;  // the first angle of the run (its index in the table of sines)
@@ -508,6 +510,13 @@ class RoundFill {
   // The rings strictly between ring a and ring b, both drawn already.
   bool between(const RingList& rings, double a, const Runs& A, double b, const Runs& B) {
     if (b - a < 2 || covered(A, B)) return true;
+    // Few rings that add pixels are walked as they are: a ring followed over the whole turn
+    // costs more than one followed within the frame.
+    if (b - a <= kFewBetween) {
+      for (double i = a + 1; i < b; ++i)
+        if (!plainRing(rings.rho(i))) return false;
+      return true;
+    }
     const double mid = std::floor(a + (b - a) / 2);
     Runs M;
     return tracedRing(rings.rho(mid), M) && between(rings, a, A, mid, M) && between(rings, mid, M, b, B);
