@@ -191,3 +191,16 @@ XML
 [ -s "$W/pts.txt" ] || "$RUN" --make-points 1000000 "$W/pts.txt"
 cp "$(dirname "$0")/eqc.rta" "$W/eqc.rta"
 cp "$(dirname "$0")/merc.rta" "$W/merc.rta"
+# The direct projection engines: a geographic grid in degrees (80° W .. 80° E, 80° S .. 80° N,
+# 0.02°, grey values 0 .. 255), a Mercator frame in metres over it, the forward program, the
+# direct generator file of the two, and the longitude and latitude of every frame pixel (the
+# generator image the differentiator reads), both made by the large-image direct generator.
+[ -s "$W/deg.fix" ] || "$RUN" --make ramp 8000 8000 1 SINGLE "$W/deg.fix" -79.99 -79.99 0.02 DEG
+[ -s "$W/merc-frame.fix" ] || "$RUN" --make ramp 8000 8000 1 BYTE "$W/merc-frame.fix" -15600000 -15600000 3900 m
+cp "$(dirname "$0")/merc-forward.rta" "$W/merc-forward.rta"
+cp "$(dirname "$0")/merc-lonlat.rta" "$W/merc-lonlat.rta"
+cp "$(dirname "$0")/jacobi.py" "$W/jacobi.py" && chmod +x "$W/jacobi.py"
+[ -s "$W/gen-merc.fix" ] || "$RUN" --command "RTA-DirGenera/Groß" --kind NIL --t1 "$W/merc-forward.rta" \
+  --t2 "$W/deg.fix" --par-t1 "$W/merc-frame.fix" --par-t2 "$W/gen-merc.fix"
+[ -s "$W/gen-lonlat.fix" ] || "$RUN" --command "RTA-DirGenera/Groß" --kind NIL --t1 "$W/merc-lonlat.rta" \
+  --t2 "$W/merc-frame.fix" --par-t1 "$W/deg.fix" --par-t2 "$W/gen-lonlat.fix"

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ const char* const kUsage =
     "                  [--command NAME [--kind KIND] [--l1..--l4 INT] [--d1 --d2 REAL]\n"
     "                   [--t1 --t2 TEXT] [--par-d1..--par-d4 REAL] [--par-t1..--par-t3 TEXT]]\n"
     "                  [--menu CONTROL] [--save N=FILE]... [--cct FILE] [--verbose]\n"
-    "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]\n"
+    "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL [UNIT]]\n"
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
     "PATTERN: surface (smooth relief), smooth (the relief without its pixel ripple), ramp (grey-value ramps, a second file with ramp2),\n"
@@ -78,6 +79,12 @@ class RunnerPlatform : public HeadlessPlatform {
   std::deque<std::string> answers;
   std::deque<std::vector<double>> values;
   bool verbose = false;
+  // No window system runs the 100 ms timer here: a wait for events lasts one of its ticks,
+  // so that an operation's timed waits end as they do in the program.
+  void waitForEvents() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TimerTicks += 1;
+  }
   ValueDialogResult valueDialog(const ValueDialogRequest& request) override {
     ValueDialogResult r;
     if (values.empty()) {
@@ -151,7 +158,7 @@ int32_t integer(const std::string& s) {
 }
 
 int make(int argc, char** argv) {
-  if (argc != 8 && argc != 11) usage("--make needs PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL]");
+  if (argc != 8 && argc != 11 && argc != 12) usage("--make needs PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL [UNIT]]");
   const std::string pattern = argv[2], type = argv[6], file = argv[7];
   const int32_t x = integer(argv[3]), y = integer(argv[4]), bands = integer(argv[5]);
   if (pattern == "surface")
@@ -176,8 +183,9 @@ int make(int argc, char** argv) {
     std::cerr << "quelba_run: writing " << file << " failed with code " << int{FIXErrCode} << "\n";
     return 1;
   }
-  // A georeference given: the south-west pixel's centre at (WEST, SOUTH), square pixels.
-  const bool geo = argc == 11;
+  // A georeference given: the south-west pixel's centre at (WEST, SOUTH), square pixels, in
+  // the geo unit UNIT when given ("DEG", "m", ...).
+  const bool geo = argc >= 11;
   const double west = geo ? real(argv[8]) : 0, south = geo ? real(argv[9]) : 0, pixel = geo ? real(argv[10]) : 0;
   if (geo) {
     FIXHeader h;
@@ -187,6 +195,7 @@ int make(int argc, char** argv) {
     h.GeoSWPY = Fixed4::fromDouble(south);
     h.GeoNEPX = Fixed4::fromDouble(west + pixel * (x - 1));
     h.GeoNEPY = Fixed4::fromDouble(south + pixel * (y - 1));
+    if (argc == 12) h.GeoNUni = argv[11];
     if (FIXErrCode == 0) FIXMatWrite(h, m, file);
     if (FIXErrCode != 0) {
       std::cerr << "quelba_run: georeferencing " << file << " failed with code " << int{FIXErrCode} << "\n";
