@@ -20,7 +20,6 @@ namespace qlb {
 namespace {
 
 constexpr double kPi = 3.14159265358979;  // the engines' own value, not the double nearest pi
-constexpr double kLimit = 1e36;
 constexpr uint8_t kTooFewBands = 54;
 
 const char* const kLabels[] = {
@@ -56,11 +55,7 @@ bool enoughBands(const FIXMatrix& G, const char* text) {
 // The target header: the given one as a two-band SINGLE image of the pairs.
 FIXHeader pairHeader(const FIXHeader& from) {
   FIXHeader h = from;
-  h.ImgNofB = 2;
-  h.RadMode = "XY";
-  h.ImgDTyp = "SINGLE";
-  h.RadWLev = Fixed4::fromInt(-180);
-  h.RadBLev = Fixed4::fromInt(180);
+  RttGeneratorHeader(h, 2);
   return h;
 }
 
@@ -154,8 +149,8 @@ bool RttDistortionPair(int32_t t, double xl, double xp, double yl, double yp, do
     case 5: p1 = omega2, p2 = S; break;
     default: p1 = eps2, p2 = 0; break;
   }
-  v1 = static_cast<float>(std::clamp(p1, -kLimit, kLimit));
-  v2 = static_cast<float>(std::clamp(p2, -kLimit, kLimit));
+  v1 = static_cast<float>(RttLimited(p1));
+  v2 = static_cast<float>(RttLimited(p2));
   return true;
 }
 

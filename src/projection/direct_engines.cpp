@@ -17,7 +17,6 @@ namespace qlb {
 
 namespace {
 
-constexpr double kLimit = 1e36;  // the largest magnitude a 32-bit result takes
 
 void limitSteps(double& q) {
   if (!(q >= 0.1)) q = 0.1;  // a NaN too
@@ -88,8 +87,8 @@ bool generatorRows(FIXMatrix& T, const FIXHeader& generatorHdr) {
     const double gy = grid.geoY(j);
     for (int32_t i = 1; i <= X; ++i) {
       if (!RttRunAt(grid.geoX(i), gy, texts.processAbort)) return false;
-      bx[i - 1] = static_cast<float>(std::clamp(RTASymbols[RTAAdrX2].Value, -kLimit, kLimit));
-      by[i - 1] = static_cast<float>(std::clamp(RTASymbols[RTAAdrY2].Value, -kLimit, kLimit));
+      bx[i - 1] = static_cast<float>(RttLimited(RTASymbols[RTAAdrX2].Value));
+      by[i - 1] = static_cast<float>(RttLimited(RTASymbols[RTAAdrY2].Value));
     }
     if (DIPProgress(j, progress) == -1) return false;
   }
@@ -152,11 +151,7 @@ void SUBRttDirectGenerator(FIXMatrix&, int32_t sn, FIXMatrix& T, int32_t tn, dou
     FIXHeader generator = source;
     generator.ImgXXXX = RttDirectGeneratorSize(source.ImgXXXX, q);
     generator.ImgYYYY = RttDirectGeneratorSize(source.ImgYYYY, q);
-    generator.ImgNofB = 2;
-    generator.ImgDTyp = "SINGLE";
-    generator.RadMode = "XY";
-    generator.RadBLev = Fixed4::fromInt(180);
-    generator.RadWLev = Fixed4::fromInt(-180);
+    RttGeneratorHeader(generator, 2);
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, source, frame, texts)) return;
     platform().setAuxText("INIT PASS");

@@ -18,8 +18,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kEmptyProgram = 37;
-constexpr double kLimit = 1e36;
 constexpr int32_t kSourceSlot = 1, kTargetSlot = 2;
 
 // One generator file: its header slot, row buffer and file number while open.
@@ -122,20 +120,12 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
     }
     FIXHeader& g = LIHdr[first.slot];
     g = LIHdr[kSourceSlot];
-    g.ImgDTyp = "SINGLE";
-    g.RadBLev = Fixed4::fromInt(180);
-    g.RadWLev = Fixed4::fromInt(-180);
-    g.ImgNofB = twoFiles ? 1 : 2;
-    g.RadMode = twoFiles ? "MONO" : "XY";
+    RttGeneratorHeader(g, twoFiles ? 1 : 2);
     if (twoFiles) LIHdr[second.slot] = g;
 
     platform().setAuxText("ASSEMBLER PASS");
     QLBWait(5);
-    if (text.empty()) {
-      FIXErrCode = kEmptyProgram;
-      platform().setStatusText(texts.emptyText);
-      return;
-    }
+    if (RttRefuseEmptyProgram(texts, text)) return;
     RTAEngineLock lock;
     if (!SUBRttSetup(lock, text, LIHdr[kSourceSlot], LIHdr[kTargetSlot], texts)) return;
 
@@ -181,8 +171,8 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
       const double gy = grid.geoY(j);
       for (int32_t i = 1; i <= X; ++i) {
         if (!RttRunAt(grid.geoX(i), gy, abortText)) return;
-        xs[i] = static_cast<float>(std::clamp(RTASymbols[RTAAdrX2].Value, -kLimit, kLimit));
-        ys[i] = static_cast<float>(std::clamp(RTASymbols[RTAAdrY2].Value, -kLimit, kLimit));
+        xs[i] = static_cast<float>(RttLimited(RTASymbols[RTAAdrX2].Value));
+        ys[i] = static_cast<float>(RttLimited(RTASymbols[RTAAdrY2].Value));
       }
       int32_t row = j;
       FIXLinWrite(LIHdr[first.slot], row1, first.number, row);
