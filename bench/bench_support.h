@@ -55,21 +55,28 @@ inline void runToolPerIteration(benchmark::State& state, const std::string& comm
   state.counters["child_cpu_ms"] = benchmark::Counter(1000 * (childCpuSeconds() - before) / state.iterations());
 }
 
-// Writes vrt: the x x y SINGLE Fix file fix with its bands as GDAL sees it, north up, pixel
-// size 1, its south-west pixel corner at (west, south).
-inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y,
-                              int32_t bands = 1, int64_t west = 0, int64_t south = 0) {
-  const int64_t slot = (int64_t{x} * 4 + 31) / 32 * 32;
+// Writes vrt: the x x y Fix file fix with its bands as GDAL sees it, north up, pixel size 1,
+// its south-west pixel corner at (west, south); bytes per value and GDAL's name of the type
+// ("Float32" for SINGLE, "Byte" for BYTE).
+inline void writeFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y, int32_t bands,
+                        int64_t west, int64_t south, int32_t bytes, const char* gdalType) {
+  const int64_t slot = (int64_t{x} * bytes + 31) / 32 * 32;
   std::ofstream out(vrt);
   out << "<VRTDataset rasterXSize=\"" << x << "\" rasterYSize=\"" << y << "\"><GeoTransform>" << west
       << ", 1, 0, " << south + y << ", 0, -1</GeoTransform>";
   for (int32_t b = 1; b <= bands; ++b)
-    out << "<VRTRasterBand dataType=\"Float32\" band=\"" << b
+    out << "<VRTRasterBand dataType=\"" << gdalType << "\" band=\"" << b
         << "\" subClass=\"VRTRawRasterBand\"><SourceFilename relativeToVRT=\"0\">" << fix
         << "</SourceFilename><ImageOffset>" << 512 + ((int64_t{b} - 1) * y + y - 1) * slot
-        << "</ImageOffset><PixelOffset>4</PixelOffset><LineOffset>" << -slot
+        << "</ImageOffset><PixelOffset>" << bytes << "</PixelOffset><LineOffset>" << -slot
         << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
   out << "</VRTDataset>";
+}
+
+// The same for a SINGLE Fix file.
+inline void writeSingleFixVrt(const std::string& vrt, const std::string& fix, int32_t x, int32_t y,
+                              int32_t bands = 1, int64_t west = 0, int64_t south = 0) {
+  writeFixVrt(vrt, fix, x, y, bands, west, south, 4, "Float32");
 }
 
 // Replaces the GeoTransform of vrt (as writeSingleFixVrt wrote it) by transform.

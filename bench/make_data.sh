@@ -204,3 +204,11 @@ cp "$(dirname "$0")/jacobi.py" "$W/jacobi.py" && chmod +x "$W/jacobi.py"
   --t2 "$W/deg.fix" --par-t1 "$W/merc-frame.fix" --par-t2 "$W/gen-merc.fix"
 [ -s "$W/gen-lonlat.fix" ] || "$RUN" --command "RTA-DirGenera/Groß" --kind NIL --t1 "$W/merc-lonlat.rta" \
   --t2 "$W/merc-frame.fix" --par-t1 "$W/deg.fix" --par-t2 "$W/gen-lonlat.fix"
+# The same globe as BYTE for the transformator and the radio engine (read by GDAL through
+# globe.vrt), the Mercator frame the transformator reads from a file, all inside the globe
+# (merc-inner: pixel centres from -7999000 to 7999000 m, pixel 2000 m), and the inverse
+# Mercator and the gamma program of the engines' tests.
+[ -s "$W/globe.fix" ] || "$RUN" --make ramp 8000 8000 1 BYTE "$W/globe.fix" -79.99 -79.99 0.02 DEG
+[ -s "$W/merc-inner.fix" ] || "$RUN" --make ramp 8000 8000 1 BYTE "$W/merc-inner.fix" -7999000 -7999000 2000 m
+cp "$(dirname "$0")/../tests/data/projection/mercator_inverse.rta" "$W/merc-inverse.rta"
+cp "$(dirname "$0")/../tests/data/projection/gamma.rta" "$W/gamma.rta"

@@ -62,7 +62,8 @@ const char* const kUsage =
     "PATTERN: surface (smooth relief), smooth (the relief without its pixel ripple), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files),\n"
     "         background and drawing (the images of the foreground copy and the broadenings)\n"
-    "A SINGLE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n"
+    "A SINGLE or BYTE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n"
+    "UNIT names the geo unit (DEG, m, km, ...; default the library's).\n"
     "--cct loads the cubic coefficient table from FILE as a user does before the command;\n"
     "a missing FILE is generated and written first (the time that takes is not the command's).\n";
 
@@ -202,11 +203,14 @@ int make(int argc, char** argv) {
       return 1;
     }
   }
-  // GDAL reads a SINGLE Fix file through a VRT beside it, named as the file with ".vrt".
-  if (type == "SINGLE" || pattern == "holes") {
+  // GDAL reads a SINGLE or BYTE Fix file through a VRT beside it, named as the file with ".vrt".
+  if (type == "SINGLE" || type == "BYTE" || pattern == "holes") {
     const size_t dot = file.rfind('.');
     const std::string vrt = (dot == std::string::npos ? file : file.substr(0, dot)) + ".vrt";
-    writeSingleFixVrt(vrt, file, x, y, pattern == "holes" ? 1 : bands);
+    if (type == "BYTE")
+      writeFixVrt(vrt, file, x, y, bands, 0, 0, 1, "Byte");
+    else
+      writeSingleFixVrt(vrt, file, x, y, pattern == "holes" ? 1 : bands);
     if (pattern == "holes") addNoDataToVrt(vrt);
     if (geo)
       replaceGeoTransform(vrt, std::to_string(west - pixel / 2) + ", " + std::to_string(pixel) + ", 0, " +

@@ -108,10 +108,12 @@ def main(argv):
             missed += 1
             continue
         g = goal_value(goal)
-        met = g is not None and r["wall"] <= g and r["cpu"] <= g
+        # A row without a number as its goal is there for its ratios only.
+        met = g is None or (r["wall"] <= g and r["cpu"] <= g)
         missed += not met
+        verdict = "ratio only" if g is None else "met" if met else "missed"
         print("%-44s wall %5.2f  cpu %5.2f  goal %-6s %s   (ours %.2f/%.2f s, peer %.2f/%.2f s)" %
-              (name, r["wall"], r["cpu"], goal, "met" if met else "missed", r["ours_wall"], r["ours_cpu"],
+              (name, r["wall"], r["cpu"], goal, verdict, r["ours_wall"], r["ours_cpu"],
                r["peer_wall"], r["peer_cpu"]), flush=True)
     return 1 if missed else 0
 
