@@ -145,6 +145,9 @@ class Platform {
 
   // Main picture and register panel.
   virtual void showRegister(int32_t reg) {}
+  // The same without status texts or progress-bar updates, for pictures shown one after the
+  // other while an operation reports its own progress (the animator's frames).
+  virtual void showRegisterQuietly(int32_t reg) { showRegister(reg); }
   virtual void refreshRegisterPanel(int32_t reg) {}
   // The mouse pointer over the main picture.
   virtual void setPicturePointer(PicturePointer shape) {}

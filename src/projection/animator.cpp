@@ -52,7 +52,7 @@ bool frames(FIXMatrix& S, int32_t sn, int32_t steps, int32_t format, const std::
     if (FIXErrCode != 0) return false;
     pf.processEvents();
     if (DIPProgress(0, "Projection engine A, Resampling") == -1) return false;
-    pf.showRegister(kFrame);
+    pf.showRegisterQuietly(kFrame);
   }
   return true;
 }

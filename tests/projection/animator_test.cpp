@@ -72,8 +72,13 @@ TEST_F(Animator, FramesByStepsAndFormat) {
     SCOPED_TRACE(c.steps);
     const std::string folder = dir.file("run" + std::to_string(k++));
     std::filesystem::create_directory(folder);
+    const size_t quietBefore = ui.quietlyShownRegisters.size();
     const CommandRequest r = animate(c.steps, c.format, folder + "/globe.tif");
     ASSERT_EQ(FIXErrCode, 0);
+    // Every frame is shown without touching the status texts and the progress bar.
+    const std::vector<int32_t> quiet(ui.quietlyShownRegisters.begin() + static_cast<std::ptrdiff_t>(quietBefore),
+                                     ui.quietlyShownRegisters.end());
+    EXPECT_EQ(quiet, std::vector<int32_t>(c.count, 26));
     EXPECT_EQ(r.L2, c.keptSteps);
     EXPECT_EQ(r.L3, c.keptFormat);
     const std::vector<std::string> names = files(folder);

@@ -47,6 +47,7 @@ class ScriptedPlatform : public Platform {
   std::vector<TextWindowRequest> textWindows;
   std::vector<std::vector<std::string>> inputBoxes;  // prompt, title, default text
   std::vector<int32_t> shownRegisters;
+  std::vector<int32_t> quietlyShownRegisters;
   std::vector<int32_t> refreshedPanels;
   std::vector<PicturePointer> picturePointers;  // setPicturePointer calls, in order
   std::vector<std::string> helpPages;
@@ -76,6 +77,7 @@ class ScriptedPlatform : public Platform {
   ValueDialogResult valueDialog(const ValueDialogRequest& request) override;
   TextWindowResult showTextWindow(const TextWindowRequest& request) override;
   void showRegister(int32_t reg) override { shownRegisters.push_back(reg); }
+  void showRegisterQuietly(int32_t reg) override { quietlyShownRegisters.push_back(reg); }
   void refreshRegisterPanel(int32_t reg) override { refreshedPanels.push_back(reg); }
   void setPicturePointer(PicturePointer shape) override { picturePointers.push_back(shape); }
   void showHelp(const std::string& title) override { helpPages.push_back(title); }

@@ -39,6 +39,7 @@
 namespace qlb {
 
 void MainWindowPlatform::showRegister(int32_t reg) { QLBImageShow(reg); }
+void MainWindowPlatform::showRegisterQuietly(int32_t reg) { QLBImageShow(reg, true); }
 void MainWindowPlatform::refreshRegisterPanel(int32_t reg) { QLBRegisterInfoShow(reg); }
 
 void MainWindowPlatform::setPicturePointer(PicturePointer shape) {

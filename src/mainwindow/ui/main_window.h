@@ -36,6 +36,7 @@ struct MenuItem;
 class MainWindowPlatform : public QtPlatform {
  public:
   void showRegister(int32_t reg) override;
+  void showRegisterQuietly(int32_t reg) override;
   void refreshRegisterPanel(int32_t reg) override;
   // The pointer over the picture of the open main window.
   void setPicturePointer(PicturePointer shape) override;
