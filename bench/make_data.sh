@@ -212,3 +212,9 @@ cp "$(dirname "$0")/jacobi.py" "$W/jacobi.py" && chmod +x "$W/jacobi.py"
 [ -s "$W/merc-inner.fix" ] || "$RUN" --make ramp 8000 8000 1 BYTE "$W/merc-inner.fix" -7999000 -7999000 2000 m
 cp "$(dirname "$0")/../tests/data/projection/mercator_inverse.rta" "$W/merc-inverse.rta"
 cp "$(dirname "$0")/../tests/data/projection/gamma.rta" "$W/gamma.rta"
+# The generator image of the inverse Mercator over that frame, in a register file (for the
+# translator) and as a large-image generator file (for the large-image translator).
+[ -s "$W/gen-inv.fix" ] || "$RUN" --set OptGeoTarMod=3 --load 0="$W/globe.fix" --command RTA-Generator --kind UNI \
+  --t1 "$W/merc-inverse.rta" --answer "$W/merc-inner.fix" --save 0="$W/gen-inv.fix"
+[ -s "$W/gen-inv-large.fix" ] || "$RUN" --command "RTA-Generator/Groß" --kind NIL --t1 "$W/merc-inverse.rta" \
+  --t2 "$W/globe.fix" --par-t1 "$W/merc-inner.fix" --par-t2 "$W/gen-inv-large.fix"
