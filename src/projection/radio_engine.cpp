@@ -19,6 +19,9 @@ namespace {
 // Every band, row and column through the program. False when the user aborted.
 bool radioRows(const FIXMatrix& S, FIXMatrix& T) {
   const RttEngineTexts& texts = rttTexts(RttEngine::Radio);
+  // Only x changes between the runs, so an image of few grey values runs the program once per
+  // value where the program allows it.
+  RTARunMemo memo;
   const int32_t bands = std::min(S.ubound(3), T.ubound(3));
   const int32_t x0 = std::max(S.lbound(1), T.lbound(1)), x1 = std::min(S.ubound(1), T.ubound(1));
   const int32_t y0 = std::max(S.lbound(2), T.lbound(2)), y1 = std::min(S.ubound(2), T.ubound(2));
@@ -29,7 +32,7 @@ bool radioRows(const FIXMatrix& S, FIXMatrix& T) {
       float* t = T.ptr(x0, j, b);
       for (int32_t k = 0; k <= x1 - x0; ++k) {
         RTASymbols[RTAAdrX].Value = s[k];
-        RTAProcessor();
+        memo.run();
         if (rttAborted()) {
           platform().setStatusText(texts.processAbort);
           return false;

@@ -1,6 +1,7 @@
 #include "rta/processor.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -385,6 +386,139 @@ void RTAProcessor() {
   if (FIXErrCode != err::Abort && FIXErrCode != err::Cancelled)
     FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
   RTABusy = 0;
+}
+
+namespace {
+
+constexpr uint64_t kNoKey = ~uint64_t{0};
+constexpr size_t kMemoSlots = 4096;
+// Run flags kept after the written symbols: RTAExit, RTAResultAddr and the three operands.
+constexpr size_t kMemoFlags = 5;
+// After this many runs, a memo whose x values repeat in fewer than half of them gives up.
+constexpr uint64_t kMemoTrial = 65536;
+
+// The instructions whose effect is their result in the symbol of their first operand, worked
+// out from their operands alone.
+bool memoOp(RTAOp op) {
+  switch (op) {
+    case RTAOp::Mov: case RTAOp::Clr: case RTAOp::Add: case RTAOp::Sub: case RTAOp::Mul:
+    case RTAOp::Div: case RTAOp::Neg: case RTAOp::Abs: case RTAOp::Nop: case RTAOp::Exit:
+      return true;
+    default:
+      return RTAIsFunction(op) && op != RTAOp::Random;
+  }
+}
+
+bool writesFirst(RTAOp op) { return op != RTAOp::Nop && op != RTAOp::Exit; }
+
+size_t memoSlot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52); }
+
+}  // namespace
+
+RTARunMemo::RTARunMemo() {
+  if (RTACode.empty() || RTASymbols.size() < 2 || RTAAdrX <= 0) return;
+  DecodedProgram& p = program();
+  if (p.generation != RTACodeGeneration || p.lines.size() != RTACode.size()) decode(p);
+  const size_t symbols = RTASymbols.size();
+  const int32_t highestLine = static_cast<int32_t>(p.lines.size()) - 1;
+  // The path: line 0 up to the first exit. A run that falls off the end records error 36, so
+  // it is never replayed anyway; the path must also end before the processor's window refresh.
+  int32_t last = -1;
+  for (int32_t ip = 0; ip <= highestLine && ip < kRefreshSteps - 1; ++ip) {
+    const DecodedLine& d = p.lines[ip];
+    if (!memoOp(d.op) || d.keepsErrCode || d.haltMnemonic) return;
+    for (int32_t a : {d.addr1, d.addr2, d.addr3})
+      if (a < 0 || static_cast<size_t>(a) >= symbols) return;
+    if (d.op == RTAOp::Exit) {
+      last = ip;
+      break;
+    }
+  }
+  if (last < 1) return;
+  std::vector<char> writtenOnPath(symbols, 0), known(symbols, 0);
+  for (int32_t ip = 0; ip <= last; ++ip)
+    if (writesFirst(p.lines[ip].op)) writtenOnPath[p.lines[ip].addr1] = 1;
+  // A symbol no line writes keeps its value through the engine's runs; one that some line
+  // writes must be written in this run before it is read, or it carries the last run's value.
+  known[0] = known[1] = known[RTAAdrX] = 1;
+  for (int32_t ip = 0; ip <= last; ++ip) {
+    const DecodedLine& d = p.lines[ip];
+    const bool onlyWritten = (d.op == RTAOp::Mov || d.op == RTAOp::Clr) && ip != last;
+    for (int32_t a : {onlyWritten ? 0 : d.addr1, d.addr2, d.addr3})
+      if (writtenOnPath[a] && !known[a]) return;
+    if (writesFirst(d.op)) known[d.addr1] = 1;
+  }
+  written_.push_back(0);
+  written_.push_back(1);
+  for (size_t a = 2; a < symbols; ++a)
+    if (writtenOnPath[a]) written_.push_back(static_cast<int32_t>(a));
+  lastLine_ = last;
+  generation_ = RTACodeGeneration;
+  symbolCount_ = symbols;
+  keys_.assign(kMemoSlots, kNoKey);
+  values_.assign(kMemoSlots * (written_.size() + kMemoFlags), 0.0);
+  enabled_ = true;
+}
+
+double RTARunMemo::pathErrors() const {
+  double errors = 0;
+  for (int32_t ip = 0; ip <= lastLine_; ++ip) errors += RTACode[ip].Errors;
+  return errors;
+}
+
+void RTARunMemo::run() {
+  if (!enabled_ || RTACodeGeneration != generation_ || RTASymbols.size() != symbolCount_ ||
+      RTACode.size() <= static_cast<size_t>(lastLine_)) {
+    enabled_ = false;
+    RTAProcessor();
+    return;
+  }
+  uint64_t key;
+  std::memcpy(&key, &RTASymbols[RTAAdrX].Value, sizeof key);
+  if (RTAMode < 0) RTAMode = 0;
+  if (RTAMode > 2) RTAMode = 2;
+  // Whatever would make the run halt, refuse or abort runs in full.
+  const bool plain = RTABusy == -1 || FIXAbortFlag != 0 || RTAHalt == -1 || RTAMode != 0 || key == kNoKey;
+  if (!plain && replay(key)) return;
+  const double errorsBefore = plain ? 0 : pathErrors();
+  RTAProcessor();
+  if (!plain) record(key, errorsBefore);
+}
+
+bool RTARunMemo::replay(uint64_t key) {
+  if (++lookups_ == kMemoTrial && hits_ * 2 < lookups_) enabled_ = false;
+  const size_t slot = memoSlot(key);
+  if (keys_[slot] != key) return false;
+  ++hits_;
+  const double* v = &values_[slot * (written_.size() + kMemoFlags)];
+  RTASymbolEntry* s = RTASymbols.data();
+  for (int32_t a : written_) s[a].Value = *v++;
+  for (int32_t ip = 0; ip <= lastLine_; ++ip) RTACode[ip].Executions += 1;
+  RTAExit = static_cast<int16_t>(v[0]);
+  RTAResultAddr = static_cast<int32_t>(v[1]);
+  RTAOperandA = v[2];
+  RTAOperandB = v[3];
+  RTAOperandC = v[4];
+  RTAErrHandled = 0;
+  RTABusy = 0;
+  const DecodedProgram& p = program();
+  FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
+  return true;
+}
+
+void RTARunMemo::record(uint64_t key, double errorsBefore) {
+  if (FIXErrCode == err::Abort || FIXErrCode == err::Cancelled) return;
+  if (pathErrors() != errorsBefore || RTAHalt != 0 || RTASymbols.size() != symbolCount_) return;
+  const size_t slot = memoSlot(key);
+  keys_[slot] = key;
+  double* v = &values_[slot * (written_.size() + kMemoFlags)];
+  const RTASymbolEntry* s = RTASymbols.data();
+  for (int32_t a : written_) *v++ = s[a].Value;
+  v[0] = RTAExit;
+  v[1] = RTAResultAddr;
+  v[2] = RTAOperandA;
+  v[3] = RTAOperandB;
+  v[4] = RTAOperandC;
 }
 
 }  // namespace qlb

@@ -10,7 +10,9 @@
 // Errors inside instructions never stop a run: the line records them, mode 1 halts after
 // them, and the run goes on.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qlb {
 
@@ -23,5 +25,40 @@ void RTAProcessor();
 // by itself at its first run after an assembly; call it after changing the code table by
 // other means.
 void RTACodeDecode();
+
+// Runs of a program whose effect depends on x alone, for an engine that calls the processor
+// once per pixel with nothing but x changed: a straight run of lines from line 0 to `exit`
+// (moves, arithmetic and numeric functions only; no jump, comparison, pointer, input-output,
+// mode, halt, error-handling or `random` instruction) in which no line reads a symbol that an
+// earlier run may have left behind. An image of few grey values then runs the program once
+// per value: a run with an x seen before is replayed, not executed, and leaves the symbols,
+// the line counters, the run flags and FIXErrCode exactly as the full run leaves them. A run
+// that records an error is never replayed. Any other program, and a program whose x values
+// hardly repeat, runs in full every time. Make it after the assembly; it checks at every run
+// that the program is still the one it examined.
+class RTARunMemo {
+ public:
+  RTARunMemo();
+  // The same as RTAProcessor() for the current x.
+  void run();
+  // Whether runs can be replayed (the program qualifies and x values still repeat).
+  bool replays() const { return enabled_; }
+  // How many runs were replayed.
+  uint64_t replayedRuns() const { return hits_; }
+
+ private:
+  bool replay(uint64_t key);
+  void record(uint64_t key, double errorsBefore);
+  double pathErrors() const;
+
+  bool enabled_ = false;
+  uint64_t generation_ = 0;
+  size_t symbolCount_ = 0;
+  int32_t lastLine_ = 0;               // the run executes lines 0 .. lastLine_
+  std::vector<int32_t> written_;       // the addresses the run writes
+  std::vector<uint64_t> keys_;         // per slot: the bits of x, or kNoKey
+  std::vector<double> values_;         // per slot: written_ values, then the run flags
+  uint64_t lookups_ = 0, hits_ = 0;
+};
 
 }  // namespace qlb
