@@ -26,6 +26,24 @@ class RttSampler {
     values_.redim(bands_);
   }
 
+  // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the position pos(k)
+  // gives as {sx, sy}: what take() does pixel by pixel, on the rows' own pointers.
+  template <class Position>
+  void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, Position pos) {
+    float* const t = T.ptr(i0, j, 1);
+    const size_t tb = T.bandStride(), sb = S_.bandStride(), rs = S_.rowStride();
+    const float* const s = S_.ptr(S_.lbound(1), S_.lbound(2), 1);
+    const int32_t lx = S_.lbound(1), ly = S_.lbound(2);
+    for (int32_t k = 0; k < n; ++k) {
+      const auto [sx, sy] = pos(k);
+      if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) continue;
+      const int32_t si = static_cast<int32_t>(std::nearbyint(sx));
+      const int32_t sj = static_cast<int32_t>(std::nearbyint(sy));
+      const float* const from = s + static_cast<size_t>(sj - ly) * rs + static_cast<size_t>(si - lx);
+      for (int32_t b = 0; b < bands_; ++b) t[k + b * tb] = from[b * sb];
+    }
+  }
+
   // Every band at (sx, sy) into T(i, j, b); false, T untouched, outside the valid range.
   bool take(double sx, double sy, FIXMatrix& T, int32_t i, int32_t j) {
     if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) return false;
