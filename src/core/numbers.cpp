@@ -15,8 +15,6 @@ namespace {
 [[noreturn]] void overflow() { raiseFailure(rt::Overflow, "Overflow"); }
 }  // namespace
 
-double roundHalfEven(double v) { return std::nearbyint(v); }
-
 int16_t vbCInt(double v) {
   double r = roundHalfEven(v);
   if (!(r >= -32768.0 && r <= 32767.0)) overflow();

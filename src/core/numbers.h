@@ -3,14 +3,22 @@
 // the 4-decimal fixed-point type of the Fix header, the general number format and the
 // Format patterns. Output never depends on the machine's locale.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace qlb {
 
-// Round to the nearest integer, halves to the even one.
-double roundHalfEven(double v);
+// Round to the nearest integer, halves to the even one; the sign of a zero result is v's.
+// Below 2^51 in magnitude, adding and taking away 1.5 x 2^52 leaves the rounding to the
+// hardware's default mode, without the library call that pixel loops would pay for.
+inline double roundHalfEven(double v) {
+  constexpr double kMagic = 6755399441055744.0;
+  const double a = std::fabs(v);
+  if (a < 2251799813685248.0) return std::copysign((a + kMagic) - kMagic, v);
+  return std::nearbyint(v);
+}
 
 // Integer conversions with half-even rounding; a value outside the type's range (or NaN)
 // raises the run-time failure 6 "Overflow".

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/numbers.h"
 #include "fix/matrix.h"
 #include "geometry/kernels.h"
 
@@ -37,8 +38,8 @@ class RttSampler {
     for (int32_t k = 0; k < n; ++k) {
       const auto [sx, sy] = pos(k);
       if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) continue;
-      const int32_t si = static_cast<int32_t>(std::nearbyint(sx));
-      const int32_t sj = static_cast<int32_t>(std::nearbyint(sy));
+      const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
+      const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
       const float* const from = s + static_cast<size_t>(sj - ly) * rs + static_cast<size_t>(si - lx);
       for (int32_t b = 0; b < bands_; ++b) t[k + b * tb] = from[b * sb];
     }
@@ -48,8 +49,8 @@ class RttSampler {
   bool take(double sx, double sy, FIXMatrix& T, int32_t i, int32_t j) {
     if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) return false;
     if (mode_ == 1) {
-      const int32_t si = static_cast<int32_t>(std::nearbyint(sx));
-      const int32_t sj = static_cast<int32_t>(std::nearbyint(sy));
+      const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
+      const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
       for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = S_(si, sj, b);
     } else {
       SUBGeoLagrangePixel(S_, sn_, values_, 0, sx, sy, mode_);

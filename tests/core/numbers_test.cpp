@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <clocale>
+#include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/text.h"
@@ -22,6 +24,29 @@ TEST(Numbers, RoundingIsHalfToEven) {
   EXPECT_THROW(vbCLng(NAN), QlbFailure);
   EXPECT_THROW(vbCByte(-0.6), QlbFailure);
   EXPECT_EQ(vbCByte(255.4), 255);
+}
+
+TEST(Numbers, RoundingEqualsTheLibraryToTheBit) {
+  const double p51 = 2251799813685248.0;
+  std::vector<double> vs = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994,
+                            1.5, -1.5, 1e-300, -1e-300, p51 - 0.5, -(p51 - 0.5), p51 - 1.5, p51, -p51,
+                            p51 + 1, 2 * p51 + 1, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN, 8000.5, 8001.5};
+  uint64_t state = 12345;
+  for (int k = 0; k < 100000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double u = static_cast<double>(state >> 11) / 9007199254740992.0;
+    vs.push_back((u - 0.5) * std::ldexp(1.0, static_cast<int>(state % 60)));
+  }
+  for (double v : vs) {
+    const double want = std::nearbyint(v), got = roundHalfEven(v);
+    uint64_t a, b;
+    std::memcpy(&a, &want, 8);
+    std::memcpy(&b, &got, 8);
+    if (std::isnan(v))
+      EXPECT_TRUE(std::isnan(got));
+    else
+      EXPECT_EQ(a, b) << v;
+  }
 }
 
 TEST(Numbers, FixedPoint) {
