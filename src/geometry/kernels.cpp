@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 
 namespace qlb {
@@ -79,7 +80,7 @@ struct Axis {
 [[gnu::always_inline]] inline Axis axisOf(double v, int32_t lo, int32_t hi) {
   const double c = std::trunc(v + 16.0) - 16.0;
   if (!(c - 1 >= lo && c + 2 <= hi)) subscriptFailure();
-  return {static_cast<int32_t>(c), static_cast<int32_t>(std::nearbyint((v - c) * kKernelSteps))};
+  return {static_cast<int32_t>(c), static_cast<int32_t>(roundHalfEven((v - c) * kKernelSteps))};
 }
 
 // The sample of the nearest pixel: the one mode 1 takes (offsets up to one half take X(0)).

@@ -295,8 +295,8 @@ void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader
       const double s = ps[i], t = pt[i];
       if (mode == 1) {
         if (s >= sx0 && s <= sx1 && t >= sy0 && t <= sy1) {
-          const float* src = source.ptr(static_cast<int32_t>(std::nearbyint(s)),
-                                        static_cast<int32_t>(std::nearbyint(t)), 1);
+          const float* src = source.ptr(static_cast<int32_t>(roundHalfEven(s)),
+                                        static_cast<int32_t>(roundHalfEven(t)), 1);
           for (int32_t b = 0; b < B; ++b) rows[b][i] = src[b * bs];
         }
       } else if (s > sx0 + 3 && s < sx1 - 3 && t > sy0 + 3 && t < sy1 - 3) {

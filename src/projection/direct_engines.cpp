@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "geometry/kernels.h"
@@ -30,7 +31,7 @@ std::vector<double> samplePositions(int32_t n, double s) {
   return v;
 }
 
-int32_t half(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t half(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
 
 // The sample rows of D. False when the user aborted (the text is written, the code stays).
 bool scatterRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader& sourceHdr,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/bytematrix.h"
@@ -24,7 +25,7 @@ constexpr uint8_t kTooFewBands = 54;
 constexpr uint8_t kOtherWidth = 67;
 constexpr uint8_t kOtherHeight = 68;
 
-int32_t half(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t half(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
 
 void tooFewBandsBox(const char* text) {
   MessageRequest box;

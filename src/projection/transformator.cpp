@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/coords.h"
@@ -42,8 +43,8 @@ bool transformRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader
       const double sy = (RTASymbols[RTAAdrY2].Value - from.swy) / from.py + 1;
       if (!(sx >= sx0 && sx <= sx1 && sy >= sy0 && sy <= sy1)) continue;
       if (mode == 1) {
-        const int32_t si = static_cast<int32_t>(std::nearbyint(sx));
-        const int32_t sj = static_cast<int32_t>(std::nearbyint(sy));
+        const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
+        const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
         for (int32_t b = 1; b <= bands; ++b) T(i, j, b) = S(si, sj, b);
       } else {
         SUBGeoLagrangePixel(S, sn, values, 0, sx, sy, kernelMode);
