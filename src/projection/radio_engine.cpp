@@ -39,6 +39,7 @@ bool radioRows(const FIXMatrix& S, FIXMatrix& T) {
         }
         t[k] = static_cast<float>(RttLimited(RTASymbols[RTAAdrX2].Value));
       }
+      memo.flush();
       if (DIPProgress(j, progress) == -1) return false;
     }
   }

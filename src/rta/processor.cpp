@@ -469,6 +469,7 @@ double RTARunMemo::pathErrors() const {
 void RTARunMemo::run() {
   if (!enabled_ || RTACodeGeneration != generation_ || RTASymbols.size() != symbolCount_ ||
       RTACode.size() <= static_cast<size_t>(lastLine_)) {
+    flush();
     enabled_ = false;
     RTAProcessor();
     return;
@@ -480,8 +481,11 @@ void RTARunMemo::run() {
   // Whatever would make the run halt, refuse or abort runs in full.
   const bool plain = RTABusy == -1 || FIXAbortFlag != 0 || RTAHalt == -1 || RTAMode != 0 || key == kNoKey;
   if (!plain && replay(key)) return;
+  flush();
   const double errorsBefore = plain ? 0 : pathErrors();
   RTAProcessor();
+  // A replay ends with the code the last full run left: only full runs record errors.
+  code_ = FIXErrCode;
   if (!plain) record(key, errorsBefore);
 }
 
@@ -490,10 +494,10 @@ bool RTARunMemo::replay(uint64_t key) {
   const size_t slot = memoSlot(key);
   if (keys_[slot] != key) return false;
   ++hits_;
+  ++pending_;
   const double* v = &values_[slot * (written_.size() + kMemoFlags)];
   RTASymbolEntry* s = RTASymbols.data();
   for (int32_t a : written_) s[a].Value = *v++;
-  for (int32_t ip = 0; ip <= lastLine_; ++ip) RTACode[ip].Executions += 1;
   RTAExit = static_cast<int16_t>(v[0]);
   RTAResultAddr = static_cast<int32_t>(v[1]);
   RTAOperandA = v[2];
@@ -501,9 +505,15 @@ bool RTARunMemo::replay(uint64_t key) {
   RTAOperandC = v[4];
   RTAErrHandled = 0;
   RTABusy = 0;
-  const DecodedProgram& p = program();
-  FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
+  FIXErrCode = code_;
   return true;
+}
+
+void RTARunMemo::flush() {
+  if (pending_ == 0) return;
+  for (int32_t ip = 0; ip <= lastLine_ && static_cast<size_t>(ip) < RTACode.size(); ++ip)
+    RTACode[ip].Executions += static_cast<double>(pending_);
+  pending_ = 0;
 }
 
 void RTARunMemo::record(uint64_t key, double errorsBefore) {

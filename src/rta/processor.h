@@ -39,8 +39,15 @@ void RTACodeDecode();
 class RTARunMemo {
  public:
   RTARunMemo();
-  // The same as RTAProcessor() for the current x.
+  ~RTARunMemo() { flush(); }
+  RTARunMemo(const RTARunMemo&) = delete;
+  RTARunMemo& operator=(const RTARunMemo&) = delete;
+  // The same as RTAProcessor() for the current x, but for the line counters of replayed runs,
+  // which are added at the next full run, at flush() and at the end of the memo.
   void run();
+  // Adds the replayed runs to the line counters: call it before anything may look at them
+  // (the engine's poll, which lets the debugger window repaint).
+  void flush();
   // Whether runs can be replayed (the program qualifies and x values still repeat).
   bool replays() const { return enabled_; }
   // How many runs were replayed.
@@ -59,6 +66,8 @@ class RTARunMemo {
   std::vector<uint64_t> keys_;         // per slot: the bits of x, or kNoKey
   std::vector<double> values_;         // per slot: written_ values, then the run flags
   uint64_t lookups_ = 0, hits_ = 0;
+  uint64_t pending_ = 0;  // replayed runs not yet in the line counters
+  uint8_t code_ = 0;      // FIXErrCode after the last full run
 };
 
 }  // namespace qlb

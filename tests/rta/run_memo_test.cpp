@@ -69,10 +69,12 @@ class RtaRunMemo : public RtaTest {
     std::vector<State> states;
     for (double x : xs) {
       RTASymbols[RTAAdrX].Value = x;
-      if (memo)
+      if (memo) {
         m.run();
-      else
+        m.flush();  // as the engine does before anything can look
+      } else {
         RTAProcessor();
+      }
       states.push_back(now());
     }
     if (replayed != nullptr) *replayed = m.replays();
@@ -123,6 +125,8 @@ TEST_F(RtaRunMemo, RepeatedValuesAreNotExecutedAgain) {
   }
   EXPECT_TRUE(m.replays());
   EXPECT_EQ(m.replayedRuns(), 750u - 3u) << "1, 2 and 3 each run once";
+  EXPECT_EQ(RTACode[1].Executions, 1000 - 3) << "the last three runs are replays not yet counted";
+  m.flush();
   EXPECT_EQ(RTACode[1].Executions, 1000);
   EXPECT_EQ(RTACode[2].Errors, 250) << "the runs with x = 0, every one in full";
   EXPECT_EQ(FIXErrCode, 102);
@@ -148,6 +152,7 @@ TEST_F(RtaRunMemo, AnAbortFlagRunsTheProcessor) {
   RTASymbols[RTAAdrX].Value = 3;
   m.run();
   m.run();
+  m.flush();
   EXPECT_EQ(RTACode[1].Executions, 2);
   FIXAbortFlag = -1;
   m.run();
