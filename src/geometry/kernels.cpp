@@ -125,23 +125,33 @@ void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeigh
   }
 }
 
-void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
-                         int32_t flag, double x, double y, int32_t& mode) {
-  const int32_t B = std::min(source.ubound(3), values.ubound());
-  ensureTables(mode);
+namespace {
+
+struct TablePointers {
+  const double *q, *r, *s, *t;
+};
+
+TablePointers tablePointers() {
+  const KernelTables& w = GEOLagrangeTab;
+  return {w.Q.zero(), w.R.zero(), w.S.zero(), w.T.zero()};
+}
+
+// SUBGeoLagrangePixel's work for B bands into out[b * stride], the tables made sure of.
+[[gnu::always_inline]] inline void lagrangeAt(const TablePointers& w, const FIXMatrix& source, int32_t B, double x,
+                                              double y, float* out, size_t stride) {
   const Axis ax = axisOf(x + 0.0003, source.lbound(1), source.ubound(1));
   const Axis ay = axisOf(y - 0.0002, source.lbound(2), source.ubound(2));
-  const AxisWeights wx = axisWeights(ax.offset), wy = axisWeights(ay.offset);
+  const AxisWeights wx{w.q[ax.offset], w.r[ax.offset], w.s[ax.offset], w.t[ax.offset]};
+  const AxisWeights wy{w.q[ay.offset], w.r[ay.offset], w.s[ay.offset], w.t[ay.offset]};
   const size_t rs = source.rowStride(), bs = source.bandStride();
   // The void test looks at the pixel nearest to the position, so that a sample on a
   // pixel's centre is void exactly when that pixel is, whatever lies beside it.
   const size_t ref = (1 + nearestStep(ay.offset)) * rs + (1 + nearestStep(ax.offset));
   const float* block = source.ptr(ax.cell - 1, ay.cell - 1, 1);
-  float* out = values.first();
   for (int32_t b = 0; b < B; ++b, block += bs) {
     const float r = block[ref];
     if (r == kEmptyPixel) {
-      std::fill(out, out + B, kEmptyPixel);
+      for (int32_t k = 0; k < B; ++k) out[k * stride] = kEmptyPixel;
       return;
     }
     float p[4][4];
@@ -156,8 +166,31 @@ void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues&
         for (float& v : row)
           if (v == kEmptyPixel) v = r;
     const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
-    out[b] = static_cast<float>(rowSum(wy, g));
+    out[b * stride] = static_cast<float>(rowSum(wy, g));
   }
+}
+
+}  // namespace
+
+void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
+                         int32_t flag, double x, double y, int32_t& mode) {
+  const int32_t B = std::min(source.ubound(3), values.ubound());
+  ensureTables(mode);
+  lagrangeAt(tablePointers(), source, B, x, y, values.first(), 1);
+}
+
+GeoLagrangeSampler::GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, int32_t& mode)
+    : source_(source), bands_(std::min(source.ubound(3), bands)) {
+  ensureTables(mode);
+  const TablePointers w = tablePointers();
+  q_ = w.q;
+  r_ = w.r;
+  s_ = w.s;
+  t_ = w.t;
+}
+
+void GeoLagrangeSampler::sample(double x, double y, float* out, size_t stride) const {
+  lagrangeAt({q_, r_, s_, t_}, source_, bands_, x, y, out, stride);
 }
 
 namespace {

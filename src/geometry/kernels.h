@@ -90,6 +90,21 @@ void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeigh
 void SUBGeoLagrangePixel(const FIXMatrix& source, int32_t sourceReg, BandValues& values,
                          int32_t flag, double x, double y, int32_t& mode);
 
+// SUBGeoLagrangePixel for many positions of one source in one mode, for the pixel loops of
+// the engines: the tables are made sure of once, and band b (of the smaller of the source's
+// band count and bands) goes to out[b * stride]. No other mode may be used until the
+// sampler is done with.
+class GeoLagrangeSampler {
+ public:
+  GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, int32_t& mode);
+  void sample(double x, double y, float* out, size_t stride) const;
+
+ private:
+  const FIXMatrix& source_;
+  const double *q_, *r_, *s_, *t_;
+  int32_t bands_;
+};
+
 // One axis of a position, for resamplers that weigh the rows of a neighbourhood once and
 // use them for several positions: the first of the four samples in matrix index units, the
 // sample (0 .. 3 from the first) the void test looks at, and the four weights, after the

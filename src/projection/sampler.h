@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "core/numbers.h"
 #include "fix/matrix.h"
@@ -17,14 +18,14 @@ namespace qlb {
 
 class RttSampler {
  public:
-  RttSampler(const FIXMatrix& source, int32_t sourceReg, int32_t mode, const FIXMatrix& target)
-      : S_(source), sn_(sourceReg), mode_(mode), bands_(std::min(source.ubound(3), target.ubound(3))) {
+  // The register number is not read (as by SUBGeoLagrangePixel).
+  RttSampler(const FIXMatrix& source, int32_t /*sourceReg*/, int32_t mode, const FIXMatrix& target)
+      : S_(source), mode_(mode), bands_(std::min(source.ubound(3), target.ubound(3))) {
     const int32_t inset = mode == 1 ? 0 : 3;
     x0_ = source.lbound(1) + inset;
     x1_ = source.ubound(1) - inset;
     y0_ = source.lbound(2) + inset;
     y1_ = source.ubound(2) - inset;
-    values_.redim(bands_);
   }
 
   // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the position pos(k)
@@ -53,19 +54,19 @@ class RttSampler {
       const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
       for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = S_(si, sj, b);
     } else {
-      SUBGeoLagrangePixel(S_, sn_, values_, 0, sx, sy, mode_);
-      for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = values_(b);
+      // The tables are made on the first position sampled, as the single-pixel call does.
+      if (!lagrange_) lagrange_.emplace(S_, bands_, mode_);
+      lagrange_->sample(sx, sy, &T(i, j, 1), T.bandStride());
     }
     return true;
   }
 
  private:
   const FIXMatrix& S_;
-  int32_t sn_;
   int32_t mode_;
   int32_t bands_;
   double x0_, x1_, y0_, y1_;
-  BandValues values_;
+  std::optional<GeoLagrangeSampler> lagrange_;
 };
 
 }  // namespace qlb
