@@ -31,8 +31,6 @@ std::vector<double> samplePositions(int32_t n, double s) {
   return v;
 }
 
-int32_t half(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
-
 // The sample rows of D. False when the user aborted (the text is written, the code stays).
 bool scatterRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader& sourceHdr,
                  const FIXHeader& targetHdr, double q, int32_t mode) {
@@ -54,15 +52,15 @@ bool scatterRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader& 
   const double s = 1 / q;
   for (double y = 1; y <= sourceHdr.ImgYYYY; y += s) {
     const double gy = from.geoY(y);
-    const int32_t sj = half(y);
+    const int32_t sj = RttHalf(y);
     for (size_t k = 0; k < columns.size(); ++k) {
       if (!RttRunAt(geoColumns[k], gy, abortText)) return false;
       const double c = to.imgX(RTASymbols[RTAAdrX2].Value);
       const double r = to.imgY(RTASymbols[RTAAdrY2].Value);
       if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
-      float* t = T.ptr(half(c), half(r), 1);
+      float* t = T.ptr(RttHalf(c), RttHalf(r), 1);
       if (mode == 1) {
-        const float* p = S.ptr(half(columns[k]), sj, 1);
+        const float* p = S.ptr(RttHalf(columns[k]), sj, 1);
         if (*p == kEmptyPixel) continue;
         for (int32_t b = 0; b < bands; ++b) t[b * tBand] = p[b * sBand];
       } else {

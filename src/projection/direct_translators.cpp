@@ -25,8 +25,6 @@ constexpr uint8_t kTooFewBands = 54;
 constexpr uint8_t kOtherWidth = 67;
 constexpr uint8_t kOtherHeight = 68;
 
-int32_t half(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
-
 void tooFewBandsBox(const char* text) {
   MessageRequest box;
   box.text = text;
@@ -37,7 +35,7 @@ void tooFewBandsBox(const char* text) {
 // The row F hands the poll for a generator row: the source row it lies on, or the generator
 // row where that is no whole number an int holds.
 int32_t pollRow(double sy, int32_t j) {
-  return std::isfinite(sy) && std::fabs(sy) < 2e9 ? half(sy) : j;
+  return std::isfinite(sy) && std::fabs(sy) < 2e9 ? RttHalf(sy) : j;
 }
 
 // F's generator rows. False when the user aborted.
@@ -63,16 +61,16 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
     const float* gx = G.ptr(0, j, 1);
     const float* gy = G.ptr(0, j, 2);
     if (sy >= 1 && sy <= ys) {
-      const int32_t sj = half(sy);
+      const int32_t sj = RttHalf(sy);
       for (int32_t i = 1; i <= xg; ++i) {
         const double sx = columns[i];
         if (!(sx >= 1 && sx <= xs)) continue;
         if (gx[i] == kEmptyPixel || gy[i] == kEmptyPixel) continue;
         const double c = to.imgX(gx[i]), r = to.imgY(gy[i]);
         if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
-        float* t = T.ptr(half(c), half(r), 1);
+        float* t = T.ptr(RttHalf(c), RttHalf(r), 1);
         if (mode == 1) {
-          const float* p = S.ptr(half(sx), sj, 1);
+          const float* p = S.ptr(RttHalf(sx), sj, 1);
           if (*p == kEmptyPixel) continue;
           for (int32_t b = 0; b < bands; ++b) t[b * tBand] = p[b * sBand];
         } else {
@@ -149,7 +147,7 @@ bool scatterFileRows(HugeRun& run, bool twoFiles, FIXByteMatrix& target, const F
       if (xs[n] == kEmptyPixel || ys[n] == kEmptyPixel) continue;
       const double c = to.imgX(xs[n]), r = to.imgY(ys[n]);
       if (!(c >= c0 && c <= c1 && r >= r0 && r <= r1)) continue;
-      uint8_t* t = target.ptr(half(c), half(r), 1);
+      uint8_t* t = target.ptr(RttHalf(c), RttHalf(r), 1);
       for (int32_t b = 1; b <= bands; ++b) t[(b - 1) * band] = toByte(sourceRow(n, b));
     }
     if (DIPProgress(L, progress) == -1) return false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "core/numbers.h"
 #include "fix/header.h"
 #include "fix/matrix.h"
 #include "rta/assembler.h"
@@ -129,6 +130,10 @@ inline double RttLimited(double v) {
 
 // The translators' longitude shift in degrees: clamped into 0 .. 360, a NaN gives 0.
 inline double RttClampShift(double shift) { return !(shift >= 0) ? 0 : shift > 360 ? 360 : shift; }
+
+// The pixel a position in matrix index units falls on, halves to the even one; the caller has
+// checked that the position lies in the matrix.
+inline int32_t RttHalf(double v) { return static_cast<int32_t>(roundHalfEven(v)); }
 
 // A generator's x' turned by the shift: added only when the shift is not 0, then brought to
 // 180 or below by at most two turns (nothing is wrapped below -180).

@@ -92,7 +92,7 @@ bool translationPass(TranslatorFiles& f, const FIXByteMatrix& S, const FIXHeader
       const double sx = from.imgX(RttShifted(gx[i - 1], shift)), sy = from.imgY(gy[i - 1]);
       if (!(sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1)) continue;
       if (mode == 1) {
-        const int32_t si = static_cast<int32_t>(roundHalfEven(sx)), sj = static_cast<int32_t>(roundHalfEven(sy));
+        const int32_t si = RttHalf(sx), sj = RttHalf(sy);
         for (int32_t b = 1; b <= bands; ++b) targetRow(i, b) = S(si, sj, b);
       } else {
         SUBGeoLagrangePixelLarge(S, 0, values, 0, sx, sy, kernelMode);

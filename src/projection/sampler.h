@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/numbers.h"
 #include "fix/matrix.h"
 #include "geometry/kernels.h"
+#include "projection/engine_frame.h"
 
 namespace qlb {
 
@@ -39,8 +39,8 @@ class RttSampler {
     for (int32_t k = 0; k < n; ++k) {
       const auto [sx, sy] = pos(k);
       if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) continue;
-      const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
-      const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
+      const int32_t si = RttHalf(sx);
+      const int32_t sj = RttHalf(sy);
       const float* const from = s + static_cast<size_t>(sj - ly) * rs + static_cast<size_t>(si - lx);
       for (int32_t b = 0; b < bands_; ++b) t[k + b * tb] = from[b * sb];
     }
@@ -50,8 +50,8 @@ class RttSampler {
   bool take(double sx, double sy, FIXMatrix& T, int32_t i, int32_t j) {
     if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) return false;
     if (mode_ == 1) {
-      const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
-      const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
+      const int32_t si = RttHalf(sx);
+      const int32_t sj = RttHalf(sy);
       for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = S_(si, sj, b);
     } else {
       // The tables are made on the first position sampled, as the single-pixel call does.

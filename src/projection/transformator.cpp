@@ -43,8 +43,8 @@ bool transformRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader
       const double sy = (RTASymbols[RTAAdrY2].Value - from.swy) / from.py + 1;
       if (!(sx >= sx0 && sx <= sx1 && sy >= sy0 && sy <= sy1)) continue;
       if (mode == 1) {
-        const int32_t si = static_cast<int32_t>(roundHalfEven(sx));
-        const int32_t sj = static_cast<int32_t>(roundHalfEven(sy));
+        const int32_t si = RttHalf(sx);
+        const int32_t sj = RttHalf(sy);
         for (int32_t b = 1; b <= bands; ++b) T(i, j, b) = S(si, sj, b);
       } else {
         SUBGeoLagrangePixel(S, sn, values, 0, sx, sy, kernelMode);
