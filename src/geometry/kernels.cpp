@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -129,6 +133,7 @@ namespace {
 
 struct TablePointers {
   const double *q, *r, *s, *t;
+  AxisWeights at(int32_t offset) const { return {q[offset], r[offset], s[offset], t[offset]}; }
 };
 
 TablePointers tablePointers() {
@@ -136,13 +141,52 @@ TablePointers tablePointers() {
   return {w.Q.zero(), w.R.zero(), w.S.zero(), w.T.zero()};
 }
 
+// The four weights of each offset side by side: one cache line per axis instead of four,
+// which counts where positions jump across the tables from pixel to pixel.
+struct WeightQuads {
+  const double* quads;
+  AxisWeights at(int32_t offset) const {
+    const double* w = quads + 4 * static_cast<size_t>(offset);
+    return {w[0], w[1], w[2], w[3]};
+  }
+};
+
+// g = q p0 + r p1 + s p2 + t p3 of every row of the block and then the same of the four
+// sums with the row weights, each in double and added left to right: the vector form
+// multiplies and adds exactly as the scalar one does, two rows per lane pair.
+[[gnu::always_inline]] inline float weighBlock(const AxisWeights& wx, const AxisWeights& wy, const float (&p)[4][4]) {
+#if defined(__SSE2__)
+  __m128 c0 = _mm_loadu_ps(p[0]), c1 = _mm_loadu_ps(p[1]), c2 = _mm_loadu_ps(p[2]), c3 = _mm_loadu_ps(p[3]);
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // c0 = column 0 of rows 0 .. 3, and so on
+  const __m128d q = _mm_set1_pd(wx.q), r = _mm_set1_pd(wx.r), s = _mm_set1_pd(wx.s), t = _mm_set1_pd(wx.t);
+  auto rows = [&](__m128 a0, __m128 a1, __m128 a2, __m128 a3) {
+    __m128d g = _mm_mul_pd(q, _mm_cvtps_pd(a0));
+    g = _mm_add_pd(g, _mm_mul_pd(r, _mm_cvtps_pd(a1)));
+    g = _mm_add_pd(g, _mm_mul_pd(s, _mm_cvtps_pd(a2)));
+    return _mm_add_pd(g, _mm_mul_pd(t, _mm_cvtps_pd(a3)));
+  };
+  const __m128d g01 = rows(c0, c1, c2, c3);
+  const __m128d g23 = rows(_mm_movehl_ps(c0, c0), _mm_movehl_ps(c1, c1), _mm_movehl_ps(c2, c2), _mm_movehl_ps(c3, c3));
+  const __m128d m01 = _mm_mul_pd(_mm_set_pd(wy.r, wy.q), g01);
+  const __m128d m23 = _mm_mul_pd(_mm_set_pd(wy.t, wy.s), g23);
+  double sum = _mm_cvtsd_f64(m01) + _mm_cvtsd_f64(_mm_unpackhi_pd(m01, m01));
+  sum += _mm_cvtsd_f64(m23);
+  sum += _mm_cvtsd_f64(_mm_unpackhi_pd(m23, m23));
+  return static_cast<float>(sum);
+#else
+  const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
+  return static_cast<float>(rowSum(wy, g));
+#endif
+}
+
 // SUBGeoLagrangePixel's work for B bands into out[b * stride], the tables made sure of.
-[[gnu::always_inline]] inline void lagrangeAt(const TablePointers& w, const FIXMatrix& source, int32_t B, double x,
+template <class Weights>
+[[gnu::always_inline]] inline void lagrangeAt(const Weights& w, const FIXMatrix& source, int32_t B, double x,
                                               double y, float* out, size_t stride) {
   const Axis ax = axisOf(x + 0.0003, source.lbound(1), source.ubound(1));
   const Axis ay = axisOf(y - 0.0002, source.lbound(2), source.ubound(2));
-  const AxisWeights wx{w.q[ax.offset], w.r[ax.offset], w.s[ax.offset], w.t[ax.offset]};
-  const AxisWeights wy{w.q[ay.offset], w.r[ay.offset], w.s[ay.offset], w.t[ay.offset]};
+  const AxisWeights wx = w.at(ax.offset);
+  const AxisWeights wy = w.at(ay.offset);
   const size_t rs = source.rowStride(), bs = source.bandStride();
   // The void test looks at the pixel nearest to the position, so that a sample on a
   // pixel's centre is void exactly when that pixel is, whatever lies beside it.
@@ -165,8 +209,7 @@ TablePointers tablePointers() {
       for (auto& row : p)
         for (float& v : row)
           if (v == kEmptyPixel) v = r;
-    const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
-    out[b * stride] = static_cast<float>(rowSum(wy, g));
+    out[b * stride] = weighBlock(wx, wy, p);
   }
 }
 
@@ -183,14 +226,19 @@ GeoLagrangeSampler::GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, i
     : source_(source), bands_(std::min(source.ubound(3), bands)) {
   ensureTables(mode);
   const TablePointers w = tablePointers();
-  q_ = w.q;
-  r_ = w.r;
-  s_ = w.s;
-  t_ = w.t;
+  quads_.resize(4 * (size_t{kKernelSteps} + 1));
+  for (int32_t k = 0; k <= kKernelSteps; ++k) {
+    const AxisWeights a = w.at(k);
+    double* q = quads_.data() + 4 * static_cast<size_t>(k);
+    q[0] = a.q;
+    q[1] = a.r;
+    q[2] = a.s;
+    q[3] = a.t;
+  }
 }
 
 void GeoLagrangeSampler::sample(double x, double y, float* out, size_t stride) const {
-  lagrangeAt({q_, r_, s_, t_}, source_, bands_, x, y, out, stride);
+  lagrangeAt(WeightQuads{quads_.data()}, source_, bands_, x, y, out, stride);
 }
 
 namespace {

@@ -101,7 +101,7 @@ class GeoLagrangeSampler {
 
  private:
   const FIXMatrix& source_;
-  const double *q_, *r_, *s_, *t_;
+  std::vector<double> quads_;  // the weights q, r, s, t of offset k at 4 k .. 4 k + 3
   int32_t bands_;
 };
 

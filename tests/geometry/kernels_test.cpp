@@ -308,6 +308,63 @@ TEST_F(Sampling, BandsWrittenAndTablesCached) {
   EXPECT_EQ(ui.statusHistory.size(), 4u);
 }
 
+TEST_F(Sampling, SumsInDoubleRowByRowLeftToRight) {
+  // The value is exactly the float of sum_j wy_j (sum_i wx_i p_ij), each sum in double from
+  // left to right, with the table weights of the nudged, quantised offsets; the sampler of
+  // the engines gives the same bits. Irregular values make any other order show in the
+  // last bits; one void neighbour takes the reference value.
+  for (int b = 1; b <= 3; ++b)
+    for (int y = m.lbound(2); y <= m.ubound(2); ++y)
+      for (int x = m.lbound(1); x <= m.ubound(1); ++x)
+        m(x, y, b) = static_cast<float>(std::sin(0.7 * x + 1.3 * y + b) * 1234.567 + 0.1 * x * y);
+  m(4, 3, 2) = kEmptyPixel;
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  for (int32_t mode = 1; mode <= 4; ++mode) {
+    for (int k = 0; k < 300; ++k) {
+      const double x = -2 + 10 * next(), y = -2 + 9 * next();
+      int32_t md = mode;
+      SUBGeoLagrangePixel(m, 4, values, 0, x, y, md);
+      float viaSampler[3];
+      GeoLagrangeSampler sampler(m, 3, md);
+      sampler.sample(x, y, viaSampler, 1);
+
+      const KernelTables& w = GEOLagrangeTab;
+      const double cx = std::trunc(x + 0.0003 + 16) - 16, cy = std::trunc(y - 0.0002 + 16) - 16;
+      const int ox = static_cast<int>(std::nearbyint((x + 0.0003 - cx) * 10000));
+      const int oy = static_cast<int>(std::nearbyint((y - 0.0002 - cy) * 10000));
+      const double wx[4] = {w.Q[ox], w.R[ox], w.S[ox], w.T[ox]}, wy[4] = {w.Q[oy], w.R[oy], w.S[oy], w.T[oy]};
+      const int rx = static_cast<int>(cx) + (ox > 5000 ? 1 : 0), ry = static_cast<int>(cy) + (oy > 5000 ? 1 : 0);
+      bool voidRef = false;
+      for (int b = 1; b <= 3; ++b) voidRef |= m(rx, ry, b) == kEmptyPixel;
+      for (int b = 1; b <= 3; ++b) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " at " + std::to_string(x) + ", " + std::to_string(y) +
+                     " band " + std::to_string(b));
+        float expected = kEmptyPixel;
+        if (!voidRef) {
+          const float ref = m(rx, ry, b);
+          double sum = 0;
+          for (int j = 0; j < 4; ++j) {
+            double g = 0;
+            for (int i = 0; i < 4; ++i) {
+              float v = m(static_cast<int>(cx) - 1 + i, static_cast<int>(cy) - 1 + j, b);
+              if (v == kEmptyPixel) v = ref;
+              g = i == 0 ? wx[i] * v : g + wx[i] * v;
+            }
+            sum = j == 0 ? wy[j] * g : sum + wy[j] * g;
+          }
+          expected = static_cast<float>(sum);
+        }
+        EXPECT_EQ(values(b), expected);
+        EXPECT_EQ(viaSampler[b - 1], expected);
+      }
+    }
+  }
+}
+
 TEST_F(Sampling, ByteMatrixOfTheLargeImages) {
   FIXByteMatrix bytes;
   bytes.redim(-15, X + 16, -15, Y + 16, 1, 2);
