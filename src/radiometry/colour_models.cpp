@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/constants.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -172,43 +176,118 @@ const std::vector<double>& brewerBells() {
   return bells;
 }
 
-// One block row of the Brewer scheme, the same steps as PhaseLevels and bandAngle in the
-// same order, written out so that the roundings run inline: X and Y to the header's fixed
-// point, t = 2 X' - 1, the hue 180000 - 360000 Y' thousandths of a degree, per band the bell
-// of the hue less the phase, pushed towards 1 (t >= 0) or 0, back to the fixed point and the
-// levels. False when a value left the fixed point or the angle's 32-bit range ("Overflow").
-[[gnu::target_clones("avx2", "default")]] bool brewerRow(const float* __restrict x, const float* __restrict y,
-                                                          float* __restrict out0, float* __restrict out1,
-                                                          float* __restrict out2, size_t n, int64_t wRaw, double D,
-                                                          const double (&phase1000)[3], const double* bells) {
-  constexpr double kFixedLimit = 9223372036854775808.0;
-  const double w = static_cast<double>(wRaw) / 10000;
-  float* const out[3] = {out0, out1, out2};
-  bool ok = true;
-  for (size_t i = 0; i < n; ++i) {
-    const double rx = std::nearbyint(static_cast<double>(x[i]) * 10000.0);
-    const double ry = std::nearbyint(static_cast<double>(y[i]) * 10000.0);
-    ok &= rx >= -kFixedLimit && rx < kFixedLimit && ry >= -kFixedLimit && ry < kFixedLimit;
-    const double e = 2 * ((rx / 10000 - w) / D) - 1;
-    const double a = 1 - std::fabs(e);
-    const double t = 180000 - 360000 * ((ry / 10000 - w) / D);
-    for (int k = 0; k < 3; ++k) {
-      const double angle = std::nearbyint(t - phase1000[k] + 720000000.0);
-      const bool angleOk = angle >= -2147483648.0 && angle <= 2147483647.0;
-      int32_t r = static_cast<int32_t>(angleOk ? angle : 0) % 360000;
-      r = r < 0 ? r + 360000 : r;
-      const double b = bells[r];
-      const double c = e >= 0 ? b * a + (1 - a) : b * a;
-      const double rc = std::nearbyint(c * D * 10000.0);
-      const bool cOk = rc >= -kFixedLimit && rc < kFixedLimit;
-      int64_t sum = 0;
-      const bool added = !__builtin_add_overflow(static_cast<int64_t>(cOk ? rc : 0), wRaw, &sum);
-      ok &= angleOk && cOk && added;
-      out[k][i] = static_cast<float>(static_cast<double>(sum) / 10000);
-    }
+// One pixel of the Brewer scheme, the same steps as PhaseLevels and bandAngle in the same
+// order, written out so that the roundings run inline: X and Y to the header's fixed point,
+// t = 2 X' - 1, the hue 180000 - 360000 Y' thousandths of a degree, per band the bell of the
+// hue less the phase, pushed towards 1 (t >= 0) or 0, back to the fixed point and the levels.
+// False when a value left the fixed point or the angle's 32-bit range ("Overflow").
+struct BrewerRow {
+  const float* __restrict x;
+  const float* __restrict y;
+  float* __restrict out[3];
+  int64_t wRaw;
+  double D;
+  const double* phase1000;
+  const double* bells;
+};
+constexpr double kFixedLimit = 9223372036854775808.0;
+
+[[gnu::always_inline]] inline bool brewerPixel(const BrewerRow& row, size_t i) {
+  const double w = static_cast<double>(row.wRaw) / 10000;
+  const double D = row.D;
+  const double rx = std::nearbyint(static_cast<double>(row.x[i]) * 10000.0);
+  const double ry = std::nearbyint(static_cast<double>(row.y[i]) * 10000.0);
+  bool ok = rx >= -kFixedLimit && rx < kFixedLimit && ry >= -kFixedLimit && ry < kFixedLimit;
+  const double e = 2 * ((rx / 10000 - w) / D) - 1;
+  const double a = 1 - std::fabs(e);
+  const double t = 180000 - 360000 * ((ry / 10000 - w) / D);
+  for (int k = 0; k < 3; ++k) {
+    const double angle = std::nearbyint(t - row.phase1000[k] + 720000000.0);
+    const bool angleOk = angle >= -2147483648.0 && angle <= 2147483647.0;
+    int32_t r = static_cast<int32_t>(angleOk ? angle : 0) % 360000;
+    r = r < 0 ? r + 360000 : r;
+    const double b = row.bells[r];
+    const double c = e >= 0 ? b * a + (1 - a) : b * a;
+    const double rc = std::nearbyint(c * D * 10000.0);
+    const bool cOk = rc >= -kFixedLimit && rc < kFixedLimit;
+    int64_t sum = 0;
+    const bool added = !__builtin_add_overflow(static_cast<int64_t>(cOk ? rc : 0), row.wRaw, &sum);
+    ok &= angleOk && cOk && added;
+    row.out[k][i] = static_cast<float>(static_cast<double>(sum) / 10000);
   }
   return ok;
 }
+
+bool brewerRowScalar(const BrewerRow& row, size_t from, size_t n) {
+  bool ok = true;
+  for (size_t i = from; i < n; ++i) ok &= brewerPixel(row, i);
+  return ok;
+}
+
+#if defined(__x86_64__)
+// Four pixels at a time in the lanes of the machine's 256-bit vectors: the same operations
+// in the same order, so the same bits. The reduction of the angle to 0 .. 360000 is exact in
+// double (the angle is a whole number below 2^31 in magnitude, and its quotient by 360000
+// lies at least 1/360000 from the next whole number, far more than its rounding); the fixed
+// point sum is exact in double while both addends stay below 2^52. A block with a value
+// outside these ranges (or not a number) is done again pixel by pixel.
+[[gnu::target("avx2")]] bool brewerRowAvx2(const BrewerRow& row, size_t n) {
+  const double wAbs = std::fabs(static_cast<double>(row.wRaw));
+  if (!(wAbs < 4503599627370496.0)) return brewerRowScalar(row, 0, n);
+  constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const __m256d tenThousand = _mm256_set1_pd(10000.0), w = _mm256_set1_pd(static_cast<double>(row.wRaw) / 10000);
+  const __m256d D = _mm256_set1_pd(row.D), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
+  const __m256d signBit = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
+  const __m256d allLanes = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  const __m256d fixedLo = _mm256_set1_pd(-kFixedLimit), fixedHi = _mm256_set1_pd(kFixedLimit);
+  const __m256d angleLo = _mm256_set1_pd(-2147483648.0), angleHi = _mm256_set1_pd(2147483647.0);
+  const __m256d sumLimit = _mm256_set1_pd(4503599627370496.0), full = _mm256_set1_pd(360000.0);
+  const __m256d hue0 = _mm256_set1_pd(180000.0), hueScale = _mm256_set1_pd(360000.0);
+  const __m256d shift = _mm256_set1_pd(720000000.0), wRaw = _mm256_set1_pd(static_cast<double>(row.wRaw));
+  __m256d phase[3];
+  for (int k = 0; k < 3; ++k) phase[k] = _mm256_set1_pd(row.phase1000[k]);
+  bool ok = true;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d rx = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.x + i)), tenThousand), kNearest);
+    const __m256d ry = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.y + i)), tenThousand), kNearest);
+    __m256d inRange = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(rx, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(rx, fixedHi, _CMP_LT_OQ)),
+                                    _mm256_and_pd(_mm256_cmp_pd(ry, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(ry, fixedHi, _CMP_LT_OQ)));
+    const __m256d e = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(rx, tenThousand), w), D)), one);
+    const __m256d a = _mm256_sub_pd(one, _mm256_andnot_pd(signBit, e));
+    const __m256d t = _mm256_sub_pd(hue0, _mm256_mul_pd(hueScale, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(ry, tenThousand), w), D)));
+    const __m256d upper = _mm256_cmp_pd(e, zero, _CMP_GE_OQ);
+    const __m256d oneLessA = _mm256_sub_pd(one, a);
+    __m256d sums[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m256d angle = _mm256_round_pd(_mm256_add_pd(_mm256_sub_pd(t, phase[k]), shift), kNearest);
+      inRange = _mm256_and_pd(inRange, _mm256_and_pd(_mm256_cmp_pd(angle, angleLo, _CMP_GE_OQ), _mm256_cmp_pd(angle, angleHi, _CMP_LE_OQ)));
+      const __m256d safeAngle = _mm256_and_pd(angle, inRange);  // lanes out of range look up entry 0
+      __m256d r = _mm256_sub_pd(safeAngle, _mm256_mul_pd(full, _mm256_round_pd(_mm256_div_pd(safeAngle, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+      r = _mm256_add_pd(r, _mm256_and_pd(full, _mm256_cmp_pd(r, zero, _CMP_LT_OQ)));
+      const __m256d b = _mm256_mask_i32gather_pd(zero, row.bells, _mm256_cvttpd_epi32(r), allLanes, 8);
+      const __m256d ba = _mm256_mul_pd(b, a);
+      const __m256d c = _mm256_blendv_pd(ba, _mm256_add_pd(ba, oneLessA), upper);
+      const __m256d rc = _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(c, D), tenThousand), kNearest);
+      inRange = _mm256_and_pd(inRange, _mm256_cmp_pd(_mm256_andnot_pd(signBit, rc), sumLimit, _CMP_LT_OQ));
+      sums[k] = _mm256_add_pd(rc, wRaw);
+    }
+    if (_mm256_movemask_pd(inRange) != 0xF) {
+      ok &= brewerRowScalar(row, i, i + 4);
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) _mm_storeu_ps(row.out[k] + i, _mm256_cvtpd_ps(_mm256_div_pd(sums[k], tenThousand)));
+  }
+  return brewerRowScalar(row, i, n) && ok;
+}
+
+bool brewerRow(const BrewerRow& row, size_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? brewerRowAvx2(row, n) : brewerRowScalar(row, 0, n);
+}
+#else
+bool brewerRow(const BrewerRow& row, size_t n) { return brewerRowScalar(row, 0, n); }
+#endif
 
 // The circle's profile: full on a third, falling on a sixth, off on a third, rising on a sixth.
 double circleChannel(double theta) {
@@ -382,7 +461,8 @@ void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doub
         const double* bells = brewerBells().data();
         return [lv, &phase, bells](const Span& s) {
           const double phase1000[3] = {1000 * phase[0], 1000 * phase[1], 1000 * phase[2]};
-          if (!brewerRow(s.in[0], s.in[1], s.out[0], s.out[1], s.out[2], s.n, lv.W.raw(), lv.D, phase1000, bells))
+          const BrewerRow row{s.in[0], s.in[1], {s.out[0], s.out[1], s.out[2]}, lv.W.raw(), lv.D, phase1000, bells};
+          if (!brewerRow(row, s.n))
             raiseFailure(rt::Overflow, "Overflow");
         };
       },

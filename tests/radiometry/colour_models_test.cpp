@@ -137,6 +137,8 @@ TEST_F(ColourModels, BrewerSchemeFollowsItsStepsBitForBit) {
     std::vector<Pixel> in;
     for (int i = 0; i < 500; ++i) in.push_back({value(rng), value(rng)});
     in.push_back({static_cast<float>(lv.white), static_cast<float>(lv.black)});
+    // Far beyond the levels along X, still within the fixed point: sums above 2^52.
+    for (float far : {1e12f, -1e12f, 3e11f}) in.push_back({far, 100});
     pixels(0, in, lv.black, lv.white);
     const double phase[3] = {75.25, 45, 333.3};
     CmdParD1 = phase[2];
@@ -315,6 +317,19 @@ TEST_F(ColourModels, AbortKeepsTheColumnsDone) {
   EXPECT_EQ(RMHdr[0].RadMode.trimmed(), "MONO");
   EXPECT_EQ(mismatches(0, 1, -15, 20, -15, 19, 6), 0);
   EXPECT_EQ(mismatches(0, 1, 21, 66, -15, 19, 0), 0);
+}
+
+TEST_F(ColourModels, BrewerValueBeyondTheFixedPointIsAnOverflow) {
+  // One value in the middle of a row that the fixed point cannot hold; the others are fine.
+  for (const Pixel& bad : {Pixel{1e30f, 10}, Pixel{10, -1e30f}, Pixel{10, 1e12f}}) {
+    std::vector<Pixel> in(9, Pixel{20, 30});
+    in[5] = bad;
+    pixels(0, in, 255, 0);
+    FIXErrCode = 0;
+    run("XY in RGB (Brewer)", "UNI", 0, 0, 0, 120);
+    EXPECT_EQ(FIXErrCode, 86) << bad[0] << " " << bad[1];
+    EXPECT_EQ(FIXSysErrNumber, 6);
+  }
 }
 
 TEST_F(ColourModels, ResultBeyondTheFloatRangeIsARunTimeFailure) {
