@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -151,34 +147,6 @@ struct WeightQuads {
   }
 };
 
-// g = q p0 + r p1 + s p2 + t p3 of every row of the block and then the same of the four
-// sums with the row weights, each in double and added left to right: the vector form
-// multiplies and adds exactly as the scalar one does, two rows per lane pair.
-[[gnu::always_inline]] inline float weighBlock(const AxisWeights& wx, const AxisWeights& wy, const float (&p)[4][4]) {
-#if defined(__SSE2__)
-  __m128 c0 = _mm_loadu_ps(p[0]), c1 = _mm_loadu_ps(p[1]), c2 = _mm_loadu_ps(p[2]), c3 = _mm_loadu_ps(p[3]);
-  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // c0 = column 0 of rows 0 .. 3, and so on
-  const __m128d q = _mm_set1_pd(wx.q), r = _mm_set1_pd(wx.r), s = _mm_set1_pd(wx.s), t = _mm_set1_pd(wx.t);
-  auto rows = [&](__m128 a0, __m128 a1, __m128 a2, __m128 a3) {
-    __m128d g = _mm_mul_pd(q, _mm_cvtps_pd(a0));
-    g = _mm_add_pd(g, _mm_mul_pd(r, _mm_cvtps_pd(a1)));
-    g = _mm_add_pd(g, _mm_mul_pd(s, _mm_cvtps_pd(a2)));
-    return _mm_add_pd(g, _mm_mul_pd(t, _mm_cvtps_pd(a3)));
-  };
-  const __m128d g01 = rows(c0, c1, c2, c3);
-  const __m128d g23 = rows(_mm_movehl_ps(c0, c0), _mm_movehl_ps(c1, c1), _mm_movehl_ps(c2, c2), _mm_movehl_ps(c3, c3));
-  const __m128d m01 = _mm_mul_pd(_mm_set_pd(wy.r, wy.q), g01);
-  const __m128d m23 = _mm_mul_pd(_mm_set_pd(wy.t, wy.s), g23);
-  double sum = _mm_cvtsd_f64(m01) + _mm_cvtsd_f64(_mm_unpackhi_pd(m01, m01));
-  sum += _mm_cvtsd_f64(m23);
-  sum += _mm_cvtsd_f64(_mm_unpackhi_pd(m23, m23));
-  return static_cast<float>(sum);
-#else
-  const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
-  return static_cast<float>(rowSum(wy, g));
-#endif
-}
-
 // SUBGeoLagrangePixel's work for B bands into out[b * stride], the tables made sure of.
 template <class Weights>
 [[gnu::always_inline]] inline void lagrangeAt(const Weights& w, const FIXMatrix& source, int32_t B, double x,
@@ -209,7 +177,8 @@ template <class Weights>
       for (auto& row : p)
         for (float& v : row)
           if (v == kEmptyPixel) v = r;
-    out[b * stride] = weighBlock(wx, wy, p);
+    const double g[4] = {rowSum(wx, p[0]), rowSum(wx, p[1]), rowSum(wx, p[2]), rowSum(wx, p[3])};
+    out[b * stride] = static_cast<float>(rowSum(wy, g));
   }
 }
 
@@ -237,7 +206,10 @@ GeoLagrangeSampler::GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, i
   }
 }
 
-void GeoLagrangeSampler::sample(double x, double y, float* out, size_t stride) const {
+// The machine's rounding instructions, where it has them, spare the truncation and rounding
+// of the position their emulation.
+[[gnu::target_clones("avx2", "default")]] void GeoLagrangeSampler::sample(double x, double y, float* out,
+                                                                           size_t stride) const {
   lagrangeAt(WeightQuads{quads_.data()}, source_, bands_, x, y, out, stride);
 }
 
