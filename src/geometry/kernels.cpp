@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -212,6 +216,110 @@ GeoLagrangeSampler::GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, i
                                                                            size_t stride) const {
   lagrangeAt(WeightQuads{quads_.data()}, source_, bands_, x, y, out, stride);
 }
+
+void GeoLagrangeSampler::sampleRow(const double* x, const double* y, int32_t n, float* out, size_t stride) const {
+  int32_t k = 0;
+#if defined(__x86_64__)
+  static const bool lanes = __builtin_cpu_supports("avx2");
+  if (lanes) k = sampleRowInLanes(x, y, n, out, stride);
+#endif
+  for (; k < n; ++k) sample(x[k], y[k], out + k, stride);
+}
+
+#if defined(__x86_64__)
+namespace {
+// The four weights of four lanes' offsets, one vector per weight.
+[[gnu::target("avx2")]] inline void laneWeights(const double* quads, const int32_t (&offset)[4], __m256d (&w)[4]) {
+  const __m256d a = _mm256_loadu_pd(quads + 4 * static_cast<size_t>(offset[0]));
+  const __m256d b = _mm256_loadu_pd(quads + 4 * static_cast<size_t>(offset[1]));
+  const __m256d c = _mm256_loadu_pd(quads + 4 * static_cast<size_t>(offset[2]));
+  const __m256d d = _mm256_loadu_pd(quads + 4 * static_cast<size_t>(offset[3]));
+  const __m256d ab0 = _mm256_unpacklo_pd(a, b), ab1 = _mm256_unpackhi_pd(a, b);
+  const __m256d cd0 = _mm256_unpacklo_pd(c, d), cd1 = _mm256_unpackhi_pd(c, d);
+  w[0] = _mm256_permute2f128_pd(ab0, cd0, 0x20);
+  w[1] = _mm256_permute2f128_pd(ab1, cd1, 0x20);
+  w[2] = _mm256_permute2f128_pd(ab0, cd0, 0x31);
+  w[3] = _mm256_permute2f128_pd(ab1, cd1, 0x31);
+}
+}  // namespace
+
+// Four positions at a time, one per lane of the machine's 256-bit vectors, with the same
+// operations in the same order as lagrangeAt: the nudge, the cell and its range check, the
+// offset rounded half to even, the weights of the offset, each row's sum and then the sum of
+// the rows, in double. A group of four with a position outside the range or a void pixel
+// anywhere in a block is done again position by position, which then writes what
+// lagrangeAt writes (or fails where it fails). Returns the positions done.
+[[gnu::target("avx2")]] int32_t GeoLagrangeSampler::sampleRowInLanes(const double* xs, const double* ys, int32_t n,
+                                                                     float* out, size_t stride) const {
+  const FIXMatrix& S = source_;
+  const __m256d sixteen = _mm256_set1_pd(16.0), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
+  const __m256d steps = _mm256_set1_pd(kKernelSteps), nudgeX = _mm256_set1_pd(0.0003), nudgeY = _mm256_set1_pd(0.0002);
+  const __m256d loX = _mm256_set1_pd(S.lbound(1)), hiX = _mm256_set1_pd(S.ubound(1));
+  const __m256d loY = _mm256_set1_pd(S.lbound(2)), hiY = _mm256_set1_pd(S.ubound(2));
+  const __m128 empty = _mm_set1_ps(kEmptyPixel);
+  constexpr int kTrunc = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC, kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const size_t rs = S.rowStride(), bs = S.bandStride();
+  const int32_t lx = S.lbound(1), ly = S.lbound(2);
+  const float* const origin = S.ptr(lx, ly, 1);
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m256d x = _mm256_add_pd(_mm256_loadu_pd(xs + k), nudgeX);
+    const __m256d y = _mm256_sub_pd(_mm256_loadu_pd(ys + k), nudgeY);
+    const __m256d cx = _mm256_sub_pd(_mm256_round_pd(_mm256_add_pd(x, sixteen), kTrunc), sixteen);
+    const __m256d cy = _mm256_sub_pd(_mm256_round_pd(_mm256_add_pd(y, sixteen), kTrunc), sixteen);
+    const __m256d inside =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(cx, one), loX, _CMP_GE_OQ),
+                                    _mm256_cmp_pd(_mm256_add_pd(cx, two), hiX, _CMP_LE_OQ)),
+                      _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(cy, one), loY, _CMP_GE_OQ),
+                                    _mm256_cmp_pd(_mm256_add_pd(cy, two), hiY, _CMP_LE_OQ)));
+    if (_mm256_movemask_pd(inside) != 0xF) {
+      for (int32_t l = 0; l < 4; ++l) sample(xs[k + l], ys[k + l], out + k + l, stride);
+      continue;
+    }
+    int32_t ox[4], oy[4], cellX[4], cellY[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ox), _mm256_cvttpd_epi32(_mm256_round_pd(_mm256_mul_pd(_mm256_sub_pd(x, cx), steps), kNearest)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(oy), _mm256_cvttpd_epi32(_mm256_round_pd(_mm256_mul_pd(_mm256_sub_pd(y, cy), steps), kNearest)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cellX), _mm256_cvttpd_epi32(cx));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cellY), _mm256_cvttpd_epi32(cy));
+    __m256d wx[4], wy[4];
+    laneWeights(quads_.data(), ox, wx);
+    laneWeights(quads_.data(), oy, wy);
+    const float* block[4];
+    for (int32_t l = 0; l < 4; ++l)
+      block[l] = origin + static_cast<size_t>(cellY[l] - 1 - ly) * rs + static_cast<size_t>(cellX[l] - 1 - lx);
+    bool anyVoid = false;
+    for (int32_t b = 0; b < bands_ && !anyVoid; ++b) {
+      const size_t band = static_cast<size_t>(b) * bs;
+      __m256d g[4];
+      __m128 voids = _mm_setzero_ps();
+      for (int32_t dy = 0; dy < 4; ++dy) {
+        const size_t row = band + static_cast<size_t>(dy) * rs;
+        __m128 p0 = _mm_loadu_ps(block[0] + row), p1 = _mm_loadu_ps(block[1] + row);
+        __m128 p2 = _mm_loadu_ps(block[2] + row), p3 = _mm_loadu_ps(block[3] + row);
+        _MM_TRANSPOSE4_PS(p0, p1, p2, p3);  // p0: the first pixel of the row in every lane, and so on
+        voids = _mm_or_ps(voids, _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(p0, empty), _mm_cmpeq_ps(p1, empty)),
+                                           _mm_or_ps(_mm_cmpeq_ps(p2, empty), _mm_cmpeq_ps(p3, empty))));
+        __m256d sum = _mm256_mul_pd(wx[0], _mm256_cvtps_pd(p0));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(wx[1], _mm256_cvtps_pd(p1)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(wx[2], _mm256_cvtps_pd(p2)));
+        g[dy] = _mm256_add_pd(sum, _mm256_mul_pd(wx[3], _mm256_cvtps_pd(p3)));
+      }
+      if (_mm_movemask_ps(voids) != 0) {
+        anyVoid = true;
+        break;
+      }
+      __m256d v = _mm256_mul_pd(wy[0], g[0]);
+      v = _mm256_add_pd(v, _mm256_mul_pd(wy[1], g[1]));
+      v = _mm256_add_pd(v, _mm256_mul_pd(wy[2], g[2]));
+      v = _mm256_add_pd(v, _mm256_mul_pd(wy[3], g[3]));
+      _mm_storeu_ps(out + k + static_cast<size_t>(b) * stride, _mm256_cvtpd_ps(v));
+    }
+    if (anyVoid)
+      for (int32_t l = 0; l < 4; ++l) sample(xs[k + l], ys[k + l], out + k + l, stride);
+  }
+  return k;
+}
+#endif
 
 namespace {
 

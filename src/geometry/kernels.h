@@ -98,8 +98,13 @@ class GeoLagrangeSampler {
  public:
   GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, int32_t& mode);
   void sample(double x, double y, float* out, size_t stride) const;
+  // sample() at the n positions (x[k], y[k]) in turn, band b of position k to
+  // out[k + b * stride]: the same values, and a failure at the same position.
+  void sampleRow(const double* x, const double* y, int32_t n, float* out, size_t stride) const;
 
  private:
+  int32_t sampleRowInLanes(const double* x, const double* y, int32_t n, float* out, size_t stride) const;
+
   const FIXMatrix& source_;
   std::vector<double> quads_;  // the weights q, r, s, t of offset k at 4 k .. 4 k + 3
   int32_t bands_;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "fix/matrix.h"
 #include "geometry/kernels.h"
@@ -29,7 +31,8 @@ class RttSampler {
   }
 
   // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the position pos(k)
-  // gives as {sx, sy}: what take() does pixel by pixel, on the rows' own pointers.
+  // gives as {sx, sy}: every band of the nearest source pixel, read on the rows' own
+  // pointers; a pixel whose position lies outside the valid range keeps what it holds.
   template <class Position>
   void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, Position pos) {
     float* const t = T.ptr(i0, j, 1);
@@ -46,19 +49,28 @@ class RttSampler {
     }
   }
 
-  // Every band at (sx, sy) into T(i, j, b); false, T untouched, outside the valid range.
-  bool take(double sx, double sy, FIXMatrix& T, int32_t i, int32_t j) {
-    if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) return false;
-    if (mode_ == 1) {
-      const int32_t si = RttHalf(sx);
-      const int32_t sj = RttHalf(sy);
-      for (int32_t b = 1; b <= bands_; ++b) T(i, j, b) = S_(si, sj, b);
-    } else {
+  // Modes 2 to 4 for the same pixels, likewise: every run of positions in the valid range is
+  // sampled in one call.
+  template <class Position>
+  void interpolatedRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, Position pos) {
+    xs_.resize(static_cast<size_t>(n));
+    ys_.resize(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) std::tie(xs_[k], ys_[k]) = pos(k);
+    float* const t = T.ptr(i0, j, 1);
+    const size_t tb = T.bandStride();
+    auto valid = [&](int32_t k) { return xs_[k] >= x0_ && xs_[k] <= x1_ && ys_[k] >= y0_ && ys_[k] <= y1_; };
+    for (int32_t k = 0; k < n;) {
+      if (!valid(k)) {
+        ++k;
+        continue;
+      }
+      int32_t e = k + 1;
+      while (e < n && valid(e)) ++e;
       // The tables are made on the first position sampled, as the single-pixel call does.
       if (!lagrange_) lagrange_.emplace(S_, bands_, mode_);
-      lagrange_->sample(sx, sy, &T(i, j, 1), T.bandStride());
+      lagrange_->sampleRow(xs_.data() + k, ys_.data() + k, e - k, t + k, tb);
+      k = e;
     }
-    return true;
   }
 
  private:
@@ -67,6 +79,7 @@ class RttSampler {
   int32_t bands_;
   double x0_, x1_, y0_, y1_;
   std::optional<GeoLagrangeSampler> lagrange_;
+  std::vector<double> xs_, ys_;  // a row's positions
 };
 
 }  // namespace qlb

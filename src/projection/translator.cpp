@@ -31,13 +31,13 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix
   for (int32_t j = y0; j <= y1; ++j) {
     const float* gx = G.ptr(x0, j, 1);
     const float* gy = G.ptr(x0, j, 2);
-    if (mode == 1 && x1 >= x0)
-      sampler.nearestRow(T, x0, j, x1 - x0 + 1, [&](int32_t k) {
-        return std::pair{from.imgX(RttShifted(gx[k], shift)), from.imgY(gy[k])};
-      });
-    else
-      for (int32_t i = x0; i <= x1; ++i)
-        sampler.take(from.imgX(RttShifted(gx[i - x0], shift)), from.imgY(gy[i - x0]), T, i, j);
+    auto position = [&](int32_t k) { return std::pair{from.imgX(RttShifted(gx[k], shift)), from.imgY(gy[k])}; };
+    if (x1 >= x0) {
+      if (mode == 1)
+        sampler.nearestRow(T, x0, j, x1 - x0 + 1, position);
+      else
+        sampler.interpolatedRow(T, x0, j, x1 - x0 + 1, position);
+    }
     if (DIPProgress(j, progress) == -1) return false;
   }
   return true;

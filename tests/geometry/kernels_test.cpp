@@ -365,6 +365,59 @@ TEST_F(Sampling, SumsInDoubleRowByRowLeftToRight) {
   }
 }
 
+TEST_F(Sampling, RowsOfPositionsEqualSinglePositions) {
+  // Irregular values with void pixels in different bands; positions in groups that are clear,
+  // that touch a void (as reference or as neighbour), on the edges of the range, and a count
+  // that is no multiple of four. Every band of every position has the bits of the single call.
+  for (int b = 1; b <= 3; ++b)
+    for (int y = m.lbound(2); y <= m.ubound(2); ++y)
+      for (int x = m.lbound(1); x <= m.ubound(1); ++x)
+        m(x, y, b) = static_cast<float>(std::cos(0.9 * x - 0.4 * y * b) * 345.678 + x - y);
+  m(2, 2, 1) = kEmptyPixel;
+  m(5, 4, 3) = kEmptyPixel;
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  std::vector<double> xs, ys;
+  for (int k = 0; k < 61; ++k) {
+    xs.push_back(-1 + 9 * next());
+    ys.push_back(-1 + 8 * next());
+  }
+  xs.insert(xs.end(), {-14.0003, X + 14.9996, 2.0, 4.9997, 5.0, 1.5});
+  ys.insert(ys.end(), {Y + 14.9998, -13.9998, 2.0002, 4.0002, 4.0, 1.5});
+  const int n = static_cast<int>(xs.size());
+  for (int32_t mode = 2; mode <= 4; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    int32_t md = mode;
+    GeoLagrangeSampler sampler(m, 3, md);
+    std::vector<float> row(3 * static_cast<size_t>(n), 7.0f), single(3);
+    sampler.sampleRow(xs.data(), ys.data(), n, row.data(), static_cast<size_t>(n));
+    int voids = 0;
+    for (int k = 0; k < n; ++k) {
+      sampler.sample(xs[k], ys[k], single.data(), 1);
+      voids += single[0] == kEmptyPixel;
+      for (int b = 0; b < 3; ++b) EXPECT_EQ(row[k + b * n], single[b]) << "position " << k << " band " << b + 1;
+    }
+    EXPECT_GT(voids, 0);  // the void path was taken
+  }
+
+  // A position outside the matrix fails where the single call fails: the positions before it
+  // are written, the ones after it are not.
+  int32_t md = 4;
+  GeoLagrangeSampler sampler(m, 3, md);
+  // (The group of four with the bad position touches no void pixel.)
+  const double bx[] = {1, 2, 3, 4, 5.5, 6, -14.5, 7, 3, 3};
+  const double by[] = {1, 1, 2, 2, 0.75, 0.5, 2, 1, 2, 2};
+  std::vector<float> row(30, 7.0f), single(3);
+  EXPECT_THROW(sampler.sampleRow(bx, by, 10, row.data(), 10), QlbFailure);
+  for (int k = 0; k < 10; ++k) {
+    if (k < 6) sampler.sample(bx[k], by[k], single.data(), 1);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(row[k + b * 10], k < 6 ? single[b] : 7.0f) << k;
+  }
+}
+
 TEST_F(Sampling, ByteMatrixOfTheLargeImages) {
   FIXByteMatrix bytes;
   bytes.redim(-15, X + 16, -15, Y + 16, 1, 2);
