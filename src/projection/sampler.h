@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <tuple>
-#include <vector>
 
 #include "fix/matrix.h"
 #include "geometry/kernels.h"
@@ -30,17 +28,16 @@ class RttSampler {
     y1_ = source.ubound(2) - inset;
   }
 
-  // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the position pos(k)
-  // gives as {sx, sy}: every band of the nearest source pixel, read on the rows' own
-  // pointers; a pixel whose position lies outside the valid range keeps what it holds.
-  template <class Position>
-  void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, Position pos) {
+  // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the source position
+  // (xs[k], ys[k]): every band of the nearest source pixel, read on the rows' own pointers;
+  // a pixel whose position lies outside the valid range keeps what it holds.
+  void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, const double* xs, const double* ys) {
     float* const t = T.ptr(i0, j, 1);
     const size_t tb = T.bandStride(), sb = S_.bandStride(), rs = S_.rowStride();
     const float* const s = S_.ptr(S_.lbound(1), S_.lbound(2), 1);
     const int32_t lx = S_.lbound(1), ly = S_.lbound(2);
     for (int32_t k = 0; k < n; ++k) {
-      const auto [sx, sy] = pos(k);
+      const double sx = xs[k], sy = ys[k];
       if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) continue;
       const int32_t si = RttHalf(sx);
       const int32_t sj = RttHalf(sy);
@@ -51,14 +48,10 @@ class RttSampler {
 
   // Modes 2 to 4 for the same pixels, likewise: every run of positions in the valid range is
   // sampled in one call.
-  template <class Position>
-  void interpolatedRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, Position pos) {
-    xs_.resize(static_cast<size_t>(n));
-    ys_.resize(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) std::tie(xs_[k], ys_[k]) = pos(k);
+  void interpolatedRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, const double* xs, const double* ys) {
     float* const t = T.ptr(i0, j, 1);
     const size_t tb = T.bandStride();
-    auto valid = [&](int32_t k) { return xs_[k] >= x0_ && xs_[k] <= x1_ && ys_[k] >= y0_ && ys_[k] <= y1_; };
+    auto valid = [&](int32_t k) { return xs[k] >= x0_ && xs[k] <= x1_ && ys[k] >= y0_ && ys[k] <= y1_; };
     for (int32_t k = 0; k < n;) {
       if (!valid(k)) {
         ++k;
@@ -68,7 +61,7 @@ class RttSampler {
       while (e < n && valid(e)) ++e;
       // The tables are made on the first position sampled, as the single-pixel call does.
       if (!lagrange_) lagrange_.emplace(S_, bands_, mode_);
-      lagrange_->sampleRow(xs_.data() + k, ys_.data() + k, e - k, t + k, tb);
+      lagrange_->sampleRow(xs + k, ys + k, e - k, t + k, tb);
       k = e;
     }
   }
@@ -79,7 +72,6 @@ class RttSampler {
   int32_t bands_;
   double x0_, x1_, y0_, y1_;
   std::optional<GeoLagrangeSampler> lagrange_;
-  std::vector<double> xs_, ys_;  // a row's positions
 };
 
 }  // namespace qlb

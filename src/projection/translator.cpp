@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/platform.h"
@@ -19,6 +20,25 @@ namespace {
 constexpr uint8_t kTooFewBands = 54;
 const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicubic splines"};
 
+// The source positions of n generator pixels: x' turned by the shift, both in the source's
+// image units. Apart from the pixel loop, so that the divisions run in vector lanes.
+[[gnu::target_clones("avx2", "default")]] void sourcePositions(const float* __restrict gx, const float* __restrict gy,
+                                                                int32_t n, double shift, const RttGeoAxes& from,
+                                                                double* __restrict xs, double* __restrict ys) {
+  const double swx = from.swx, px = from.px, swy = from.swy, py = from.py;
+  if (shift == 0) {
+    for (int32_t k = 0; k < n; ++k) xs[k] = (static_cast<double>(gx[k]) - swx) / px + 1;
+  } else {
+    for (int32_t k = 0; k < n; ++k) {
+      double g = static_cast<double>(gx[k]) + shift;
+      g = g > 180 ? g - 360 : g;
+      g = g > 180 ? g - 360 : g;
+      xs[k] = (g - swx) / px + 1;
+    }
+  }
+  for (int32_t k = 0; k < n; ++k) ys[k] = (static_cast<double>(gy[k]) - swy) / py + 1;
+}
+
 // Every target pixel from the source at the generator's position. False when the user aborted.
 bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix& T, int32_t mode, double shift) {
   const RttEngineTexts& texts = rttTexts(RttEngine::Translator);
@@ -28,15 +48,17 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix
   // The generator has the target's bounds; a register that holds less is read only where it has pixels.
   const int32_t x0 = std::max(T.lbound(1), G.lbound(1)), x1 = std::min(T.ubound(1), G.ubound(1));
   const int32_t y0 = std::max(T.lbound(2), G.lbound(2)), y1 = std::min(T.ubound(2), G.ubound(2));
+  std::vector<double> xs(static_cast<size_t>(std::max(0, x1 - x0 + 1))), ys(xs.size());
   for (int32_t j = y0; j <= y1; ++j) {
     const float* gx = G.ptr(x0, j, 1);
     const float* gy = G.ptr(x0, j, 2);
-    auto position = [&](int32_t k) { return std::pair{from.imgX(RttShifted(gx[k], shift)), from.imgY(gy[k])}; };
     if (x1 >= x0) {
+      const int32_t n = x1 - x0 + 1;
+      sourcePositions(gx, gy, n, shift, from, xs.data(), ys.data());
       if (mode == 1)
-        sampler.nearestRow(T, x0, j, x1 - x0 + 1, position);
+        sampler.nearestRow(T, x0, j, n, xs.data(), ys.data());
       else
-        sampler.interpolatedRow(T, x0, j, x1 - x0 + 1, position);
+        sampler.interpolatedRow(T, x0, j, n, xs.data(), ys.data());
     }
     if (DIPProgress(j, progress) == -1) return false;
   }
