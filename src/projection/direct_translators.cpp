@@ -56,21 +56,31 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
   values.redim(bands);
   int32_t kernelMode = mode;
   int32_t polled = 0;
+  // The nearest source column of every generator column inside the source, -1 elsewhere.
+  std::vector<int32_t> nearestColumns(columns.size(), -1);
+  for (int32_t i = 1; i <= xg; ++i)
+    if (columns[i] >= 1 && columns[i] <= xs) nearestColumns[i] = RttHalf(columns[i]);
+  // Pixels are reached on the matrices' own pointers: the loop then holds its bounds and
+  // strides in registers instead of reading them through the matrices for every pixel.
+  float* const tOrigin = T.ptr(T.lbound(1), T.lbound(2), 1);
+  const int32_t tx0 = T.lbound(1), ty0 = T.lbound(2);
+  const size_t tRow = T.rowStride();
   for (int32_t j = 1; j <= yg; ++j) {
     const double sy = from.imgY(gen.geoY(j));
     const float* gx = G.ptr(0, j, 1);
     const float* gy = G.ptr(0, j, 2);
     if (sy >= 1 && sy <= ys) {
       const int32_t sj = RttHalf(sy);
+      const float* const sRow = S.ptr(0, sj, 1);  // indexed by the column
       for (int32_t i = 1; i <= xg; ++i) {
         const double sx = columns[i];
         if (!(sx >= 1 && sx <= xs)) continue;
         if (gx[i] == kEmptyPixel || gy[i] == kEmptyPixel) continue;
         const double c = to.imgX(gx[i]), r = to.imgY(gy[i]);
         if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
-        float* t = T.ptr(RttHalf(c), RttHalf(r), 1);
+        float* t = tOrigin + static_cast<size_t>(RttHalf(r) - ty0) * tRow + static_cast<size_t>(RttHalf(c) - tx0);
         if (mode == 1) {
-          const float* p = S.ptr(RttHalf(sx), sj, 1);
+          const float* p = sRow + nearestColumns[i];
           if (*p == kEmptyPixel) continue;
           for (int32_t b = 0; b < bands; ++b) t[b * tBand] = p[b * sBand];
         } else {
