@@ -38,6 +38,16 @@ int32_t pollRow(double sy, int32_t j) {
   return std::isfinite(sy) && std::fabs(sy) < 2e9 ? RttHalf(sy) : j;
 }
 
+// The target positions of n generator pixels in the target's image units. Apart from the
+// pixel loop, so that the divisions run in vector lanes.
+[[gnu::target_clones("avx2", "default")]] void targetPositions(const float* __restrict gx, const float* __restrict gy,
+                                                                int32_t n, const RttGeoAxes& to, double* __restrict cs,
+                                                                double* __restrict rs) {
+  const double swx = to.swx, px = to.px, swy = to.swy, py = to.py;
+  for (int32_t k = 0; k < n; ++k) cs[k] = (static_cast<double>(gx[k]) - swx) / px + 1;
+  for (int32_t k = 0; k < n; ++k) rs[k] = (static_cast<double>(gy[k]) - swy) / py + 1;
+}
+
 // F's generator rows. False when the user aborted.
 bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIXHeader& generatorHdr, FIXMatrix& T,
                    const FIXHeader& targetHdr, int32_t mode) {
@@ -65,6 +75,8 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
   float* const tOrigin = T.ptr(T.lbound(1), T.lbound(2), 1);
   const int32_t tx0 = T.lbound(1), ty0 = T.lbound(2);
   const size_t tRow = T.rowStride();
+  // The target position of every generator pixel of a row (index i - 1).
+  std::vector<double> cs(columns.size()), rs(columns.size());
   for (int32_t j = 1; j <= yg; ++j) {
     const double sy = from.imgY(gen.geoY(j));
     const float* gx = G.ptr(0, j, 1);
@@ -72,11 +84,12 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
     if (sy >= 1 && sy <= ys) {
       const int32_t sj = RttHalf(sy);
       const float* const sRow = S.ptr(0, sj, 1);  // indexed by the column
+      targetPositions(gx + 1, gy + 1, xg, to, cs.data(), rs.data());
       for (int32_t i = 1; i <= xg; ++i) {
         const double sx = columns[i];
         if (!(sx >= 1 && sx <= xs)) continue;
         if (gx[i] == kEmptyPixel || gy[i] == kEmptyPixel) continue;
-        const double c = to.imgX(gx[i]), r = to.imgY(gy[i]);
+        const double c = cs[i - 1], r = rs[i - 1];
         if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
         float* t = tOrigin + static_cast<size_t>(RttHalf(r) - ty0) * tRow + static_cast<size_t>(RttHalf(c) - tx0);
         if (mode == 1) {
