@@ -38,14 +38,25 @@ int32_t pollRow(double sy, int32_t j) {
   return std::isfinite(sy) && std::fabs(sy) < 2e9 ? RttHalf(sy) : j;
 }
 
-// The target positions of n generator pixels in the target's image units. Apart from the
-// pixel loop, so that the divisions run in vector lanes.
-[[gnu::target_clones("avx2", "default")]] void targetPositions(const float* __restrict gx, const float* __restrict gy,
-                                                                int32_t n, const RttGeoAxes& to, double* __restrict cs,
-                                                                double* __restrict rs) {
-  const double swx = to.swx, px = to.px, swy = to.swy, py = to.py;
-  for (int32_t k = 0; k < n; ++k) cs[k] = (static_cast<double>(gx[k]) - swx) / px + 1;
-  for (int32_t k = 0; k < n; ++k) rs[k] = (static_cast<double>(gy[k]) - swy) / py + 1;
+// Where n generator pixels of a row go: the offset of the target pixel from the target's
+// first one, or -1 for a pixel that does not take part (its source column outside the source,
+// an empty generator pixel, a target position outside the target). Apart from the pixel loop,
+// so that the divisions and tests run in vector lanes.
+struct TargetGrid {
+  double swx, px, swy, py, xt, yt;
+  int32_t x0, y0;
+  int64_t row;
+};
+[[gnu::target_clones("avx2", "default")]] void targetOffsets(const float* __restrict gx, const float* __restrict gy,
+                                                              const int32_t* __restrict sourceColumns, int32_t n,
+                                                              TargetGrid t, int64_t* __restrict offsets) {
+  for (int32_t k = 0; k < n; ++k) {
+    const double c = (static_cast<double>(gx[k]) - t.swx) / t.px + 1;
+    const double r = (static_cast<double>(gy[k]) - t.swy) / t.py + 1;
+    const bool takes = sourceColumns[k] >= 0 && gx[k] != kEmptyPixel && gy[k] != kEmptyPixel && c >= 1 &&
+                       c <= t.xt && r >= 1 && r <= t.yt;
+    offsets[k] = takes ? (RttHalf(r) - t.y0) * t.row + (RttHalf(c) - t.x0) : -1;
+  }
 }
 
 // F's generator rows. False when the user aborted.
@@ -75,8 +86,9 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
   float* const tOrigin = T.ptr(T.lbound(1), T.lbound(2), 1);
   const int32_t tx0 = T.lbound(1), ty0 = T.lbound(2);
   const size_t tRow = T.rowStride();
-  // The target position of every generator pixel of a row (index i - 1).
-  std::vector<double> cs(columns.size()), rs(columns.size());
+  const TargetGrid grid{to.swx, to.px, to.swy, to.py, xt, yt, tx0, ty0, static_cast<int64_t>(tRow)};
+  // The target pixel of every generator pixel of a row (index i - 1).
+  std::vector<int64_t> offsets(columns.size());
   for (int32_t j = 1; j <= yg; ++j) {
     const double sy = from.imgY(gen.geoY(j));
     const float* gx = G.ptr(0, j, 1);
@@ -84,14 +96,11 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
     if (sy >= 1 && sy <= ys) {
       const int32_t sj = RttHalf(sy);
       const float* const sRow = S.ptr(0, sj, 1);  // indexed by the column
-      targetPositions(gx + 1, gy + 1, xg, to, cs.data(), rs.data());
+      targetOffsets(gx + 1, gy + 1, nearestColumns.data() + 1, xg, grid, offsets.data());
       for (int32_t i = 1; i <= xg; ++i) {
+        if (offsets[i - 1] < 0) continue;
+        float* t = tOrigin + offsets[i - 1];
         const double sx = columns[i];
-        if (!(sx >= 1 && sx <= xs)) continue;
-        if (gx[i] == kEmptyPixel || gy[i] == kEmptyPixel) continue;
-        const double c = cs[i - 1], r = rs[i - 1];
-        if (!(c >= 1 && c <= xt && r >= 1 && r <= yt)) continue;
-        float* t = tOrigin + static_cast<size_t>(RttHalf(r) - ty0) * tRow + static_cast<size_t>(RttHalf(c) - tx0);
         if (mode == 1) {
           const float* p = sRow + nearestColumns[i];
           if (*p == kEmptyPixel) continue;
