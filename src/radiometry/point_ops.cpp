@@ -51,6 +51,22 @@ constexpr bool isStored = false;
 template <class G>
 constexpr bool isStored<Stored<G>> = true;
 
+// One row of a stored point function without the check per pixel; true when a finite
+// result lay beyond the float range. In the machine's widest vectors where it has them:
+// the baseline vectors cannot gather the check across the conversions.
+template <class G>
+[[gnu::target_clones("avx2", "default")]] bool storedRow(const float* __restrict s, float* __restrict t, size_t n,
+                                                          G g) {
+  int bad = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double r = g(s[i]);
+    const double a = std::fabs(r);
+    bad |= (a > FLT_MAX) & (a <= DBL_MAX);
+    t[i] = static_cast<float>(r);
+  }
+  return bad != 0;
+}
+
 // The rounded 32-bit integer of v; beyond its range (or NaN) the conversion fails.
 inline int32_t toLong(double v) {
   const double r = std::nearbyint(v);
@@ -92,14 +108,7 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::s
           const float* s = std::as_const(S).row(y, b);
           float* t = out.row(y, b);
           if constexpr (isStored<F>) {
-            int bad = 0;
-            for (size_t i = 0; i < n; ++i) {
-              const double r = f.g(s[i]);
-              const double a = std::fabs(r);
-              bad |= (a > FLT_MAX) & (a <= DBL_MAX);
-              t[i] = static_cast<float>(r);
-            }
-            if (bad != 0)
+            if (storedRow(s, t, n, f.g))
               for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
           } else {
             for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
