@@ -48,6 +48,20 @@ const char* gradientModeName(int32_t mode) {
   }
 }
 
+// One row of the gain in place; true when a finite value went beyond the float range. In the
+// machine's widest vectors where it has them: the baseline vectors cannot gather the check
+// across the conversions.
+[[gnu::target_clones("avx2", "default")]] bool gainRow(float* t, size_t n, double g) {
+  int beyond = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double r = (static_cast<double>(t[i]) + 0.0) * g;
+    const double a = std::fabs(r);
+    beyond |= (a > FLT_MAX) & (a <= DBL_MAX);
+    t[i] = static_cast<float>(r);
+  }
+  return beyond != 0;
+}
+
 // What SUBAriGreyTransform(T to T, gain g, offset 0) gives, texts included, done in place:
 // every value of every band, frame included, becomes (v + 0) g as a 32-bit float; a row
 // with a value beyond the float range raises "Overflow". False when the user aborted.
@@ -58,14 +72,7 @@ bool gainInPlace(FIXMatrix& T, double g) {
   for (int32_t b = T.lbound(3); b <= T.ubound(3); ++b) {
     const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
     for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
-      float* t = T.row(y, b);
-      bool beyond = false;
-      for (size_t i = 0; i < n; ++i) {
-        const double r = (static_cast<double>(t[i]) + 0.0) * g;
-        beyond |= std::fabs(r) > FLT_MAX && std::isfinite(r);
-        t[i] = static_cast<float>(r);
-      }
-      if (beyond) raiseFailure(rt::Overflow, "Overflow");
+      if (gainRow(T.row(y, b), n, g)) raiseFailure(rt::Overflow, "Overflow");
       if (DIPProgress(y, text) != 0) return false;
     }
   }
