@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/text.h"
 
@@ -73,6 +77,26 @@ inline uint8_t encodeByte(float v) {
   // NaN fails both comparisons and becomes 0.
   float c = v > 255.0f ? 255.0f : (v >= 0.0f ? v : 0.0f);
   return static_cast<uint8_t>(rneSmall(c));
+}
+
+// encodeByte over a row. The compiler keeps the comparisons as branches, so the vector form
+// is written out: the maximum with 0 gives 0 for NaN as the comparisons do, the rounding is
+// rneSmall's.
+void encodeByteRow(const float* src, int32_t x, uint8_t* dst) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), magic = _mm_set1_ps(12582912.0f);
+  auto level = [&](const float* p) {
+    const __m128 c = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), zero), top);
+    return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(c, magic), magic));
+  };
+  for (; i + 16 <= x; i += 16) {
+    const __m128i lo = _mm_packs_epi32(level(src + i), level(src + i + 4));
+    const __m128i hi = _mm_packs_epi32(level(src + i + 8), level(src + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < x; ++i) dst[i] = encodeByte(src[i]);
 }
 
 inline uint32_t nonaryDigit(float v) {
@@ -257,7 +281,7 @@ void fixEncodeRow(FixType t, const float* src, int32_t x, uint8_t* dst) {
       return;
     }
     case FixType::Byte:
-      for (int32_t i = 0; i < x; ++i) dst[i] = encodeByte(src[i]);
+      encodeByteRow(src, x, dst);
       return;
     case FixType::Char:
       for (int32_t i = 0; i < x; ++i) put<uint16_t>(dst, i, encodeChar(src[i]));

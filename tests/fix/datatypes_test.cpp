@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,31 @@ TEST(DataTypes, NanStoresZeroInIntegerTypes) {
                     FixType::Long, FixType::Currency, FixType::Nonary}) {
     std::vector<uint8_t> b = encode(t, {nan});
     for (uint8_t c : b) EXPECT_EQ(c, 0) << fixTypeName(t);
+  }
+}
+
+TEST(DataTypes, ByteRowsRoundHalfToEvenAndClampAtEveryPosition) {
+  // Rows of every length up to 40, so that each value falls on every place of a vector block
+  // and of the tail after it; each byte is the rounded, clamped value.
+  struct Case {
+    float v;
+    uint8_t byte;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{0.5f, 0},       {1.5f, 2},     {2.5f, 2},     {254.5f, 254}, {255.5f, 255}, {254.49f, 254},
+                        {-0.5f, 0},      {-0.0f, 0},    {300, 255},    {-1e30f, 0},   {1e30f, 255},  {inf, 255},
+                        {-inf, 0},       {std::nanf(""), 0}, {127.5f, 128}, {3.4999f, 3}, {100, 100}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(fixGreyToByte(c.v), c.byte) << c.v;
+    for (int32_t n = 1; n <= 40; ++n)
+      for (int32_t at = 0; at < n; ++at) {
+        std::vector<float> row(static_cast<size_t>(n), 7.0f);
+        row[static_cast<size_t>(at)] = c.v;
+        std::vector<uint8_t> bytes(static_cast<size_t>(n), 99);
+        fixEncodeRow(FixType::Byte, row.data(), n, bytes.data());
+        for (int32_t i = 0; i < n; ++i)
+          ASSERT_EQ(bytes[static_cast<size_t>(i)], i == at ? c.byte : 7) << c.v << " at " << at << " of " << n;
+      }
   }
 }
 
