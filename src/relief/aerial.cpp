@@ -1,5 +1,6 @@
 #include "relief/aerial.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -74,11 +75,19 @@ bool demFits(const Effect& e) {
 
 // The frame of the four effects after the parameters are read: the DEM check, the target
 // re-dimensioned to the source's bounds (its header kept), and one pass over every band,
-// row and column, frame included, with out = op(v, r, band) for r = (h - h1) / (h2 - h1).
-// op returns the result in 64 bits; a result beyond the 32-bit range is an overflow.
-template <class Op>
+// row and column, frame included, with out = op(factor(r), v, band) for r = (h - h1) /
+// (h2 - h1). factor gives the part of the effect that depends on the height alone as a
+// 32-bit real; op returns the result in 64 bits; a result beyond the 32-bit range is an
+// overflow.
+//   Where the factor is dear (Reuse) and there are several bands, the factors of band 1 wait
+// in the last band's rows for the later bands, which then take them instead of working them
+// out again; the last band overwrites each factor with its result after reading it. However
+// the pass ends, the last band's rows that still hold factors are cleared again, so that
+// what an abort or a failure leaves is what the pass band by band leaves: the bands and rows
+// done, 0 elsewhere.
+template <bool Reuse, class Factor, class Op>
 void effectFrame(const Effect& e, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, float h1, float h2,
-                 int32_t maxBands, Op op) {
+                 int32_t maxBands, Factor factor, Op op) {
   if (!demFits(e)) return;
   if (S.ubound(3) > maxBands) {
     MessageRequest box;
@@ -104,28 +113,54 @@ void effectFrame(const Effect& e, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_
   p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
   const float span = h2 - h1;
   const size_t n = S.rowStride();
-  for (int32_t b = 1; b <= S.ubound(3); ++b) {
-    const std::string text = e.bandText + FIXRomanNumber(b);
-    for (int32_t y = S.lbound(2); y <= S.ubound(2); ++y) {
-      const float* v = S.row(y, b);
-      const float* h = D.row(y, 1);
-      float* t = out.row(y, b);
-      bool beyond = false;
-      for (size_t i = 0; i < n; ++i) {
-        const float r = (h[i] - h1) / span;
-        const double o = op(v[i], r, b);
-        beyond |= std::isfinite(o) && std::fabs(o) > FLT_MAX;
-        t[i] = static_cast<float>(o);
-      }
-      if (beyond) raiseFailure(rt::Overflow, "Overflow");
-      if (DIPProgress(y, text) != 0) {
-        DIPAborted = -1;
-        return;
+  const int32_t B = S.ubound(3), LR = S.lbound(2), UR = S.ubound(2);
+  const bool reuse = Reuse && B >= 2;
+  int32_t band = 1, rowsDone = LR - 1;  // of the band running
+  // The last band's rows after those it has done hold factors (or 0) until they are done.
+  auto clearFactors = [&] {
+    if (!reuse) return;
+    for (int32_t y = band == B ? rowsDone + 1 : LR; y <= UR; ++y) std::fill_n(out.row(y, B), n, 0.0f);
+  };
+  try {
+    for (; band <= B; ++band) {
+      const std::string text = e.bandText + FIXRomanNumber(band);
+      rowsDone = LR - 1;
+      for (int32_t y = LR; y <= UR; ++y) {
+        const float* v = S.row(y, band);
+        const float* h = D.row(y, 1);
+        float* t = out.row(y, band);
+        float* kept = reuse ? out.row(y, B) : nullptr;
+        bool beyond = false;
+        for (size_t i = 0; i < n; ++i) {
+          float f;
+          if (reuse && band > 1) {
+            f = kept[i];
+          } else {
+            f = factor((h[i] - h1) / span);
+            if (reuse) kept[i] = f;
+          }
+          const double o = op(f, v[i], band);
+          beyond |= std::isfinite(o) && std::fabs(o) > FLT_MAX;
+          t[i] = static_cast<float>(o);
+        }
+        rowsDone = y;
+        if (beyond) raiseFailure(rt::Overflow, "Overflow");
+        if (DIPProgress(y, text) != 0) {
+          clearFactors();
+          DIPAborted = -1;
+          return;
+        }
       }
     }
+  } catch (...) {
+    clearFactors();
+    throw;
   }
   status(std::string(e.name) + ": Finished.");
 }
+
+// The height's own share of the linear effects: r itself.
+constexpr auto kHeight = [](float r) { return r; };
 
 // A factor f, then out = f v + (1 - f) pg, with f and the haze term as 32-bit reals.
 inline double blendTowards(float f, float v, float pg) {
@@ -221,12 +256,15 @@ void SUBAirContrastLog(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
     float base, reference;
     heights(h1, h2, base, reference);
     const double f2d = factor;
-    effectFrame(kLog, S, sn, T, tn, base, reference, kMaxBands, [f2d, paper](float v, float r, int32_t) {
-      const float a = r < -150 ? -150.0f : (r > 150 ? 150.0f : r);
-      double f = std::pow(f2d, static_cast<double>(a));
-      if (f > 1000000) f = 1000000;
-      return blendTowards(static_cast<float>(f), v, paper);
-    });
+    effectFrame<true>(
+        kLog, S, sn, T, tn, base, reference, kMaxBands,
+        [f2d](float r) {
+          const float a = r < -150 ? -150.0f : (r > 150 ? 150.0f : r);
+          double f = std::pow(f2d, static_cast<double>(a));
+          if (f > 1000000) f = 1000000;
+          return static_cast<float>(f);
+        },
+        [paper](float f, float v, int32_t) { return blendTowards(f, v, paper); });
   });
 }
 
@@ -237,7 +275,7 @@ void SUBAirContrastLin(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
     const float factor = single(f2), paper = single(pg);
     float base, reference;
     heights(h1, h2, base, reference);
-    effectFrame(kLin, S, sn, T, tn, base, reference, kMaxBands, [factor, paper](float v, float r, int32_t) {
+    effectFrame<false>(kLin, S, sn, T, tn, base, reference, kMaxBands, kHeight, [factor, paper](float r, float v, int32_t) {
       const float f = term(1.0 + (static_cast<double>(factor) - 1.0) * r);
       return blendTowards(f, v, paper);
     });
@@ -250,7 +288,7 @@ void SUBAirLuminance(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double&
     const float offset = single(c2);
     float base, reference;
     heights(h1, h2, base, reference);
-    effectFrame(kLuminance, S, sn, T, tn, base, reference, kMaxBands, [offset](float v, float r, int32_t) {
+    effectFrame<false>(kLuminance, S, sn, T, tn, base, reference, kMaxBands, kHeight, [offset](float r, float v, int32_t) {
       return static_cast<double>(v) + term(static_cast<double>(offset) * r);
     });
   });
@@ -266,7 +304,7 @@ void SUBAirColor(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& h1,
     for (int k = 0; k < 4; ++k) offsets[k + 1] = single(given[k]) * sign;
     float base, reference;
     heights(h1, h2, base, reference);
-    effectFrame(kColour, S, sn, T, tn, base, reference, kMaxBands, [&offsets](float v, float r, int32_t b) {
+    effectFrame<false>(kColour, S, sn, T, tn, base, reference, kMaxBands, kHeight, [&offsets](float r, float v, int32_t b) {
       return static_cast<double>(v) + term(static_cast<double>(offsets[b]) * r);
     });
   });

@@ -311,6 +311,89 @@ TEST_F(Aerial, AbortLeavesTheRowsDone) {
   EXPECT_EQ(mismatches(0, 2, -15, W + 16, -15, 86, 0), 0);
 }
 
+// The logarithmic contrast of pixel (x, y) in band b as the formula gives it, with the
+// accumulator's source and the DEM memory as they are, h1 = 100, h2 = 300, f2 and pg.
+float logContrast(const FIXMatrix& source, int32_t x, int32_t y, int32_t b, float f2, float pg) {
+  const float r = (RMMatrix(kDem)(x, y, 1) - 100.0f) / 200.0f;
+  const float a = r < -150 ? -150.0f : (r > 150 ? 150.0f : r);
+  double f = std::pow(static_cast<double>(f2), static_cast<double>(a));
+  if (f > 1000000) f = 1000000;
+  const float ff = static_cast<float>(f);
+  const float haze = static_cast<float>((1.0 - ff) * pg);
+  return static_cast<float>(static_cast<double>(ff) * source(x, y, b) + haze);
+}
+
+// Rows of band b, from the first frame row on, whose every pixel is what `want` gives.
+template <class Want>
+int32_t leadingRows(int32_t b, Want want) {
+  int32_t rows = 0;
+  for (int32_t y = RM00.lbound(2); y <= RM00.ubound(2); ++y, ++rows)
+    for (int32_t x = RM00.lbound(1); x <= RM00.ubound(1); ++x)
+      if (RM00(x, y, b) != want(x, y)) return rows;
+  return rows;
+}
+
+TEST_F(Aerial, LogarithmicContrastOfEveryBandFollowsItsFormula) {
+  // Three bands over an irregular DEM, frame included: each band's pixels take the factor of
+  // their own height, as band 1 does.
+  setImage(W, 9, 3, [](int32_t x, int32_t y, int32_t b) { return 37.0 * b + 3.25 * x - 1.5 * y; });
+  setDem([](int32_t x, int32_t y) { return 150.0 + 97.3 * std::sin(0.7 * x + 0.3 * y); });
+  const FIXMatrix source = RM00;
+  effect("AirContrastLog", 100, 300, {2.5, 40});
+  ASSERT_EQ(FIXErrCode, 0);
+  const int32_t rows = RM00.ubound(2) - RM00.lbound(2) + 1;
+  for (int32_t b = 1; b <= 3; ++b)
+    EXPECT_EQ(leadingRows(b, [&](int32_t x, int32_t y) { return logContrast(source, x, y, b, 2.5f, 40.0f); }), rows)
+        << "band " << b;
+}
+
+TEST_F(Aerial, LogarithmicContrastStoppedLeavesTheBandsAndRowsDoneAndZeroElsewhere) {
+  setImage(W, 70, 3, [](int32_t x, int32_t y, int32_t b) { return 10.0 * b + x + 0.5 * y; });
+  setDem([](int32_t x, int32_t) { return 100.0 + 20 * x; });
+  const FIXMatrix source = RM00;
+  const int32_t rows = RM00.ubound(2) - RM00.lbound(2) + 1;
+  auto formula = [&](int32_t b) {
+    return [&, b](int32_t x, int32_t y) { return logContrast(source, x, y, b, 4.0f, 40.0f); };
+  };
+  auto zero = [](int32_t, int32_t) { return 0.0f; };
+  // An abort in band I and in band III (five polls a band, at rows 0, 20 .. 80).
+  for (const auto& [poll, stoppedBand] : {std::pair{3, 1}, std::pair{13, 3}}) {
+    SCOPED_TRACE("poll " + std::to_string(poll));
+    RM00 = source;
+    ui.pollCount = 0;
+    ui.abortOnPoll = poll;
+    effect("AirContrastLog", 100, 300, {4, 40});
+    EXPECT_EQ(FIXErrCode, 90);
+    EXPECT_EQ(DIPAborted, -1);
+    for (int32_t b = 1; b <= 3; ++b) {
+      if (b < stoppedBand) {
+        EXPECT_EQ(leadingRows(b, formula(b)), rows) << "band " << b;
+      } else if (b == stoppedBand) {
+        const int32_t done = leadingRows(b, formula(b));
+        EXPECT_EQ((done - 16) % 20, 0) << done;  // up to a polled row, 0 included
+        EXPECT_GT(done, 16);
+        EXPECT_LT(done, rows);
+        EXPECT_EQ(mismatches(0, b, -15, W + 16, RM00.lbound(2) + done, RM00.ubound(2), 0), 0) << "band " << b;
+      } else {
+        EXPECT_EQ(leadingRows(b, zero), rows) << "band " << b;
+      }
+    }
+  }
+  ui.abortOnPoll = 0;
+
+  // A result beyond the float range in row 2 of band III: the failure, bands I and II done,
+  // band III up to that row (which is written), 0 after it.
+  setImage(W, 70, 3, [](int32_t x, int32_t y, int32_t b) { return b == 3 && y == 2 ? 3e38 : 10.0 * b + x; });
+  const FIXMatrix big = RM00;
+  effect("AirContrastLog", 100, 300, {4, 40});
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(FIXSysErrNumber, 6);
+  for (int32_t b = 1; b <= 2; ++b)
+    EXPECT_EQ(leadingRows(b, [&](int32_t x, int32_t y) { return logContrast(big, x, y, b, 4.0f, 40.0f); }), rows);
+  EXPECT_EQ(leadingRows(3, [&](int32_t x, int32_t y) { return logContrast(big, x, y, 3, 4.0f, 40.0f); }), 15 + 2 + 1);  // rows -15 .. 2
+  EXPECT_EQ(mismatches(0, 3, -15, W + 16, 3, RM00.ubound(2), 0), 0);
+}
+
 // ---- gdal_calc.py as the judge ------------------------------------------------------------------
 
 TEST_F(Aerial, EffectsEqualGdalCalcOnAnRgbImageAndADem) {
