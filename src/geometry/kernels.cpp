@@ -93,10 +93,6 @@ struct Axis {
 struct AxisWeights {
   double q, r, s, t;
 };
-[[gnu::always_inline]] inline AxisWeights axisWeights(int32_t offset) {
-  const KernelTables& w = GEOLagrangeTab;
-  return {w.Q.zero()[offset], w.R.zero()[offset], w.S.zero()[offset], w.T.zero()[offset]};
-}
 
 template <class T>
 double rowSum(const AxisWeights& w, const T* p) {
@@ -326,7 +322,7 @@ namespace {
 // The sample of weight 1 on an axis whose weights are one 1 and three zeros, and which is
 // also the nearest sample of the void test; -1 otherwise.
 int32_t singleSample(int32_t offset) {
-  const AxisWeights w = axisWeights(offset);
+  const AxisWeights w = tablePointers().at(offset);
   if (w.q != 0 || w.t != 0) return -1;
   const int32_t k = w.r == 1 && w.s == 0 ? 0 : (w.r == 0 && w.s == 1 ? 1 : -1);
   return k == nearestStep(offset) ? k : -1;
@@ -346,14 +342,14 @@ bool nearestOnAxis(double v, int32_t lo, int32_t hi, int32_t& mode, int32_t& ind
 GEOAxisSample SUBGeoColumnSample(const FIXMatrix& source, double x, int32_t& mode) {
   ensureTables(mode);
   const Axis a = axisOf(x + 0.0003, source.lbound(1), source.ubound(1));
-  const AxisWeights w = axisWeights(a.offset);
+  const AxisWeights w = tablePointers().at(a.offset);
   return {a.cell - 1, 1 + nearestStep(a.offset), w.q, w.r, w.s, w.t};
 }
 
 GEOAxisSample SUBGeoRowSample(const FIXMatrix& source, double y, int32_t& mode) {
   ensureTables(mode);
   const Axis a = axisOf(y - 0.0002, source.lbound(2), source.ubound(2));
-  const AxisWeights w = axisWeights(a.offset);
+  const AxisWeights w = tablePointers().at(a.offset);
   return {a.cell - 1, 1 + nearestStep(a.offset), w.q, w.r, w.s, w.t};
 }
 
@@ -372,7 +368,7 @@ void SUBGeoLagrangePixelLarge(const FIXByteMatrix& source, int32_t sourceReg, Ba
   ensureTables(mode);
   const Axis ax = axisOf(x, source.lbound(1), source.ubound(1));
   const Axis ay = axisOf(y, source.lbound(2), source.ubound(2));
-  const AxisWeights wx = axisWeights(ax.offset), wy = axisWeights(ay.offset);
+  const AxisWeights wx = tablePointers().at(ax.offset), wy = tablePointers().at(ay.offset);
   const size_t rs = source.rowStride(), bs = source.bandStride();
   const uint8_t* block = source.ptr(ax.cell - 1, ay.cell - 1, 1);
   float* out = values.first();

@@ -43,16 +43,16 @@ int32_t pollRow(double sy, int32_t j) {
 // an empty generator pixel, a target position outside the target). Apart from the pixel loop,
 // so that the divisions and tests run in vector lanes.
 struct TargetGrid {
-  double swx, px, swy, py, xt, yt;
-  int32_t x0, y0;
-  int64_t row;
+  RttGeoAxes to;
+  double xt, yt;    // the target's last column and row
+  int32_t x0, y0;   // the target matrix's first column and row
+  int64_t row;      // its row stride
 };
 [[gnu::target_clones("avx2", "default")]] void targetOffsets(const float* __restrict gx, const float* __restrict gy,
                                                               const int32_t* __restrict sourceColumns, int32_t n,
                                                               TargetGrid t, int64_t* __restrict offsets) {
   for (int32_t k = 0; k < n; ++k) {
-    const double c = (static_cast<double>(gx[k]) - t.swx) / t.px + 1;
-    const double r = (static_cast<double>(gy[k]) - t.swy) / t.py + 1;
+    const double c = t.to.imgX(gx[k]), r = t.to.imgY(gy[k]);
     const bool takes = sourceColumns[k] >= 0 && gx[k] != kEmptyPixel && gy[k] != kEmptyPixel && c >= 1 &&
                        c <= t.xt && r >= 1 && r <= t.yt;
     offsets[k] = takes ? (RttHalf(r) - t.y0) * t.row + (RttHalf(c) - t.x0) : -1;
@@ -86,7 +86,7 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, const FIX
   float* const tOrigin = T.ptr(T.lbound(1), T.lbound(2), 1);
   const int32_t tx0 = T.lbound(1), ty0 = T.lbound(2);
   const size_t tRow = T.rowStride();
-  const TargetGrid grid{to.swx, to.px, to.swy, to.py, xt, yt, tx0, ty0, static_cast<int64_t>(tRow)};
+  const TargetGrid grid{to, xt, yt, tx0, ty0, static_cast<int64_t>(tRow)};
   // The target pixel of every generator pixel of a row (index i - 1).
   std::vector<int64_t> offsets(columns.size());
   for (int32_t j = 1; j <= yg; ++j) {

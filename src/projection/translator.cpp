@@ -25,18 +25,18 @@ const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicu
 [[gnu::target_clones("avx2", "default")]] void sourcePositions(const float* __restrict gx, const float* __restrict gy,
                                                                 int32_t n, double shift, const RttGeoAxes& from,
                                                                 double* __restrict xs, double* __restrict ys) {
-  const double swx = from.swx, px = from.px, swy = from.swy, py = from.py;
+  const RttGeoAxes a = from;  // a copy the stores cannot reach
   if (shift == 0) {
-    for (int32_t k = 0; k < n; ++k) xs[k] = (static_cast<double>(gx[k]) - swx) / px + 1;
+    for (int32_t k = 0; k < n; ++k) xs[k] = a.imgX(gx[k]);
   } else {
     for (int32_t k = 0; k < n; ++k) {
       double g = static_cast<double>(gx[k]) + shift;
       g = g > 180 ? g - 360 : g;
       g = g > 180 ? g - 360 : g;
-      xs[k] = (g - swx) / px + 1;
+      xs[k] = a.imgX(g);
     }
   }
-  for (int32_t k = 0; k < n; ++k) ys[k] = (static_cast<double>(gy[k]) - swy) / py + 1;
+  for (int32_t k = 0; k < n; ++k) ys[k] = a.imgY(gy[k]);
 }
 
 // Every target pixel from the source at the generator's position. False when the user aborted.
