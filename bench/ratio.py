@@ -5,8 +5,10 @@ in bench/README.md). Each command runs through /bin/sh with the environment give
 time is the user and system time of the shell and everything it waited for.
 """
 
+import glob
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -88,6 +90,22 @@ def goal_value(goal):
     return float(m.group(1)) if m else None
 
 
+def remove_results(work):
+    """Removes what a row wrote (out-*, out.*, peer-*) so that the rows' results, a few
+    hundred MB to 2 GB each, do not pile up in the work folder and fill the disk."""
+    if not work:
+        return
+    for path in glob.glob(os.path.join(work, "out-*")) + glob.glob(os.path.join(work, "out.*")) + \
+            glob.glob(os.path.join(work, "peer-*")) + glob.glob(os.path.join(work, "peer.*")):
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path, ignore_errors=True)
+        else:
+            try:
+                os.remove(path)
+            except OSError:
+                pass
+
+
 def main(argv):
     if argv[1] == "pair":
         ours, peer = argv[2], argv[3]
@@ -107,6 +125,8 @@ def main(argv):
             print("%s: FAILED %s" % (name, e), flush=True)
             missed += 1
             continue
+        finally:
+            remove_results(os.environ.get("W", ""))
         g = goal_value(goal)
         # A row without a number as its goal is there for its ratios only.
         met = g is None or (r["wall"] <= g and r["cpu"] <= g)
