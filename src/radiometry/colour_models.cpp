@@ -231,6 +231,13 @@ bool brewerRowScalar(const BrewerRow& row, size_t from, size_t n) {
 // lies at least 1/360000 from the next whole number, far more than its rounding); the fixed
 // point sum is exact in double while both addends stay below 2^52. A block with a value
 // outside these ranges (or not a number) is done again pixel by pixel.
+//   A stretch of pixels (up to kBrewerStretch) goes in three loops: the first works out
+// every pixel's place in the bell table, the second looks them up one by one, the third
+// finishes. The bell table is larger than the core's cache: plain loads of places known
+// ahead keep many lookups under way at once, where the vector gather waited on each of its
+// own (measured: the whole shading's user time halved).
+constexpr size_t kBrewerStretch = 256;
+
 [[gnu::target("avx2")]] bool brewerRowAvx2(const BrewerRow& row, size_t n) {
   const double wAbs = std::fabs(static_cast<double>(row.wRaw));
   if (!(wAbs < 4503599627370496.0)) return brewerRowScalar(row, 0, n);
@@ -246,37 +253,56 @@ bool brewerRowScalar(const BrewerRow& row, size_t from, size_t n) {
   const __m256d shift = _mm256_set1_pd(720000000.0), wRaw = _mm256_set1_pd(static_cast<double>(row.wRaw));
   __m256d phase[3];
   for (int k = 0; k < 3; ++k) phase[k] = _mm256_set1_pd(row.phase1000[k]);
+  alignas(32) double eOf[kBrewerStretch];
+  alignas(32) int32_t place[3][kBrewerStretch];
+  alignas(32) double bell[3][kBrewerStretch];
+  bool blockOk[kBrewerStretch / 4];
   bool ok = true;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m256d rx = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.x + i)), tenThousand), kNearest);
-    const __m256d ry = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.y + i)), tenThousand), kNearest);
-    __m256d inRange = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(rx, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(rx, fixedHi, _CMP_LT_OQ)),
-                                    _mm256_and_pd(_mm256_cmp_pd(ry, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(ry, fixedHi, _CMP_LT_OQ)));
-    const __m256d e = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(rx, tenThousand), w), D)), one);
-    const __m256d a = _mm256_sub_pd(one, _mm256_andnot_pd(signBit, e));
-    const __m256d t = _mm256_sub_pd(hue0, _mm256_mul_pd(hueScale, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(ry, tenThousand), w), D)));
-    const __m256d upper = _mm256_cmp_pd(e, zero, _CMP_GE_OQ);
-    const __m256d oneLessA = _mm256_sub_pd(one, a);
-    __m256d sums[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m256d angle = _mm256_round_pd(_mm256_add_pd(_mm256_sub_pd(t, phase[k]), shift), kNearest);
-      inRange = _mm256_and_pd(inRange, _mm256_and_pd(_mm256_cmp_pd(angle, angleLo, _CMP_GE_OQ), _mm256_cmp_pd(angle, angleHi, _CMP_LE_OQ)));
-      const __m256d safeAngle = _mm256_and_pd(angle, inRange);  // lanes out of range look up entry 0
-      __m256d r = _mm256_sub_pd(safeAngle, _mm256_mul_pd(full, _mm256_round_pd(_mm256_div_pd(safeAngle, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
-      r = _mm256_add_pd(r, _mm256_and_pd(full, _mm256_cmp_pd(r, zero, _CMP_LT_OQ)));
-      const __m256d b = _mm256_mask_i32gather_pd(zero, row.bells, _mm256_cvttpd_epi32(r), allLanes, 8);
-      const __m256d ba = _mm256_mul_pd(b, a);
-      const __m256d c = _mm256_blendv_pd(ba, _mm256_add_pd(ba, oneLessA), upper);
-      const __m256d rc = _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(c, D), tenThousand), kNearest);
-      inRange = _mm256_and_pd(inRange, _mm256_cmp_pd(_mm256_andnot_pd(signBit, rc), sumLimit, _CMP_LT_OQ));
-      sums[k] = _mm256_add_pd(rc, wRaw);
+  while (i + 4 <= n) {
+    const size_t m = std::min(kBrewerStretch, (n - i) & ~size_t{3});
+    for (size_t j = 0; j < m; j += 4) {
+      const __m256d rx = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.x + i + j)), tenThousand), kNearest);
+      const __m256d ry = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(row.y + i + j)), tenThousand), kNearest);
+      __m256d inRange = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(rx, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(rx, fixedHi, _CMP_LT_OQ)),
+                                      _mm256_and_pd(_mm256_cmp_pd(ry, fixedLo, _CMP_GE_OQ), _mm256_cmp_pd(ry, fixedHi, _CMP_LT_OQ)));
+      const __m256d e = _mm256_sub_pd(_mm256_mul_pd(two, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(rx, tenThousand), w), D)), one);
+      const __m256d t = _mm256_sub_pd(hue0, _mm256_mul_pd(hueScale, _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(ry, tenThousand), w), D)));
+      _mm256_store_pd(eOf + j, e);
+      for (int k = 0; k < 3; ++k) {
+        const __m256d angle = _mm256_round_pd(_mm256_add_pd(_mm256_sub_pd(t, phase[k]), shift), kNearest);
+        inRange = _mm256_and_pd(inRange, _mm256_and_pd(_mm256_cmp_pd(angle, angleLo, _CMP_GE_OQ), _mm256_cmp_pd(angle, angleHi, _CMP_LE_OQ)));
+        const __m256d safeAngle = _mm256_and_pd(angle, inRange);  // lanes out of range look up entry 0
+        __m256d r = _mm256_sub_pd(safeAngle, _mm256_mul_pd(full, _mm256_round_pd(_mm256_div_pd(safeAngle, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+        r = _mm256_add_pd(r, _mm256_and_pd(full, _mm256_cmp_pd(r, zero, _CMP_LT_OQ)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(place[k] + j), _mm256_cvttpd_epi32(r));
+      }
+      blockOk[j / 4] = _mm256_movemask_pd(inRange) == 0xF;
     }
-    if (_mm256_movemask_pd(inRange) != 0xF) {
-      ok &= brewerRowScalar(row, i, i + 4);
-      continue;
+    for (int k = 0; k < 3; ++k)
+      for (size_t j = 0; j < m; ++j) bell[k][j] = row.bells[place[k][j]];
+    for (size_t j = 0; j < m; j += 4) {
+      const __m256d e = _mm256_load_pd(eOf + j);
+      const __m256d a = _mm256_sub_pd(one, _mm256_andnot_pd(signBit, e));
+      const __m256d upper = _mm256_cmp_pd(e, zero, _CMP_GE_OQ);
+      const __m256d oneLessA = _mm256_sub_pd(one, a);
+      __m256d inRange = allLanes;
+      __m256d sums[3];
+      for (int k = 0; k < 3; ++k) {
+        const __m256d b = _mm256_load_pd(bell[k] + j);
+        const __m256d ba = _mm256_mul_pd(b, a);
+        const __m256d c = _mm256_blendv_pd(ba, _mm256_add_pd(ba, oneLessA), upper);
+        const __m256d rc = _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(c, D), tenThousand), kNearest);
+        inRange = _mm256_and_pd(inRange, _mm256_cmp_pd(_mm256_andnot_pd(signBit, rc), sumLimit, _CMP_LT_OQ));
+        sums[k] = _mm256_add_pd(rc, wRaw);
+      }
+      if (!blockOk[j / 4] || _mm256_movemask_pd(inRange) != 0xF) {
+        ok &= brewerRowScalar(row, i + j, i + j + 4);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) _mm_storeu_ps(row.out[k] + i + j, _mm256_cvtpd_ps(_mm256_div_pd(sums[k], tenThousand)));
     }
-    for (int k = 0; k < 3; ++k) _mm_storeu_ps(row.out[k] + i, _mm256_cvtpd_ps(_mm256_div_pd(sums[k], tenThousand)));
+    i += m;
   }
   return brewerRowScalar(row, i, n) && ok;
 }

@@ -135,10 +135,13 @@ TEST_F(ColourModels, BrewerSchemeFollowsItsStepsBitForBit) {
   for (const Levels& lv : {Levels{255, 0}, Levels{0, 255}, Levels{-127.5, 127.5}, Levels{360, 0}}) {
     SCOPED_TRACE(lv.black);
     std::vector<Pixel> in;
-    for (int i = 0; i < 500; ++i) in.push_back({value(rng), value(rng)});
+    // The last pixels of the row do not fill a vector.
+    for (int i = 0; i < 501; ++i) in.push_back({value(rng), value(rng)});
     in.push_back({static_cast<float>(lv.white), static_cast<float>(lv.black)});
-    // Far beyond the levels along X, still within the fixed point: sums above 2^52.
-    for (float far : {1e12f, -1e12f, 3e11f}) in.push_back({far, 100});
+    // Far beyond the levels along X, still within the fixed point: sums above 2^52, in the
+    // middle of the row.
+    const std::vector<Pixel> far = {{1e12f, 100}, {-1e12f, 100}, {3e11f, 100}};
+    in.insert(in.begin() + 101, far.begin(), far.end());
     pixels(0, in, lv.black, lv.white);
     const double phase[3] = {75.25, 45, 333.3};
     CmdParD1 = phase[2];
