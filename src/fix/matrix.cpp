@@ -65,7 +65,7 @@ void Matrix3<T>::dropSpareBuffer() {
 }
 
 template <class T>
-T* Matrix3<T>::allocate(size_t n, bool zero) {
+T* Matrix3<T>::allocate(size_t n, bool zero, bool populateNew) {
   if (spare<T>.data && spare<T>.bytes == n * sizeof(T)) {
     void* p = spare<T>.data;
     spare<T> = SpareBuffer{};
@@ -75,12 +75,12 @@ T* Matrix3<T>::allocate(size_t n, bool zero) {
   // calloc hands out untouched zero pages, so a large new image costs no write pass.
   void* p = zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
   if (!p) throw std::bad_alloc();
-  populate(p, n * sizeof(T));
+  if (populateNew) populate(p, n * sizeof(T));
   return static_cast<T*>(p);
 }
 
 template <class T>
-void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
+void Matrix3<T>::redimWith(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3, bool populateNew) {
   if (hi1 < lo1 || hi2 < lo2 || hi3 < lo3)
     raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
   const uint64_t n1 = static_cast<uint64_t>(static_cast<int64_t>(hi1) - lo1 + 1);
@@ -104,7 +104,7 @@ void Matrix3<T>::redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
     // allocation, which an overcommitting system would grant and then fail on first touch.
     // A shared buffer of the size was held against it when it was shared.
     if (!(data_ && count == count_)) requireMemory(static_cast<uint64_t>(count) * sizeof(T));
-    T* d = allocate(count, true);
+    T* d = allocate(count, true, populateNew);
     release();
     data_ = d;
     count_ = count;

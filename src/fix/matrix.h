@@ -62,7 +62,13 @@ class Matrix3 {
 
   // New bounds, every element 0 (the old contents are dropped). An upper bound below its
   // lower bound raises "Subscript out of range"; memory failure raises std::bad_alloc.
-  void redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3);
+  void redim(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) { redimWith(lo1, hi1, lo2, hi2, lo3, hi3, true); }
+  // As redim, for a matrix that may well never be written (a protocol that only test mode
+  // fills): a new buffer's pages are left to come on first touch, and until written they
+  // read as the system's one page of zeros instead of costing a page each.
+  void redimUnwritten(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
+    redimWith(lo1, hi1, lo2, hi2, lo3, hi3, false);
+  }
   // Image bounds for X columns, Y rows and B bands.
   void redimImage(int32_t x, int32_t y, int32_t bands) {
     redim(-kFrame + 1, x + kFrame, -kFrame + 1, y + kFrame, 1, bands);
@@ -147,7 +153,8 @@ class Matrix3 {
     return (static_cast<size_t>(b - lo_[2]) * n2_ + static_cast<size_t>(y - lo_[1])) * n1_ +
            static_cast<size_t>(x - lo_[0]);
   }
-  static T* allocate(size_t n, bool zero);
+  void redimWith(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3, bool populateNew);
+  static T* allocate(size_t n, bool zero, bool populateNew = true);
   [[noreturn]] static void raiseOutOfRange();
   // A buffer of its own before a write.
   void own() {

@@ -481,7 +481,7 @@ class NormContourRun {
     uint8_t two = 2;
     FIXHdrInit(ph, X, Y, two, 0, "BYT");
     FIXMatrix& protocol = RMMatrix(kProtocol);
-    protocol.redim(c0, c1, r0, r1, 1, 2);
+    protocol.redimUnwritten(c0, c1, r0, r1, 1, 2);
     if (FIXDefaultValue != 0) {
       // The frame takes the margin value; the image part stays 0.
       for (int32_t b = 1; b <= 2; ++b)
