@@ -2,15 +2,13 @@
 
 #include <array>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -38,6 +36,7 @@ constexpr int32_t kWork = 28;
 constexpr uint8_t kIllegalParameter = 97;
 constexpr int32_t kRestoreStrength = 16;
 constexpr double kStep = 0.75;
+constexpr int32_t kLanes = 64;  // pixels of a row searched together
 
 enum class Kind { Constant, Linear, Cubic };
 
@@ -100,11 +99,24 @@ float weightOf(int32_t W, float d) {
 // the one before it (empty, or the search had stopped): the short tables leave out the
 // samples that do so on every column of the row. The far search of the cubic judges a
 // filled pixel by its sample's position and reads every sample.
+//   The first search runs for 64 neighbouring pixels of a row at once on a copy of the
+// source with one bit per pixel (filled or not): one read of 64 bits at a sample's offset
+// answers it for all 64, and the whole window of rows a ray reaches stays in the core's
+// cache. Lanes whose columns round a half the other way form their own group.
 struct Hit {
   int32_t j;      // sample index
   float height;
   float d;        // distance between the pixel centres
   float w;        // its weight, where the tables carry weights
+};
+
+// A first hit as the search leaves it for one pixel: where the sample's pixel lies from the
+// searching pixel, and the sample's distance and weight (j < 0: no hit).
+struct LaneHit {
+  std::ptrdiff_t offset;
+  int32_t j;
+  float d;
+  float w;
 };
 
 // The first entry from `from` on whose pixel is not empty, or -1.
@@ -114,58 +126,6 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
   return -1;
 }
 
-#if defined(__SSE2__)
-constexpr float kNoHit = 1e6f;
-
-// The first filled entries of a ray's short tables for the eight pixels p .. p + 7 (first[l]:
-// the entry of lane l, kNoHit for none), scanning until every lane of `need` has one or n
-// entries are done; returns the entries scanned. Parity: lanes 0, 2, 4, 6 read through
-// `even`, lanes 1, 3, 5, 7 through `odd`; else all through `even`.
-template <bool Parity>
-int32_t scan8(const float* p, const std::ptrdiff_t* even, const std::ptrdiff_t* odd, int32_t n, unsigned need,
-              float* first) {
-  const __m128 empty = _mm_set1_ps(kEmpty), none = _mm_set1_ps(kNoHit), one = _mm_set1_ps(1.0f);
-  __m128 a = none, b = none, at = _mm_setzero_ps();
-  // The wanted lanes as the bits of the two groups: a (0 .. 3), b (4 .. 7).
-  unsigned want = need;
-  if constexpr (Parity) {
-    want = 0;
-    for (int32_t l = 0; l < 8; ++l) want |= (need >> l & 1u) << (l % 2 == 0 ? l / 2 : 4 + l / 2);
-  }
-  int32_t i = 0;
-  while (i < n) {
-    const int32_t stop = std::min(n, i + 4);
-    for (; i < stop; ++i) {
-      __m128 va, vb;
-      if constexpr (Parity) {
-        const float* e = p + even[i];
-        const float* o = p + odd[i];
-        va = _mm_shuffle_ps(_mm_loadu_ps(e), _mm_loadu_ps(e + 3), _MM_SHUFFLE(3, 1, 2, 0));
-        vb = _mm_shuffle_ps(_mm_loadu_ps(o + 1), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 2, 0));
-      } else {
-        const float* q = p + even[i];
-        va = _mm_loadu_ps(q);
-        vb = _mm_loadu_ps(q + 4);
-      }
-      // An empty pixel's candidate lies beyond kNoHit; the least candidate is the first.
-      a = _mm_min_ps(a, _mm_add_ps(at, _mm_andnot_ps(_mm_cmpneq_ps(va, empty), none)));
-      b = _mm_min_ps(b, _mm_add_ps(at, _mm_andnot_ps(_mm_cmpneq_ps(vb, empty), none)));
-      at = _mm_add_ps(at, one);
-    }
-    const unsigned found = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(a, none))) |
-                           static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(b, none))) << 4;
-    if ((found & want) == want) break;
-  }
-  float fa[4], fb[4];
-  _mm_storeu_ps(fa, a);
-  _mm_storeu_ps(fb, b);
-  for (int32_t l = 0; l < 8; ++l) {
-    const int32_t g = Parity ? (l % 2 == 0 ? l / 2 : 4 + l / 2) : l;
-    first[l] = g < 4 ? fa[g] : fb[g - 4];
-  }
-  return i;
-}
-#endif
 
 class RayTables {
  public:
@@ -216,19 +176,9 @@ class RayTables {
         col.table = static_cast<uint32_t>(xBase_[k] + it->second * n_);
         col.reach = firstOutside(ray.dx, c, c0, c1);
       }
-      for (int32_t c = c0 + 1; c + 7 <= c1 - 1; ++c) {
-        Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0);
-        col->reach8 = col->reach;
-        bool same = true, parity = true;
-        for (int32_t l = 1; l < 8; ++l) {
-          col->reach8 = std::min(col->reach8, col[l].reach);
-          same = same && col[l].table == col[0].table;
-          parity = parity && col[l].table == col[l % 2].table;
-        }
-        col->shape = same ? 1 : (parity ? 2 : 0);
-      }
     }
     xBase_[nr] = ox_.size();
+    prepareBlocks(c0, c1);
     oy_.assign(nr * n_, 0);
     reachY_.assign(nr, 0);
     full_.assign(ox_.size(), 0);
@@ -237,6 +187,22 @@ class RayTables {
     weight_.assign(W != 0 ? ox_.size() : 0, 0);
     skimIndex_.assign(nr * n_, 0);
     skimCount_.assign(nr * (n_ + 1), 0);
+    bitSkim_.assign(ox_.size(), 0);
+  }
+
+  // The filled pixels of the matrix whose first element is `first` (rows of `stride`
+  // elements), one bit each; every row ends in a spare word, so that 64 bits read from any
+  // column of the row stay within the rows.
+  void markFilled(const float* first) {
+    const size_t cols = cols_, rows = static_cast<size_t>(r1_ - r0_ + 1);
+    words_ = (cols + 63) / 64 + 1;
+    rowBits_ = static_cast<std::ptrdiff_t>(words_ * 64);
+    bits_.assign(rows * words_, 0);
+    for (size_t y = 0; y < rows; ++y) {
+      const float* row = first + y * static_cast<size_t>(stride_);
+      uint64_t* w = bits_.data() + y * words_;
+      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(row[x] != kEmpty) << (x % 64);
+    }
   }
 
   // The row's offsets: once per row, before the pixels of row r.
@@ -267,51 +233,60 @@ class RayTables {
           dist_[t + j] = static_cast<float>(std::sqrt(ey * ey + ex * ex));
           if (W_ != 0) weight_[t + j] = weightOf(W_, dist_[t + j]);
         }
-        for (int32_t i = 0; i < m; ++i) skim_[t + i] = full_[t + index[i]];
+        for (int32_t i = 0; i < m; ++i) {
+          skim_[t + i] = full_[t + index[i]];
+          bitSkim_[t + i] = oy[index[i]] * rowBits_ + ox_[t + index[i]];
+        }
       }
     }
   }
 
-  // The first hits of ray k from up to 8 neighbouring pixels of the row (lane l: the pixel
-  // p + l in column c + l, wanted where bit l of `need` is set): per lane the sample index,
-  // or -1.
-  void firstHits(size_t k, int32_t c, const float* p, int32_t lanes, unsigned need, int32_t* hit, uint32_t* at) const {
+  // The first hits of ray k from the pixels of block `block` of row r (lane l: the pixel
+  // p + l in column c + l, c the block's first column, wanted where bit l of `need` is set):
+  // per lane the hit, j -1 for none.
+  void firstHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, LaneHit* hit) const {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = skimCount_.data() + k * (n_ + 1);
     const int32_t* index = skimIndex_.data() + k * n_;
     const int32_t reachY = reachY_[k];
-    for (int32_t l = 0; l < lanes; ++l) hit[l] = -1;
-    int32_t from = 0;
-#if defined(__SSE2__)
-    // Eight lanes whose columns share one table (or whose even columns share one and odd
-    // columns another: the tables differ only where the parity of the column decides a
-    // half) read their pixels four at a time and keep the first filled sample per lane.
-    if (lanes == 8 && col[0].shape != 0) {
-      const int32_t n = count[std::min(col[0].reach8, reachY)];
-      float first[8];
-      int32_t i = col[0].shape == 1 ? scan8<false>(p, skim_.data() + col[0].table, skim_.data() + col[1].table, n, need, first)
-                                    : scan8<true>(p, skim_.data() + col[0].table, skim_.data() + col[1].table, n, need, first);
-      unsigned open = 0;
-      for (int32_t l = 0; l < 8; ++l) {
-        if (!(need >> l & 1u)) continue;
-        if (first[l] < kNoHit) {
-          hit[l] = index[static_cast<int32_t>(first[l])];
-          at[l] = col[l].table + static_cast<uint32_t>(hit[l]);
-        } else {
-          open |= 1u << l;
+    const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(r - r0_) * rowBits_ + (c - c0_);
+    const uint64_t* bits = bits_.data();
+    for (uint64_t m = need; m != 0; m &= m - 1) hit[std::countr_zero(m)].j = -1;
+    const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
+    const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
+    for (; g != gEnd; ++g) {
+      uint64_t open = need & g->lanes;
+      if (open == 0) continue;
+      const int32_t n = count[std::min(g->reach, reachY)];
+      const std::ptrdiff_t* a = bitSkim_.data() + g->table;
+      int32_t i = 0;
+      for (; i < n && open != 0; ++i) {
+        const std::ptrdiff_t b = base + a[i];
+        const uint64_t* w = bits + (b >> 6);
+        const unsigned sh = static_cast<unsigned>(b & 63);
+        // The 64 bits from bit b on; the second word's part is shifted in two steps, so that
+        // a shift by 64 never happens.
+        const uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
+        if (found == 0) continue;
+        open &= ~found;
+        // The lanes of a group share the table: one hit for all lanes found here.
+        const LaneHit h = laneHit(g->table + static_cast<uint32_t>(index[i]), index[i]);
+        for (uint64_t f = found; f != 0; f &= f - 1) {
+          // Field by field: a copy of the whole would be read back from where it was built.
+          LaneHit& to = hit[std::countr_zero(f)];
+          to.offset = h.offset;
+          to.j = h.j;
+          to.d = h.d;
+          to.w = h.w;
         }
       }
-      if (open == 0) return;
-      need = open;
-      from = i;
-    }
-#endif
-    for (int32_t l = 0; l < lanes; ++l) {
-      if (!(need >> l & 1u)) continue;
-      const int32_t i = firstFilled(p + l, skim_.data() + col[l].table, from, count[std::min(col[l].reach, reachY)]);
-      if (i < 0) continue;
-      hit[l] = index[i];
-      at[l] = col[l].table + static_cast<uint32_t>(hit[l]);
+      // Lanes whose rays reach further than the group's shortest go on alone.
+      for (; open != 0; open &= open - 1) {
+        const int l = std::countr_zero(open);
+        const int32_t f = firstFilled(p + l, skim_.data() + col[l].table, i, count[std::min(col[l].reach, reachY)]);
+        if (f < 0) continue;
+        hit[l] = laneHit(col[l].table + static_cast<uint32_t>(index[f]), index[f]);
+      }
     }
   }
 
@@ -319,10 +294,11 @@ class RayTables {
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
     return hit(p, j, columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j));
   }
-  // The same, with the place of the sample in the tables as firstHits gives it.
+  // The same, with the place of the sample in the tables.
   Hit hit(const float* p, int32_t j, uint32_t at) const {
     return {j, p[full_[at]], dist_[at], W_ != 0 ? weight_[at] : 0.0f};
   }
+  LaneHit laneHit(uint32_t at, int32_t j) const { return {full_[at], j, dist_[at], W_ != 0 ? weight_[at] : 0.0f}; }
 
   // Ray k's every sample from the pixel in column c: offsets, and how many lie inside.
   const std::ptrdiff_t* full(size_t k, int32_t c, int32_t& n) const {
@@ -335,10 +311,38 @@ class RayTables {
   struct Column {
     uint32_t table = 0;  // where the ray's table for the column starts in ox_
     int32_t reach = 0;   // samples before the ray leaves the matrix sideways
-    int32_t reach8 = 0;  // the least reach of the eight columns from this one on
-    // Their tables: 1 all the same, 2 one for the even and one for the odd columns, 0 else.
-    int32_t shape = 0;
   };
+  // The lanes of a block whose columns share one table, and their least reach.
+  struct BlockGroup {
+    uint32_t table = 0;
+    int32_t reach = 0;
+    uint64_t lanes = 0;
+  };
+
+  // Per ray and block of 64 columns (from c0 + 1 on), the groups of lanes sharing a table.
+  void prepareBlocks(int32_t c0, int32_t c1) {
+    const size_t nr = rays_->size();
+    blocks_ = c1 - 1 >= c0 + 1 ? static_cast<size_t>(c1 - 1 - c0 - 1) / 64 + 1 : 0;
+    groups_.clear();
+    groupStart_.assign(nr * blocks_ + 1, 0);
+    for (size_t k = 0; k < nr; ++k)
+      for (size_t blk = 0; blk < blocks_; ++blk) {
+        groupStart_[k * blocks_ + blk] = static_cast<uint32_t>(groups_.size());
+        const size_t first = groups_.size();
+        const int32_t c = c0 + 1 + static_cast<int32_t>(blk * 64);
+        const int32_t lanes = std::min<int32_t>(64, c1 - c);
+        for (int32_t l = 0; l < lanes; ++l) {
+          const Column& col = columns_[k * cols_ + static_cast<size_t>(c + l - c0)];
+          size_t g = first;
+          while (g < groups_.size() && groups_[g].table != col.table) ++g;
+          if (g == groups_.size()) groups_.push_back({col.table, col.reach, 0});
+          groups_[g].reach = std::min(groups_[g].reach, col.reach);
+          groups_[g].lanes |= uint64_t{1} << l;
+        }
+      }
+    groupStart_[nr * blocks_] = static_cast<uint32_t>(groups_.size());
+  }
+
   const std::vector<Ray>* rays_ = nullptr;
   int32_t c0_ = 0, r0_ = 0, r1_ = 0, W_ = 0;
   std::ptrdiff_t stride_ = 0;
@@ -356,6 +360,13 @@ class RayTables {
   std::vector<float> dist_, weight_;     // the current row's distances and their weights, as ox_
   std::vector<int32_t> skimIndex_;       // per ray: the sample indices of the short tables
   std::vector<int32_t> skimCount_;       // per ray: entries of the short table before each sample
+  std::vector<std::ptrdiff_t> bitSkim_;  // the short tables as bit offsets in bits_, as ox_
+  std::vector<uint64_t> bits_;           // the filled pixels, words_ per row
+  size_t words_ = 0;
+  std::ptrdiff_t rowBits_ = 0;
+  size_t blocks_ = 0;                    // blocks of 64 columns per row
+  std::vector<BlockGroup> groups_;
+  std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
 };
 
 // The hit of ray k beyond `near` on another contour from the pixel p at (c, r): another
@@ -499,14 +510,16 @@ class NormContourRun {
     r0_ = r0;
     r1_ = r1;
     tables_.prepare(rays_, c0, c1, r0, r1, S_.rowStride(), kind_ == Kind::Constant ? W_ : 0);
+    tables_.markFilled(std::as_const(S_).ptr(c0, r0, 1));
   }
 
   // The first hits of every ray from the pixels p .. p + lanes - 1 (columns c ..) that
   // `need` marks, then their values (values_, counts_, sums_ per lane).
-  void block(const float* p, int32_t c, int32_t r, int32_t lanes, unsigned need) {
-    for (size_t k = 0; k < rays_.size(); ++k) tables_.firstHits(k, c, p, lanes, need, hits_.data() + k * 8, hitsAt_.data() + k * 8);
-    for (int32_t l = 0; l < lanes; ++l) {
-      if (!(need >> l & 1u)) continue;
+  void block(const float* p, int32_t c, int32_t r, size_t blk, uint64_t need) {
+    for (size_t k = 0; k < rays_.size(); ++k)
+      tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kLanes);
+    for (uint64_t m = need; m != 0; m &= m - 1) {
+      const int32_t l = std::countr_zero(m);
       counts_[l] = 0;
       sums_[l] = 0;
       switch (kind_) {
@@ -519,9 +532,9 @@ class NormContourRun {
 
   // Ray k's first hit from lane l's pixel p (column c), if it has one.
   bool hitOf(const float* p, int32_t c, size_t k, int32_t l, Hit& hit) const {
-    const int32_t j = hits_[k * 8 + static_cast<size_t>(l)];
-    if (j < 0) return false;
-    hit = tables_.hit(p, j, hitsAt_[k * 8 + static_cast<size_t>(l)]);
+    const LaneHit& h = hits_[k * kLanes + static_cast<size_t>(l)];
+    if (h.j < 0) return false;
+    hit = {h.j, p[h.offset], h.d, h.w};
     return true;
   }
 
@@ -601,20 +614,20 @@ class NormContourRun {
     std::vector<std::string> columnText;
     for (int32_t x = 0; x <= c1_; x += 20) columnText.push_back(formatPattern(x, "##00000"));
     std::string text, rowText;
-    hits_.assign(rays_.size() * 8, -1);
-    hitsAt_.assign(rays_.size() * 8, 0);
+    hits_.assign(rays_.size() * kLanes, LaneHit{0, -1, 0, 0});
     for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
       const float* src = S_.ptr(c0_, r, 1);
       float* dst = out.ptr(c0_, r, 1);
       tables_.setRow(r);
       if (r >= 0) rowText = ", " + formatPattern(r, "##00000");
-      for (int32_t c = c0_ + 1; c <= c1_ - 1; c += 8) {
-        const int32_t lanes = std::min<int32_t>(8, c1_ - c);
+      size_t blk = 0;
+      for (int32_t c = c0_ + 1; c <= c1_ - 1; c += kLanes, ++blk) {
+        const int32_t lanes = std::min<int32_t>(kLanes, c1_ - c);
         const size_t i0 = static_cast<size_t>(c - c0_);
-        unsigned need = 0;
+        uint64_t need = 0;
         for (int32_t l = 0; l < lanes; ++l)
-          if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= 1u << l;
-        if (need != 0) block(src + i0, c, r, lanes, need);
+          if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= uint64_t{1} << l;
+        if (need != 0) block(src + i0, c, r, blk, need);
         for (int32_t l = 0; l < lanes; ++l) {
           const size_t i = i0 + static_cast<size_t>(l);
           const int32_t x = c + l;
@@ -725,11 +738,10 @@ class NormContourRun {
   std::string name_;
   std::vector<Ray> rays_;
   RayTables tables_;
-  std::vector<int32_t> hits_;  // per ray, per lane of the block: the first hit's sample index
-  std::vector<uint32_t> hitsAt_;  // and its place in the tables
-  std::array<float, 8> values_{};
-  std::array<int32_t, 8> counts_{};
-  std::array<double, 8> sums_{};
+  std::vector<LaneHit> hits_;  // per ray, per lane of the block: the first hit
+  std::array<float, kLanes> values_{};
+  std::array<int32_t, kLanes> counts_{};
+  std::array<double, kLanes> sums_{};
   int32_t c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;
   CubicCounters counters_;
 };
