@@ -76,24 +76,9 @@ void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s) {
     out.redim(first.lbound(1), first.ubound(1), first.lbound(2), first.ubound(2), 1, n);
     colour::progressStart(first);
     if (s.setsErrText) ErrText = s.text;
-    // The copy cannot fail, so it runs row by row: stripes of 20 columns over every row
-    // would cost a page walk per row and stripe (most of the synthesis' time on a large
-    // image). The progress then goes through the stripes as before; an abort after a stripe
-    // clears the columns beyond it again, which leaves what copying stripe by stripe left.
-    const size_t width = static_cast<size_t>(first.ubound(1) - first.lbound(1) + 1);
-    for (int32_t k = 0; k < n; ++k)
-      for (int32_t y = first.lbound(2); y <= first.ubound(2); ++y)
-        std::memcpy(out.ptr(first.lbound(1), y, k + 1), in[k]->ptr(first.lbound(1), y, 1), width * sizeof(float));
-    int32_t done = first.lbound(1) - 1;  // the last column of the last stripe
-    finished = colour::columnBlocks(first, s.text, [&](int32_t, int32_t x0, size_t len) {
-      done = x0 + static_cast<int32_t>(len) - 1;
+    finished = colour::rowsThenBlocks(first, out, s.text, [&](int32_t y, int32_t x0, size_t len) {
+      for (int32_t k = 0; k < n; ++k) std::memcpy(out.ptr(x0, y, k + 1), in[k]->ptr(x0, y, 1), len * sizeof(float));
     });
-    if (!finished && done < first.ubound(1)) {
-      const size_t from = static_cast<size_t>(done + 1 - first.lbound(1));
-      for (int32_t k = 1; k <= n; ++k)
-        for (int32_t y = first.lbound(2); y <= first.ubound(2); ++y)
-          std::memset(out.ptr(first.lbound(1), y, k) + from, 0, (width - from) * sizeof(float));
-    }
   });
   if (!finished) return;
   colour::progressEnd();

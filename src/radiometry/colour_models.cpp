@@ -97,7 +97,7 @@ bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* m
     auto kernel = prepare();
     colour::progressStart(S);
     ErrText = text;
-    finished = colour::columnBlocks(S, text, [&](int32_t y, int32_t x0, size_t n) {
+    finished = colour::rowsThenBlocks(S, out, text, [&](int32_t y, int32_t x0, size_t n) {
       Span s{};
       s.n = n;
       for (int32_t b = 0; b < inBands; ++b) s.in[b] = S.ptr(x0, y, b + 1);

@@ -322,6 +322,24 @@ TEST_F(ColourModels, AbortKeepsTheColumnsDone) {
   EXPECT_EQ(mismatches(0, 1, 21, 66, -15, 19, 0), 0);
 }
 
+TEST_F(ColourModels, FailureKeepsTheColumnsAndRowsDoneBeforeIt) {
+  // Band 1's factor carries the value at (30, 2) beyond the float range; bands 2 and 3 copy.
+  image(0, 50, 5, 1, [](int32_t x, int32_t y, int32_t) { return x == 30 && y == 2 ? 1e20f : 200.0f; });
+  CmdParD1 = 255;
+  run("MONO in RGB transfor", "UNI", 0, 0, 1e30, 255);
+  EXPECT_EQ(FIXErrCode, 86);
+  // The columns go in blocks up to each multiple of 20, every block from the first row down:
+  // the blocks before the failing one are done, in it the rows down to the failing one.
+  EXPECT_EQ(mismatches(0, 2, -15, 20, -15, 21, 200), 0);
+  EXPECT_EQ(mismatches(0, 2, 21, 40, -15, 1, 200), 0);
+  EXPECT_EQ(mismatches(0, 2, 21, 29, 2, 2, 200), 0);
+  EXPECT_EQ(RMMatrix(0)(30, 2, 2), 1e20f);
+  EXPECT_EQ(mismatches(0, 2, 31, 40, 2, 2, 200), 0);
+  EXPECT_EQ(mismatches(0, 2, 21, 40, 3, 21, 0), 0);
+  EXPECT_EQ(mismatches(0, 2, 41, 66, -15, 21, 0), 0);
+  EXPECT_EQ(mismatches(0, 3, 41, 66, -15, 21, 0), 0);
+}
+
 TEST_F(ColourModels, BrewerValueBeyondTheFixedPointIsAnOverflow) {
   // One value in the middle of a row that the fixed point cannot hold; the others are fine.
   for (const Pixel& bad : {Pixel{1e30f, 10}, Pixel{10, -1e30f}, Pixel{10, 1e12f}}) {
