@@ -132,12 +132,14 @@ void SUBChrColorSeparate(FIXMatrix& S, int32_t sn) {
       RMFile[r] = "<Single band " + FIXRomanNumber(j) + ">";
       out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, 1);
       colour::progressStart(S);
-      const bool done = colour::columnBlocks(S, "Color separation, band " + FIXRomanNumber(j),
-                                             [&](int32_t y, int32_t x0, size_t len) {
-                                               const float* src = S.ptr(x0, y, j);
-                                               float* dst = out.ptr(x0, y, 1);
-                                               for (size_t i = 0; i < len; ++i) dst[i] = src[i];
-                                             });
+      const std::string text = "Color separation, band " + FIXRomanNumber(j);
+      auto copy = [&](int32_t y, int32_t x0, size_t len) {
+        const float* src = S.ptr(x0, y, j);
+        float* dst = out.ptr(x0, y, 1);
+        for (size_t i = 0; i < len; ++i) dst[i] = src[i];
+      };
+      // A source among the band registers is read as it is being written: block by block.
+      const bool done = &out == &S ? colour::columnBlocks(S, text, copy) : colour::rowsThenBlocks(S, out, text, copy);
       if (!done) return;
     }
     finished = true;
