@@ -45,7 +45,7 @@ void SUBChrMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
     out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, 1);
     colour::progressStart(S);
     const int32_t bands = S.ubound(3);
-    finished = colour::columnBlocks(S, "Maximum band generation", [&](int32_t y, int32_t x0, size_t n) {
+    finished = colour::rowsThenBlocks(S, out, "Maximum band generation", [&](int32_t y, int32_t x0, size_t n) {
       float* m = out.ptr(x0, y, 1);
       for (size_t i = 0; i < n; ++i) m[i] = -1e38f;
       for (int32_t b = 1; b <= bands; ++b) {
