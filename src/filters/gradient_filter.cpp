@@ -19,9 +19,12 @@ enum class Operator { Pointwise, Prewitt, Sobel };
 
 // One row of magnitudes for the columns 1 .. n of the row pointers (each points at the
 // row's first column); s, n and no are the rows y - 1, y and y + 1. Every step is rounded
-// to a 32-bit float in the order written.
+// to a 32-bit float in the order written. The row written overlaps none of the rows read,
+// which lets the machine's widest vectors take several columns at once.
 template <Operator op>
-void gradientRow(float* out, const float* s, const float* m, const float* no, size_t n, bool invert) {
+[[gnu::target_clones("avx2", "default")]] void gradientRow(float* __restrict out, const float* __restrict s,
+                                                           const float* __restrict m, const float* __restrict no,
+                                                           size_t n, bool invert) {
   for (size_t i = 1; i <= n; ++i) {
     float gx, gy;
     if constexpr (op == Operator::Prewitt) {
