@@ -187,7 +187,7 @@ class RayTables {
     weight_.assign(W != 0 ? ox_.size() : 0, 0);
     skimIndex_.assign(nr * n_, 0);
     skimCount_.assign(nr * (n_ + 1), 0);
-    bitSkim_.assign(ox_.size(), 0);
+    bitSkim_.assign(ox_.size(), BitEntry{});
   }
 
   // The filled pixels of the matrix whose first element is `first` (rows of `stride`
@@ -235,7 +235,11 @@ class RayTables {
         }
         for (int32_t i = 0; i < m; ++i) {
           skim_[t + i] = full_[t + index[i]];
-          bitSkim_[t + i] = oy[index[i]] * rowBits_ + ox_[t + index[i]];
+          // Bit 0 of a block's first word is the column after the block's first column
+          // c0 + 1 + 64 b: a sample's bit lies the same number of words and bits from it in
+          // every block.
+          const std::ptrdiff_t bit = oy[index[i]] * rowBits_ + ox_[t + index[i]] + 1;
+          bitSkim_[t + i] = {static_cast<int32_t>(bit >> 6), static_cast<uint32_t>(bit & 63)};
         }
       }
     }
@@ -249,23 +253,21 @@ class RayTables {
     const int32_t* count = skimCount_.data() + k * (n_ + 1);
     const int32_t* index = skimIndex_.data() + k * n_;
     const int32_t reachY = reachY_[k];
-    const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(r - r0_) * rowBits_ + (c - c0_);
-    const uint64_t* bits = bits_.data();
-    for (uint64_t m = need; m != 0; m &= m - 1) hit[std::countr_zero(m)].j = -1;
+    const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
+    uint64_t missed = 0;  // lanes without a hit
     const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
     const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
     for (; g != gEnd; ++g) {
       uint64_t open = need & g->lanes;
       if (open == 0) continue;
       const int32_t n = count[std::min(g->reach, reachY)];
-      const std::ptrdiff_t* a = bitSkim_.data() + g->table;
+      const BitEntry* a = bitSkim_.data() + g->table;
       int32_t i = 0;
       for (; i < n && open != 0; ++i) {
-        const std::ptrdiff_t b = base + a[i];
-        const uint64_t* w = bits + (b >> 6);
-        const unsigned sh = static_cast<unsigned>(b & 63);
-        // The 64 bits from bit b on; the second word's part is shifted in two steps, so that
-        // a shift by 64 never happens.
+        const uint64_t* w = bits + a[i].word;
+        const unsigned sh = a[i].shift;
+        // The 64 bits from bit sh of word w on; the second word's part is shifted in two
+        // steps, so that a shift by 64 never happens.
         const uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
         if (found == 0) continue;
         open &= ~found;
@@ -284,10 +286,14 @@ class RayTables {
       for (; open != 0; open &= open - 1) {
         const int l = std::countr_zero(open);
         const int32_t f = firstFilled(p + l, skim_.data() + col[l].table, i, count[std::min(col[l].reach, reachY)]);
-        if (f < 0) continue;
+        if (f < 0) {
+          missed |= uint64_t{1} << l;
+          continue;
+        }
         hit[l] = laneHit(col[l].table + static_cast<uint32_t>(index[f]), index[f]);
       }
     }
+    for (; missed != 0; missed &= missed - 1) hit[std::countr_zero(missed)].j = -1;
   }
 
   // Ray k's sample j from the pixel p in column c.
@@ -360,7 +366,12 @@ class RayTables {
   std::vector<float> dist_, weight_;     // the current row's distances and their weights, as ox_
   std::vector<int32_t> skimIndex_;       // per ray: the sample indices of the short tables
   std::vector<int32_t> skimCount_;       // per ray: entries of the short table before each sample
-  std::vector<std::ptrdiff_t> bitSkim_;  // the short tables as bit offsets in bits_, as ox_
+  // Where a sample's bit lies from bit 0 of a block's first word in bits_.
+  struct BitEntry {
+    int32_t word = 0;
+    uint32_t shift = 0;
+  };
+  std::vector<BitEntry> bitSkim_;        // the short tables as places in bits_, as ox_
   std::vector<uint64_t> bits_;           // the filled pixels, words_ per row
   size_t words_ = 0;
   std::ptrdiff_t rowBits_ = 0;
