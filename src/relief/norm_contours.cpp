@@ -36,7 +36,8 @@ constexpr int32_t kWork = 28;
 constexpr uint8_t kIllegalParameter = 97;
 constexpr int32_t kRestoreStrength = 16;
 constexpr double kStep = 0.75;
-constexpr int32_t kLanes = 64;  // pixels of a row searched together
+constexpr int32_t kLanes = 64;  // pixels of a row searched together, one bit of a word each
+static_assert(kLanes == 64);
 
 enum class Kind { Constant, Linear, Cubic };
 
@@ -235,9 +236,9 @@ class RayTables {
         }
         for (int32_t i = 0; i < m; ++i) {
           skim_[t + i] = full_[t + index[i]];
-          // Bit 0 of a block's first word is the column after the block's first column
-          // c0 + 1 + 64 b: a sample's bit lies the same number of words and bits from it in
-          // every block.
+          // A block's first column c0 + 1 + 64 b is bit 1 of word b of its row: a sample's
+          // bit lies the same number of words and bits from bit 0 of that word in every
+          // block.
           const std::ptrdiff_t bit = oy[index[i]] * rowBits_ + ox_[t + index[i]] + 1;
           bitSkim_[t + i] = {static_cast<int32_t>(bit >> 6), static_cast<uint32_t>(bit & 63)};
         }
@@ -325,18 +326,18 @@ class RayTables {
     uint64_t lanes = 0;
   };
 
-  // Per ray and block of 64 columns (from c0 + 1 on), the groups of lanes sharing a table.
+  // Per ray and block of kLanes columns (from c0 + 1 on), the groups of lanes sharing a table.
   void prepareBlocks(int32_t c0, int32_t c1) {
     const size_t nr = rays_->size();
-    blocks_ = c1 - 1 >= c0 + 1 ? static_cast<size_t>(c1 - 1 - c0 - 1) / 64 + 1 : 0;
+    blocks_ = c1 - 1 >= c0 + 1 ? static_cast<size_t>(c1 - 1 - c0 - 1) / kLanes + 1 : 0;
     groups_.clear();
     groupStart_.assign(nr * blocks_ + 1, 0);
     for (size_t k = 0; k < nr; ++k)
       for (size_t blk = 0; blk < blocks_; ++blk) {
         groupStart_[k * blocks_ + blk] = static_cast<uint32_t>(groups_.size());
         const size_t first = groups_.size();
-        const int32_t c = c0 + 1 + static_cast<int32_t>(blk * 64);
-        const int32_t lanes = std::min<int32_t>(64, c1 - c);
+        const int32_t c = c0 + 1 + static_cast<int32_t>(blk) * kLanes;
+        const int32_t lanes = std::min<int32_t>(kLanes, c1 - c);
         for (int32_t l = 0; l < lanes; ++l) {
           const Column& col = columns_[k * cols_ + static_cast<size_t>(c + l - c0)];
           size_t g = first;
@@ -524,8 +525,8 @@ class NormContourRun {
     tables_.markFilled(std::as_const(S_).ptr(c0, r0, 1));
   }
 
-  // The first hits of every ray from the pixels p .. p + lanes - 1 (columns c ..) that
-  // `need` marks, then their values (values_, counts_, sums_ per lane).
+  // The first hits of every ray from the pixels of block blk (p, column c, and the next
+  // ones) that `need` marks, then their values (values_, counts_, sums_ per lane).
   void block(const float* p, int32_t c, int32_t r, size_t blk, uint64_t need) {
     for (size_t k = 0; k < rays_.size(); ++k)
       tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kLanes);
