@@ -303,7 +303,8 @@ class RayTables {
   }
   // The same, with the place of the sample in the tables.
   Hit hit(const float* p, int32_t j, uint32_t at) const {
-    return {j, p[full_[at]], dist_[at], W_ != 0 ? weight_[at] : 0.0f};
+    const LaneHit h = laneHit(at, j);
+    return {j, p[h.offset], h.d, h.w};
   }
   LaneHit laneHit(uint32_t at, int32_t j) const { return {full_[at], j, dist_[at], W_ != 0 ? weight_[at] : 0.0f}; }
 
