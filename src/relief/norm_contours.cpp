@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -38,6 +42,9 @@ constexpr int32_t kRestoreStrength = 16;
 constexpr double kStep = 0.75;
 constexpr int32_t kLanes = 64;  // pixels of a row searched together, one bit of a word each
 static_assert(kLanes == 64);
+// A ray's hits in a block: at most one entry per lane, and a spare one that the search
+// writes without counting it.
+constexpr size_t kHitsPerRay = kLanes + 1;
 
 enum class Kind { Constant, Linear, Cubic };
 
@@ -111,13 +118,11 @@ struct Hit {
   float w;        // its weight, where the tables carry weights
 };
 
-// A first hit as the search leaves it for one pixel: where the sample's pixel lies from the
-// searching pixel, and the sample's distance and weight (j < 0: no hit).
-struct LaneHit {
-  std::ptrdiff_t offset;
-  int32_t j;
-  float d;
-  float w;
+// Lanes of a block whose first hits on a ray are one sample of one table: the sample's place
+// in the tables and the lanes (bit l: lane l).
+struct LaneHits {
+  uint32_t place;
+  uint64_t lanes;
 };
 
 // The first entry from `from` on whose pixel is not empty, or -1.
@@ -248,8 +253,10 @@ class RayTables {
 
   // The first hits of ray k from the pixels of block `block` of row r (lane l: the pixel
   // p + l in column c + l, c the block's first column, wanted where bit l of `need` is set):
-  // per lane the hit, j -1 for none.
-  void firstHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, LaneHit* hit) const {
+  // the lanes with a hit; `hits` gets them (`n` entries) by the sample each found.
+  uint64_t firstHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need,
+                     LaneHits* hits, int32_t& n) const {
+    n = 0;
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = skimCount_.data() + k * (n_ + 1);
     const int32_t* index = skimIndex_.data() + k * n_;
@@ -261,27 +268,21 @@ class RayTables {
     for (; g != gEnd; ++g) {
       uint64_t open = need & g->lanes;
       if (open == 0) continue;
-      const int32_t n = count[std::min(g->reach, reachY)];
+      const int32_t end = count[std::min(g->reach, reachY)];
       const BitEntry* a = bitSkim_.data() + g->table;
       int32_t i = 0;
-      for (; i < n && open != 0; ++i) {
+      for (; i < end && open != 0; ++i) {
         const uint64_t* w = bits + a[i].word;
         const unsigned sh = a[i].shift;
         // The 64 bits from bit sh of word w on; the second word's part is shifted in two
         // steps, so that a shift by 64 never happens.
         const uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
-        if (found == 0) continue;
         open &= ~found;
-        // The lanes of a group share the table: one hit for all lanes found here.
-        const LaneHit h = laneHit(g->table + static_cast<uint32_t>(index[i]), index[i]);
-        for (uint64_t f = found; f != 0; f &= f - 1) {
-          // Field by field: a copy of the whole would be read back from where it was built.
-          LaneHit& to = hit[std::countr_zero(f)];
-          to.offset = h.offset;
-          to.j = h.j;
-          to.d = h.d;
-          to.w = h.w;
-        }
+        // The lanes of a group share the table: one place for all lanes found here. Every
+        // other sample finds some, at random: written every time and counted only when it
+        // found any, the entry costs no mispredicted branch.
+        hits[n] = {g->table + static_cast<uint32_t>(index[i]), found};
+        n += found != 0;
       }
       // Lanes whose rays reach further than the group's shortest go on alone.
       for (; open != 0; open &= open - 1) {
@@ -291,22 +292,27 @@ class RayTables {
           missed |= uint64_t{1} << l;
           continue;
         }
-        hit[l] = laneHit(col[l].table + static_cast<uint32_t>(index[f]), index[f]);
+        hits[n++] = {col[l].table + static_cast<uint32_t>(index[f]), uint64_t{1} << l};
       }
     }
-    for (; missed != 0; missed &= missed - 1) hit[std::countr_zero(missed)].j = -1;
+    return need & ~missed;
   }
 
   // Ray k's sample j from the pixel p in column c.
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
-    return hit(p, j, columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j));
+    const uint32_t at = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j);
+    return {j, p[full_[at]], dist_[at], W_ != 0 ? weight_[at] : 0.0f};
   }
-  // The same, with the place of the sample in the tables.
-  Hit hit(const float* p, int32_t j, uint32_t at) const {
-    const LaneHit h = laneHit(at, j);
-    return {j, p[h.offset], h.d, h.w};
+  // The same for the sample at the place `at` of the column's table.
+  Hit hitAt(size_t k, int32_t c, const float* p, uint32_t at) const {
+    return hit(k, c, p, static_cast<int32_t>(at - columns_[k * cols_ + static_cast<size_t>(c - c0_)].table));
   }
-  LaneHit laneHit(uint32_t at, int32_t j) const { return {full_[at], j, dist_[at], W_ != 0 ? weight_[at] : 0.0f}; }
+
+  // The current row's tables, by place: pointer offsets, distances and (where the tables
+  // carry them) weights.
+  const std::ptrdiff_t* offsets() const { return full_.data(); }
+  const float* distances() const { return dist_.data(); }
+  const float* weights() const { return weight_.data(); }
 
   // Ray k's every sample from the pixel in column c: offsets, and how many lie inside.
   const std::ptrdiff_t* full(size_t k, int32_t c, int32_t& n) const {
@@ -456,6 +462,97 @@ std::string cubicProtocol(const std::string& name, const CubicCounters& k) {
   return t;
 }
 
+// The first hits of a ray spread over the lanes of a block: the height h[l] of lane l's hit
+// and the value v[l] of its sample (distance or weight) from `value`, by place. Lanes
+// without a hit get the height 0 and the value 1.
+void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset,
+                        const float* value, float* h, float* v) {
+  std::fill_n(h, kLanes, 0.0f);
+  std::fill_n(v, kLanes, 1.0f);
+  for (int32_t e = 0; e < n; ++e) {
+    const float* src = p + offset[hits[e].place];
+    const float x = value[hits[e].place];
+    for (uint64_t m = hits[e].lanes; m != 0; m &= m - 1) {
+      const int l = std::countr_zero(m);
+      h[l] = src[l];
+      v[l] = x;
+    }
+  }
+}
+
+#if defined(__x86_64__)
+// The same 16 lanes at a time: the lanes of one sample's hits lie side by side in the
+// source, so that one masked read takes their heights, however many there are.
+[[gnu::target("avx512f")]] void spreadHits16(const float* p, const LaneHits* hits, int32_t n,
+                                             const std::ptrdiff_t* offset, const float* value, float* h,
+                                             float* v) {
+  __m512 hv[4], vv[4];
+  for (int i = 0; i < 4; ++i) {
+    hv[i] = _mm512_setzero_ps();
+    vv[i] = _mm512_set1_ps(1.0f);
+  }
+  for (int32_t e = 0; e < n; ++e) {
+    const float* src = p + offset[hits[e].place];
+    const __m512 x = _mm512_set1_ps(value[hits[e].place]);
+    const uint64_t lanes = hits[e].lanes;
+    for (int i = 0; i < 4; ++i) {
+      const __mmask16 m = static_cast<__mmask16>(lanes >> (16 * i));
+      hv[i] = _mm512_mask_loadu_ps(hv[i], m, src + 16 * i);
+      vv[i] = _mm512_mask_mov_ps(vv[i], m, x);
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    _mm512_storeu_ps(h + 16 * i, hv[i]);
+    _mm512_storeu_ps(v + 16 * i, vv[i]);
+  }
+}
+
+#endif
+
+void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset, const float* value,
+                float* h, float* v) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  if (wide) return spreadHits16(p, hits, n, offset, value, h, v);
+#endif
+  spreadHitsOneByOne(p, hits, n, offset, value, h, v);
+}
+
+// The lanes of a block add up their rays one after another: the number of hits, the sum S of
+// their weights and H of the weighted heights. In the two functions below the lanes without
+// a hit (bit l of `on` clear) take the same steps on the harmless values spreadHits gives
+// them and add nothing, so that the lanes go through the machine's vectors together; each
+// lane's sums take the steps of one pixel alone, in the same order, and so come out the same.
+
+// The constant's ray: each hit adds its weight w and its height h.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void addRay(
+    const float* __restrict h, const float* __restrict w, uint64_t on, int64_t lanes, int32_t* __restrict count,
+    double* __restrict S, double* __restrict H) {
+  for (int64_t l = 0; l < lanes; ++l) {
+    const int64_t hit = (on >> l) & 1;
+    count[l] += static_cast<int32_t>(hit);
+    S[l] += hit ? static_cast<double>(w[l]) : 0.0;
+    H[l] += hit ? static_cast<double>(w[l]) * h[l] : 0.0;
+  }
+}
+
+// The linear's pair of rays (heights ha and hb at the distances da and db): each lane with
+// both hits adds the height between them, weighted by the distance between the two.
+template <int32_t W>
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void addPair(
+    const float* __restrict ha, const float* __restrict hb, const float* __restrict da,
+    const float* __restrict db, uint64_t on, int64_t lanes, int32_t* __restrict count, double* __restrict S,
+    double* __restrict H) {
+  for (int64_t l = 0; l < lanes; ++l) {
+    const int64_t pair = (on >> l) & 1;
+    const float v = static_cast<float>(ha[l] + (static_cast<double>(hb[l]) - ha[l]) * da[l] / (da[l] + db[l]));
+    const float w = weightOf(W, da[l] + db[l]);
+    count[l] += static_cast<int32_t>(pair);
+    S[l] += pair ? static_cast<double>(w) : 0.0;
+    H[l] += pair ? static_cast<double>(w) * v : 0.0;
+  }
+}
+
 // One run of any of the three procedures.
 class NormContourRun {
  public:
@@ -527,57 +624,67 @@ class NormContourRun {
   }
 
   // The first hits of every ray from the pixels of block blk (p, column c, and the next
-  // ones) that `need` marks, then their values (values_, counts_, sums_ per lane).
-  void block(const float* p, int32_t c, int32_t r, size_t blk, uint64_t need) {
+  // ones, `lanes` in all) that `need` marks, then their values (values_, counts_, sums_ per lane).
+  void block(const float* p, int32_t c, int32_t r, size_t blk, int32_t lanes, uint64_t need) {
     for (size_t k = 0; k < rays_.size(); ++k)
-      tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kLanes);
+      found_[k] = tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k]);
+    if (kind_ == Kind::Cubic) {
+      for (size_t k = 0; k < rays_.size(); ++k)
+        for (int32_t e = 0; e < hitCount_[k]; ++e) {
+          const LaneHits& h = hits_[k * kHitsPerRay + static_cast<size_t>(e)];
+          for (uint64_t m = h.lanes; m != 0; m &= m - 1) hitAt_[k * kLanes + std::countr_zero(m)] = h.place;
+        }
+      for (uint64_t m = need; m != 0; m &= m - 1) {
+        const int32_t l = std::countr_zero(m);
+        int32_t count = 0;
+        double S = 0;
+        values_[l] = cubic(p + l, c + l, l, r, count, S);
+        counts_[l] = count;
+        sums_[l] = S;
+      }
+      return;
+    }
+    counts_.fill(0);
+    sums_.fill(0);
+    heights_.fill(0);
+    const std::ptrdiff_t* o = tables_.offsets();
+    float* ha = spread_[0].data();
+    float* va = spread_[1].data();
+    float* hb = spread_[2].data();
+    float* vb = spread_[3].data();
+    if (kind_ == Kind::Constant) {
+      for (size_t k = 0; k < rays_.size(); ++k) {
+        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, tables_.weights(), ha, va);
+        addRay(ha, va, found_[k], lanes, counts_.data(), sums_.data(), heights_.data());
+      }
+    } else {
+      const size_t N = static_cast<size_t>(N_);
+      const float* d = tables_.distances();
+      for (size_t k = 0; k < N; ++k) {
+        const uint64_t on = found_[k] & found_[N + k];
+        if (on == 0) continue;
+        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, d, ha, va);
+        spreadHits(p, hits_.data() + (N + k) * kHitsPerRay, hitCount_[N + k], o, d, hb, vb);
+        switch (W_) {
+          case 1: addPair<1>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
+          case 2: addPair<2>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
+          case 3: addPair<3>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
+          case 4: addPair<4>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
+          default: addPair<5>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
+        }
+      }
+    }
     for (uint64_t m = need; m != 0; m &= m - 1) {
       const int32_t l = std::countr_zero(m);
-      counts_[l] = 0;
-      sums_[l] = 0;
-      switch (kind_) {
-        case Kind::Constant: values_[l] = constant(p + l, c + l, l, counts_[l], sums_[l]); break;
-        case Kind::Linear: values_[l] = linear(p + l, c + l, l, counts_[l], sums_[l]); break;
-        case Kind::Cubic: values_[l] = cubic(p + l, c + l, l, r, counts_[l], sums_[l]); break;
-      }
+      values_[l] = sums_[l] > 0 && counts_[l] >= 3 ? static_cast<float>(heights_[l] / sums_[l]) : kEmpty;
     }
   }
 
   // Ray k's first hit from lane l's pixel p (column c), if it has one.
   bool hitOf(const float* p, int32_t c, size_t k, int32_t l, Hit& hit) const {
-    const LaneHit& h = hits_[k * kLanes + static_cast<size_t>(l)];
-    if (h.j < 0) return false;
-    hit = {h.j, p[h.offset], h.d, h.w};
+    if (!(found_[k] >> l & 1)) return false;
+    hit = tables_.hitAt(k, c, p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
     return true;
-  }
-
-  // The value of the empty pixel p (column c, lane l); count and S as the protocol takes them.
-  float constant(const float* p, int32_t c, int32_t l, int32_t& count, double& S) {
-    double H = 0;
-    Hit h;
-    for (size_t k = 0; k < rays_.size(); ++k) {
-      if (!hitOf(p, c, k, l, h)) continue;
-      ++count;
-      S += h.w;
-      H += static_cast<double>(h.w) * h.height;
-    }
-    return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
-  }
-
-  float linear(const float* p, int32_t c, int32_t l, int32_t& count, double& S) {
-    double H = 0;
-    Hit a, b;
-    const size_t N = static_cast<size_t>(N_);
-    for (size_t k = 0; k < N; ++k) {
-      if (!hitOf(p, c, k, l, a)) continue;
-      if (!hitOf(p, c, N + k, l, b)) continue;
-      ++count;
-      const float v = static_cast<float>(a.height + (static_cast<double>(b.height) - a.height) * a.d / (a.d + b.d));
-      const float w = weightOf(W_, a.d + b.d);
-      S += w;
-      H += static_cast<double>(w) * v;
-    }
-    return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
   }
 
   float cubic(const float* p, int32_t c, int32_t l, int32_t r, int32_t& count, double& S) {
@@ -627,7 +734,10 @@ class NormContourRun {
     std::vector<std::string> columnText;
     for (int32_t x = 0; x <= c1_; x += 20) columnText.push_back(formatPattern(x, "##00000"));
     std::string text, rowText;
-    hits_.assign(rays_.size() * kLanes, LaneHit{0, -1, 0, 0});
+    hits_.assign(rays_.size() * kHitsPerRay, LaneHits{0, 0});
+    hitCount_.assign(rays_.size(), 0);
+    hitAt_.assign(kind_ == Kind::Cubic ? rays_.size() * kLanes : 0, 0);
+    found_.assign(rays_.size(), 0);
     for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
       const float* src = S_.ptr(c0_, r, 1);
       float* dst = out.ptr(c0_, r, 1);
@@ -640,7 +750,7 @@ class NormContourRun {
         uint64_t need = 0;
         for (int32_t l = 0; l < lanes; ++l)
           if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= uint64_t{1} << l;
-        if (need != 0) block(src + i0, c, r, blk, need);
+        if (need != 0) block(src + i0, c, r, blk, lanes, need);
         for (int32_t l = 0; l < lanes; ++l) {
           const size_t i = i0 + static_cast<size_t>(l);
           const int32_t x = c + l;
@@ -751,10 +861,14 @@ class NormContourRun {
   std::string name_;
   std::vector<Ray> rays_;
   RayTables tables_;
-  std::vector<LaneHit> hits_;  // per ray, per lane of the block: the first hit
+  std::vector<LaneHits> hits_;    // per ray, up to one entry per lane of the block: the first hits
+  std::vector<int32_t> hitCount_;  // per ray: its entries in hits_
+  std::vector<uint64_t> found_;    // per ray: the lanes with a first hit
+  std::vector<uint32_t> hitAt_;    // the cubic's per ray, per lane: the first hit's place in the tables
+  std::array<std::array<float, kLanes>, 4> spread_{};  // two rays' heights and values, spread over the lanes
   std::array<float, kLanes> values_{};
   std::array<int32_t, kLanes> counts_{};
-  std::array<double, kLanes> sums_{};
+  std::array<double, kLanes> sums_{}, heights_{};
   int32_t c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;
   CubicCounters counters_;
 };
