@@ -45,6 +45,7 @@ static_assert(kLanes == 64);
 // A ray's hits in a block: at most one entry per lane, and a spare one that the search
 // writes without counting it.
 constexpr size_t kHitsPerRay = kLanes + 1;
+constexpr size_t kBandRows = 8;  // rows searched together, block by block
 
 enum class Kind { Constant, Linear, Cubic };
 
@@ -135,6 +136,23 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
 
 class RayTables {
  public:
+  // Where a sample's bit lies from bit 0 of a block's first word in bits_.
+  struct BitEntry {
+    int32_t word = 0;
+    uint32_t shift = 0;
+  };
+  // What the tables hold for one row, laid out as ox_ where not said otherwise.
+  struct RowTables {
+    std::vector<int32_t> oy;              // per ray: the row offsets
+    std::vector<int32_t> reachY;          // per ray: samples before it leaves the matrix up or down
+    std::vector<std::ptrdiff_t> full;     // pointer offsets
+    std::vector<std::ptrdiff_t> skim;     // the same without the repeated pixels
+    std::vector<float> dist, weight;      // distances and their weights
+    std::vector<int32_t> skimIndex;       // per ray: the sample indices of the short tables
+    std::vector<int32_t> skimCount;       // per ray: entries of the short table before each sample
+    std::vector<BitEntry> bitSkim;        // the short tables as places in bits_
+  };
+
   // W: the weight whose values the hits carry (0: none).
   void prepare(const std::vector<Ray>& rays, int32_t c0, int32_t c1, int32_t r0, int32_t r1, size_t stride,
                int32_t W) {
@@ -185,15 +203,8 @@ class RayTables {
     }
     xBase_[nr] = ox_.size();
     prepareBlocks(c0, c1);
-    oy_.assign(nr * n_, 0);
-    reachY_.assign(nr, 0);
-    full_.assign(ox_.size(), 0);
-    skim_.assign(ox_.size(), 0);
-    dist_.assign(ox_.size(), 0);
-    weight_.assign(W != 0 ? ox_.size() : 0, 0);
-    skimIndex_.assign(nr * n_, 0);
-    skimCount_.assign(nr * (n_ + 1), 0);
-    bitSkim_.assign(ox_.size(), BitEntry{});
+    kept_.clear();
+    row_ = &scratch_;
   }
 
   // The filled pixels of the matrix whose first element is `first` (rows of `stride`
@@ -211,45 +222,32 @@ class RayTables {
     }
   }
 
-  // The row's offsets: once per row, before the pixels of row r.
-  void setRow(int32_t r) {
+  // The tables of row r, to be used from now on. The tables of a row far enough from the top
+  // and bottom for every ray depend only on how its offsets near a half round (on most rows
+  // its parity): those are worked out once and kept; the others until the next call.
+  const RowTables* setRow(int32_t r) {
     const std::vector<Ray>& rays = *rays_;
-    for (size_t k = 0; k < rays.size(); ++k) {
-      int32_t* oy = oy_.data() + k * n_;
-      std::copy_n(gy_.data() + k * n_, n_, oy);
-      for (size_t j : halfY_[k]) oy[j] = roundedOffset(r, rays[k].dy[j]);
-      reachY_[k] = firstOutside(rays[k].dy, r, r0_, r1_);
-      // The samples on the pixel of the one before on every column: neither rounds its
-      // column on the column's own position and both give the same offsets.
-      const int32_t* gx = gx_.data() + k * n_;
-      const char* half = halfX_.data() + k * n_;
-      int32_t* index = skimIndex_.data() + k * n_;
-      int32_t* count = skimCount_.data() + k * (n_ + 1);
-      int32_t m = 0;
-      for (size_t j = 0; j < n_; ++j) {
-        count[j] = m;
-        if (j > 0 && !half[j] && !half[j - 1] && gx[j] == gx[j - 1] && oy[j] == oy[j - 1]) continue;
-        index[m++] = static_cast<int32_t>(j);
-      }
-      count[n_] = m;
-      for (size_t t = xBase_[k]; t < xBase_[k + 1]; t += n_) {
-        for (size_t j = 0; j < n_; ++j) {
-          full_[t + j] = oy[j] * stride_ + ox_[t + j];
-          const double ex = ox_[t + j], ey = oy[j];
-          dist_[t + j] = static_cast<float>(std::sqrt(ey * ey + ex * ex));
-          if (W_ != 0) weight_[t + j] = weightOf(W_, dist_[t + j]);
-        }
-        for (int32_t i = 0; i < m; ++i) {
-          skim_[t + i] = full_[t + index[i]];
-          // A block's first column c0 + 1 + 64 b is bit 1 of word b of its row: a sample's
-          // bit lies the same number of words and bits from bit 0 of that word in every
-          // block.
-          const std::ptrdiff_t bit = oy[index[i]] * rowBits_ + ox_[t + index[i]] + 1;
-          bitSkim_[t + i] = {static_cast<int32_t>(bit >> 6), static_cast<uint32_t>(bit & 63)};
-        }
-      }
+    key_.clear();
+    for (size_t k = 0; k < rays.size(); ++k)
+      for (size_t j : halfY_[k]) key_.push_back(roundedOffset(r, rays[k].dy[j]));
+    RowTables* t = &scratch_;
+    if (interior(r)) {
+      auto [it, added] = kept_.try_emplace(key_);
+      t = &it->second;
+      if (!added) return row_ = t;
     }
+    fill(*t, r);
+    return row_ = t;
   }
+  // Whether every ray from row r stays within the rows up to its last sample.
+  bool interior(int32_t r) const {
+    for (const Ray& ray : *rays_)
+      if (static_cast<size_t>(firstOutside(ray.dy, r, r0_, r1_)) != n_) return false;
+    return true;
+  }
+  // Whether the tables stay while other rows are set.
+  bool kept(const RowTables* t) const { return t != &scratch_; }
+  void use(const RowTables* t) { row_ = t; }
 
   // The first hits of ray k from the pixels of block `block` of row r (lane l: the pixel
   // p + l in column c + l, c the block's first column, wanted where bit l of `need` is set):
@@ -258,9 +256,9 @@ class RayTables {
                      LaneHits* hits, int32_t& n) const {
     n = 0;
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
-    const int32_t* count = skimCount_.data() + k * (n_ + 1);
-    const int32_t* index = skimIndex_.data() + k * n_;
-    const int32_t reachY = reachY_[k];
+    const int32_t* count = row_->skimCount.data() + k * (n_ + 1);
+    const int32_t* index = row_->skimIndex.data() + k * n_;
+    const int32_t reachY = row_->reachY[k];
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
     uint64_t missed = 0;  // lanes without a hit
     const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
@@ -269,7 +267,7 @@ class RayTables {
       uint64_t open = need & g->lanes;
       if (open == 0) continue;
       const int32_t end = count[std::min(g->reach, reachY)];
-      const BitEntry* a = bitSkim_.data() + g->table;
+      const BitEntry* a = row_->bitSkim.data() + g->table;
       int32_t i = 0;
       for (; i < end && open != 0; ++i) {
         const uint64_t* w = bits + a[i].word;
@@ -287,7 +285,7 @@ class RayTables {
       // Lanes whose rays reach further than the group's shortest go on alone.
       for (; open != 0; open &= open - 1) {
         const int l = std::countr_zero(open);
-        const int32_t f = firstFilled(p + l, skim_.data() + col[l].table, i, count[std::min(col[l].reach, reachY)]);
+        const int32_t f = firstFilled(p + l, row_->skim.data() + col[l].table, i, count[std::min(col[l].reach, reachY)]);
         if (f < 0) {
           missed |= uint64_t{1} << l;
           continue;
@@ -301,7 +299,7 @@ class RayTables {
   // Ray k's sample j from the pixel p in column c.
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
     const uint32_t at = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j);
-    return {j, p[full_[at]], dist_[at], W_ != 0 ? weight_[at] : 0.0f};
+    return {j, p[row_->full[at]], row_->dist[at], W_ != 0 ? row_->weight[at] : 0.0f};
   }
   // The same for the sample at the place `at` of the column's table.
   Hit hitAt(size_t k, int32_t c, const float* p, uint32_t at) const {
@@ -310,15 +308,15 @@ class RayTables {
 
   // The current row's tables, by place: pointer offsets, distances and (where the tables
   // carry them) weights.
-  const std::ptrdiff_t* offsets() const { return full_.data(); }
-  const float* distances() const { return dist_.data(); }
-  const float* weights() const { return weight_.data(); }
+  const std::ptrdiff_t* offsets() const { return row_->full.data(); }
+  const float* distances() const { return row_->dist.data(); }
+  const float* weights() const { return row_->weight.data(); }
 
   // Ray k's every sample from the pixel in column c: offsets, and how many lie inside.
   const std::ptrdiff_t* full(size_t k, int32_t c, int32_t& n) const {
     const Column& col = columns_[k * cols_ + static_cast<size_t>(c - c0_)];
-    n = std::min(col.reach, reachY_[k]);
-    return full_.data() + col.table;
+    n = std::min(col.reach, row_->reachY[k]);
+    return row_->full.data() + col.table;
   }
 
  private:
@@ -332,6 +330,56 @@ class RayTables {
     int32_t reach = 0;
     uint64_t lanes = 0;
   };
+
+  // Row r's tables into t.
+  void fill(RowTables& t, int32_t r) const {
+    const std::vector<Ray>& rays = *rays_;
+    const size_t nr = rays.size();
+    t.oy.assign(nr * n_, 0);
+    t.reachY.assign(nr, 0);
+    t.full.assign(ox_.size(), 0);
+    t.skim.assign(ox_.size(), 0);
+    t.dist.assign(ox_.size(), 0);
+    t.weight.assign(W_ != 0 ? ox_.size() : 0, 0);
+    t.skimIndex.assign(nr * n_, 0);
+    t.skimCount.assign(nr * (n_ + 1), 0);
+    t.bitSkim.assign(ox_.size(), BitEntry{});
+    for (size_t k = 0; k < nr; ++k) {
+      int32_t* oy = t.oy.data() + k * n_;
+      std::copy_n(gy_.data() + k * n_, n_, oy);
+      for (size_t j : halfY_[k]) oy[j] = roundedOffset(r, rays[k].dy[j]);
+      t.reachY[k] = firstOutside(rays[k].dy, r, r0_, r1_);
+      // The samples on the pixel of the one before on every column: neither rounds its
+      // column on the column's own position and both give the same offsets.
+      const int32_t* gx = gx_.data() + k * n_;
+      const char* half = halfX_.data() + k * n_;
+      int32_t* index = t.skimIndex.data() + k * n_;
+      int32_t* count = t.skimCount.data() + k * (n_ + 1);
+      int32_t m = 0;
+      for (size_t j = 0; j < n_; ++j) {
+        count[j] = m;
+        if (j > 0 && !half[j] && !half[j - 1] && gx[j] == gx[j - 1] && oy[j] == oy[j - 1]) continue;
+        index[m++] = static_cast<int32_t>(j);
+      }
+      count[n_] = m;
+      for (size_t e = xBase_[k]; e < xBase_[k + 1]; e += n_) {
+        for (size_t j = 0; j < n_; ++j) {
+          t.full[e + j] = oy[j] * stride_ + ox_[e + j];
+          const double ex = ox_[e + j], ey = oy[j];
+          t.dist[e + j] = static_cast<float>(std::sqrt(ey * ey + ex * ex));
+          if (W_ != 0) t.weight[e + j] = weightOf(W_, t.dist[e + j]);
+        }
+        for (int32_t i = 0; i < m; ++i) {
+          t.skim[e + i] = t.full[e + index[i]];
+          // A block's first column c0 + 1 + 64 b is bit 1 of word b of its row: a sample's
+          // bit lies the same number of words and bits from bit 0 of that word in every
+          // block.
+          const std::ptrdiff_t bit = oy[index[i]] * rowBits_ + ox_[e + index[i]] + 1;
+          t.bitSkim[e + i] = {static_cast<int32_t>(bit >> 6), static_cast<uint32_t>(bit & 63)};
+        }
+      }
+    }
+  }
 
   // Per ray and block of kLanes columns (from c0 + 1 on), the groups of lanes sharing a table.
   void prepareBlocks(int32_t c0, int32_t c1) {
@@ -367,19 +415,10 @@ class RayTables {
   std::vector<int32_t> gx_, gy_;         // per ray: the offsets rounded on their own
   std::vector<char> halfX_;              // per ray: the column offsets near a half
   std::vector<std::vector<size_t>> halfY_;
-  std::vector<int32_t> oy_;              // per ray: the current row's offsets
-  std::vector<int32_t> reachY_;          // per ray: samples before it leaves the matrix up or down
-  std::vector<std::ptrdiff_t> full_;     // the current row's pointer offsets, as ox_
-  std::vector<std::ptrdiff_t> skim_;     // the same without the repeated pixels
-  std::vector<float> dist_, weight_;     // the current row's distances and their weights, as ox_
-  std::vector<int32_t> skimIndex_;       // per ray: the sample indices of the short tables
-  std::vector<int32_t> skimCount_;       // per ray: entries of the short table before each sample
-  // Where a sample's bit lies from bit 0 of a block's first word in bits_.
-  struct BitEntry {
-    int32_t word = 0;
-    uint32_t shift = 0;
-  };
-  std::vector<BitEntry> bitSkim_;        // the short tables as places in bits_, as ox_
+  std::map<std::vector<int32_t>, RowTables> kept_;  // the interior rows' tables, by their roundings
+  RowTables scratch_;                    // the tables of a row near the top or bottom
+  const RowTables* row_ = &scratch_;     // the tables in use
+  std::vector<int32_t> key_;
   std::vector<uint64_t> bits_;           // the filled pixels, words_ per row
   size_t words_ = 0;
   std::ptrdiff_t rowBits_ = 0;
@@ -733,37 +772,54 @@ class NormContourRun {
     // The position texts of the auxiliary line: the columns' once, the row's once per row.
     std::vector<std::string> columnText;
     for (int32_t x = 0; x <= c1_; x += 20) columnText.push_back(formatPattern(x, "##00000"));
-    std::string text, rowText;
+    std::string text;
     hits_.assign(rays_.size() * kHitsPerRay, LaneHits{0, 0});
     hitCount_.assign(rays_.size(), 0);
     hitAt_.assign(kind_ == Kind::Cubic ? rays_.size() * kLanes : 0, 0);
     found_.assign(rays_.size(), 0);
-    for (int32_t r = r0_ + 1; r <= r1_ - 1; ++r) {
-      const float* src = S_.ptr(c0_, r, 1);
-      float* dst = out.ptr(c0_, r, 1);
-      tables_.setRow(r);
-      if (r >= 0) rowText = ", " + formatPattern(r, "##00000");
+    std::vector<const RayTables::RowTables*> band;
+    for (int32_t r = r0_ + 1; r <= r1_ - 1;) {
+      // A band of rows whose tables stay goes block by block through all its rows, so that
+      // the hits of the rows, which lie close together, come from the core's cache; outside
+      // test mode only, where the protocol, written in place, could not be taken back.
+      band.assign(1, tables_.setRow(r));
+      if (!protocolOn && tables_.kept(band[0]))
+        while (band.size() < kBandRows && r + static_cast<int32_t>(band.size()) <= r1_ - 1 &&
+               tables_.interior(r + static_cast<int32_t>(band.size())))
+          band.push_back(tables_.setRow(r + static_cast<int32_t>(band.size())));
+      const int32_t end = r + static_cast<int32_t>(band.size());
       size_t blk = 0;
       for (int32_t c = c0_ + 1; c <= c1_ - 1; c += kLanes, ++blk) {
         const int32_t lanes = std::min<int32_t>(kLanes, c1_ - c);
         const size_t i0 = static_cast<size_t>(c - c0_);
-        uint64_t need = 0;
-        for (int32_t l = 0; l < lanes; ++l)
-          if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= uint64_t{1} << l;
-        if (need != 0) block(src + i0, c, r, blk, lanes, need);
-        for (int32_t l = 0; l < lanes; ++l) {
-          const size_t i = i0 + static_cast<size_t>(l);
-          const int32_t x = c + l;
-          if (!(need >> l & 1u)) {
-            dst[i] = P_ == 0 ? src[i] : kEmpty;
-          } else {
-            dst[i] = values_[l];
-            if (protocolOn) {
-              protocol(x, r, 1) = static_cast<float>(counts_[l]);
-              protocol(x, r, 2) = static_cast<float>(sums_[l]);
+        for (int32_t y = r; y < end; ++y) {
+          const float* src = S_.ptr(c0_, y, 1);
+          float* dst = out.ptr(c0_, y, 1);
+          tables_.use(band[static_cast<size_t>(y - r)]);
+          uint64_t need = 0;
+          for (int32_t l = 0; l < lanes; ++l)
+            if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= uint64_t{1} << l;
+          if (need != 0) block(src + i0, c, y, blk, lanes, need);
+          for (int32_t l = 0; l < lanes; ++l) {
+            const size_t i = i0 + static_cast<size_t>(l);
+            if (!(need >> l & 1u)) {
+              dst[i] = P_ == 0 ? src[i] : kEmpty;
+            } else {
+              dst[i] = values_[l];
+              if (protocolOn) {
+                protocol(c + l, y, 1) = static_cast<float>(counts_[l]);
+                protocol(c + l, y, 2) = static_cast<float>(sums_[l]);
+              }
             }
           }
-          if (x >= 0 && r >= 0 && x % 20 == 0) {
+        }
+      }
+      // The auxiliary line and the progress row by row, as if each row had been done alone.
+      for (int32_t y = r; y < end; ++y) {
+        if (y >= 0) {
+          const std::string rowText = ", " + formatPattern(y, "##00000");
+          for (int32_t x = std::max(c0_ + 1, 0); x <= c1_ - 1; ++x) {
+            if (x % 20 != 0) continue;
             text.assign("POS ");
             text += columnText[static_cast<size_t>(x / 20)];
             text += rowText;
@@ -773,8 +829,13 @@ class NormContourRun {
             }
           }
         }
+        if (DIPProgress(y, name_) != 0) {
+          // The rows after it were not done: cleared again, as they were before the pass.
+          for (int32_t z = y + 1; z < end; ++z) std::fill_n(out.ptr(c0_ + 1, z, 1), c1_ - c0_ - 1, 0.0f);
+          return false;
+        }
       }
-      if (DIPProgress(r, name_) != 0) return false;
+      r = end;
     }
     return true;
   }

@@ -4,7 +4,8 @@
 // error beside half pixels, decided per pixel). The checksums cover the whole result, frame
 // included, the protocol image in test mode and the cubic run protocol; they were taken from
 // the straightforward search (every sample rounded on its own position) and hold any faster
-// search to the same bits.
+// search to the same bits. Outside test mode, radii small enough for rows whose every ray
+// stays within the rows let the search take such rows several at a time.
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,16 @@ TEST_F(PinnedNormContours, WavySlope) {
       {"Norm2DHMKon", 20, 24, 5, true},   {"Norm2DHMKon", 50, 12, 2, false}, {"Norm2DHMLin", 50, 12, 23, false},
       {"Norm2DHMLin", 50, 2, 1, true},    {"Norm2DHMLin", 12, 6, 4, true},   {"Norm2DHMLin", 30, 9, 13, true},
       {"Norm2DHMKub", 50, 12, 23, false}, {"Norm2DHMKub", 50, 6, 1, true},   {"Norm2DHMKub", 15, 12, 3, true},
+      {"Norm2DHMKon", 9, 7, 3, false},    {"Norm2DHMKon", 5, 24, 12, false}, {"Norm2DHMLin", 12, 6, 4, false},
+      {"Norm2DHMLin", 6, 9, 23, false},   {"Norm2DHMKub", 15, 12, 3, false},
   };
   const uint64_t want[] = {
       0xdbb1da3aff73d43full, 0x36824784d8d30f3full, 0x3f742178b5dd9f12ull,
       0x3e5278559cccf3ceull, 0x9b50905ef96e8cdaull, 0x32e08237db93187eull,
       0xa3ce50172a00953aull, 0x203073d5d1f81e03ull, 0x528db3073a0bfaa5ull,
       0x39edf26cfa397775ull, 0x77ff5e33f01f25fbull, 0x1637008fb86f0de8ull,
+      0x8661c012c1b21b12ull, 0x76da4ecb1acb1a86ull, 0xaeb990f2f36c8803ull,
+      0x5859d56fcc250aafull, 0xabc40ad02f8735e8ull,
   };
   check(wavySlope, cases, want);
 }
@@ -144,12 +149,14 @@ TEST_F(PinnedNormContours, FramedDots) {
   const Case cases[] = {
       {"Norm2DHMKon", 50, 12, 3, true}, {"Norm2DHMKon", 6, 8, 1, true},   {"Norm2DHMKon", 40, 360, 4, true},
       {"Norm2DHMLin", 50, 12, 3, true}, {"Norm2DHMLin", 7, 3, 2, true},   {"Norm2DHMKub", 50, 12, 3, true},
-      {"Norm2DHMKub", 50, 4, 1, true},  {"Norm2DHMKub", 8, 10, 5, true},
+      {"Norm2DHMKub", 50, 4, 1, true},  {"Norm2DHMKub", 8, 10, 5, true},  {"Norm2DHMKon", 6, 8, 1, false},
+      {"Norm2DHMLin", 7, 3, 2, false},
   };
   const uint64_t want[] = {
       0xe339f214049dd4baull, 0x95ec93f7a7d6d2c9ull, 0x9ab824cb9e155176ull,
       0xdca04df3b1ea9e21ull, 0xc8e8a32d723c1c35ull, 0x26f31404fa957418ull,
-      0x6ea11c9e5e9557f7ull, 0xa6c1448049fe78f7ull,
+      0x6ea11c9e5e9557f7ull, 0xa6c1448049fe78f7ull, 0xeceb804415678989ull,
+      0x7f8beba4aa2363f5ull,
   };
   check(framedDots, cases, want);
 }
@@ -158,12 +165,14 @@ TEST_F(PinnedNormContours, Bars) {
   const Case cases[] = {
       {"Norm2DHMKon", 50, 12, 1, true}, {"Norm2DHMKon", 25, 16, 3, true}, {"Norm2DHMLin", 50, 12, 1, true},
       {"Norm2DHMLin", 25, 8, 5, true},  {"Norm2DHMKub", 50, 12, 1, true}, {"Norm2DHMKub", 30, 8, 3, true},
-      {"Norm2DHMKub", 50, 5, 23, false},
+      {"Norm2DHMKub", 50, 5, 23, false}, {"Norm2DHMKon", 8, 16, 1, false}, {"Norm2DHMLin", 25, 8, 5, false},
+      {"Norm2DHMKub", 10, 8, 3, false},
   };
   const uint64_t want[] = {
       0xeafd877cf574d239ull, 0x1487a10d6c5b9f41ull, 0x37a28fb766e31750ull,
       0x10d80d5afb09f524ull, 0xb16650efbcdbb1a3ull, 0x7a7f485175452b60ull,
-      0x8dc616cc1636f8b3ull,
+      0x8dc616cc1636f8b3ull, 0x4193e024d18422fdull, 0x3b833c0748bed524ull,
+      0x21095ad03b9519c8ull,
   };
   check(bars, cases, want);
 }

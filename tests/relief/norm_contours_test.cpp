@@ -215,6 +215,45 @@ TEST_F(NormContours, SmoothingKeepsTheGapsTheRestoringLeft) {
   EXPECT_GT(heights, 0);
 }
 
+TEST_F(NormContours, AbortKeepsTheRowsUpToItsRowAndNoMore) {
+  // Rows far enough from the top and bottom for every ray are searched several at a time;
+  // an abort on one of them (row 20, the third poll after the command's first) must leave that row and those before
+  // it done and the rows after it as they were (0), and show no position past it.
+  constexpr int32_t X = 40, Y = 60;
+  empty(X, Y);
+  image(0, X, Y, 1, [](int32_t x, int32_t y, int32_t) {
+    return (x + 2 * y) % 9 == 0 ? 10.0 * ((x + 2 * y) / 9) : double(kEmpty);
+  });
+  const FIXMatrix contours = RM00;
+  run("Norm2DHMLin", 6, 8, 1);
+  ASSERT_EQ(FIXErrCode, 0);
+  const FIXMatrix done = RM00;
+  RM00 = contours;
+  ui.auxHistory.clear();
+  ui.pollCount = 0;
+  ui.abortOnPoll = 3;
+  run("Norm2DHMLin", 6, 8, 1);
+  ui.abortOnPoll = 0;
+  ASSERT_EQ(FIXErrCode, err::Abort);
+  ASSERT_GE(ui.statusHistory.size(), 3u);
+  ASSERT_EQ(ui.statusHistory[ui.statusHistory.size() - 3], "Norme contour interpolation, linear, Weight 1: Address 20");
+  ASSERT_FALSE(ui.auxHistory.empty());
+  EXPECT_EQ(ui.auxHistory.back(), "POS 00040, 00020");
+  int32_t differing = 0, nonzero = 0, doneAfter = 0;
+  for (int32_t y = -14; y <= Y + 15; ++y)
+    for (int32_t x = -14; x <= X + 15; ++x) {
+      if (y <= 20)
+        differing += RM00(x, y, 1) != done(x, y, 1);
+      else {
+        nonzero += RM00(x, y, 1) != 0.0f;
+        doneAfter += done(x, y, 1) != 0.0f;
+      }
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(nonzero, 0);
+  EXPECT_GT(doneAfter, 0);
+}
+
 // ---- cubic --------------------------------------------------------------------------------
 
 class CubicNormContours : public NormContours {
