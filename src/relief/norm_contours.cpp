@@ -525,27 +525,32 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
 [[gnu::target("avx512f")]] void spreadHits16(const float* p, const LaneHits* hits, int32_t n,
                                              const std::ptrdiff_t* offset, const float* value, float* h,
                                              float* v) {
-  __m512 hv[4], vv[4];
-  for (int i = 0; i < 4; ++i) {
-    hv[i] = _mm512_setzero_ps();
-    vv[i] = _mm512_set1_ps(1.0f);
-  }
+  __m512 h0 = _mm512_setzero_ps(), h1 = h0, h2 = h0, h3 = h0;
+  __m512 v0 = _mm512_set1_ps(1.0f), v1 = v0, v2 = v0, v3 = v0;
   for (int32_t e = 0; e < n; ++e) {
     const float* src = p + offset[hits[e].place];
     const __m512 x = _mm512_set1_ps(value[hits[e].place]);
     const uint64_t lanes = hits[e].lanes;
-    for (int i = 0; i < 4; ++i) {
-      const __mmask16 m = static_cast<__mmask16>(lanes >> (16 * i));
-      hv[i] = _mm512_mask_loadu_ps(hv[i], m, src + 16 * i);
-      vv[i] = _mm512_mask_mov_ps(vv[i], m, x);
-    }
+    const __mmask16 m0 = static_cast<__mmask16>(lanes), m1 = static_cast<__mmask16>(lanes >> 16);
+    const __mmask16 m2 = static_cast<__mmask16>(lanes >> 32), m3 = static_cast<__mmask16>(lanes >> 48);
+    h0 = _mm512_mask_loadu_ps(h0, m0, src);
+    h1 = _mm512_mask_loadu_ps(h1, m1, src + 16);
+    h2 = _mm512_mask_loadu_ps(h2, m2, src + 32);
+    h3 = _mm512_mask_loadu_ps(h3, m3, src + 48);
+    v0 = _mm512_mask_mov_ps(v0, m0, x);
+    v1 = _mm512_mask_mov_ps(v1, m1, x);
+    v2 = _mm512_mask_mov_ps(v2, m2, x);
+    v3 = _mm512_mask_mov_ps(v3, m3, x);
   }
-  for (int i = 0; i < 4; ++i) {
-    _mm512_storeu_ps(h + 16 * i, hv[i]);
-    _mm512_storeu_ps(v + 16 * i, vv[i]);
-  }
+  _mm512_storeu_ps(h, h0);
+  _mm512_storeu_ps(h + 16, h1);
+  _mm512_storeu_ps(h + 32, h2);
+  _mm512_storeu_ps(h + 48, h3);
+  _mm512_storeu_ps(v, v0);
+  _mm512_storeu_ps(v + 16, v1);
+  _mm512_storeu_ps(v + 32, v2);
+  _mm512_storeu_ps(v + 48, v3);
 }
-
 #endif
 
 void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset, const float* value,
