@@ -78,6 +78,32 @@ void showTableKeepingBar() {
 void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, double& A,
                       double& B, double& C, double& D) {
   qlbTrap([&] {
+    {
+      // Pairs come by the million: the inversion on the stack where it gives what the
+      // general one gives, the product taken as the general product takes it.
+      const float h[4] = {h1, h2, h3, h4};
+      const float x[4] = {x1, x2, x3, x4};
+      double m[4][4], inverse[4][4];
+      for (int i = 0; i < 4; ++i) {
+        const double xi = x[i];
+        m[i][0] = 1;
+        m[i][1] = xi;
+        m[i][2] = xi * xi;
+        m[i][3] = xi * xi * xi;
+      }
+      if (MATInvert4(m, inverse)) {
+        double product[4];
+        for (int i = 0; i < 4; ++i) {
+          product[i] = 0;
+          for (int j = 0; j < 4; ++j) product[i] = inverse[i][j] * static_cast<double>(h[j]) + product[i];
+        }
+        A = clampCoefficient(product[0]);
+        B = clampCoefficient(product[1]);
+        C = clampCoefficient(product[2]);
+        D = clampCoefficient(product[3]);
+        return;
+      }
+    }
     MATMatrix H, M, inverse, product;
     MATZeroSet(4, 1, H);
     MATZeroSet(4, 4, M);

@@ -215,9 +215,9 @@ void invertIda(const MATMatrix& a, MATMatrix& r, Platform* ui) {
   if (ui) ui->setProgressValue(0);
 }
 
-}  // namespace
-
-void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui) {
+// The settings an inversion of `rows` rows starts from; true when it takes the IDA path. Made
+// twice, they end as made once.
+bool startInversion(int32_t rows) {
   MATErrCode = 0;
   MATAbortFlag = 0;
   MATEpsCount = 0;
@@ -227,7 +227,7 @@ void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui) {
   IdaXConfig(MATIdaDigits, 4, 1);
   IdaXInit();
   bool ida = false;
-  if (a.rows() <= kIdaMaxRows && MATIdaDigits >= 40 && MATIdaDigits <= 608) {
+  if (rows <= kIdaMaxRows && MATIdaDigits >= 40 && MATIdaDigits <= 608) {
     IDAErrCode = 0;
     IdaXConfig(MATIdaDigits, 4, 1);
     if (IDAErrCode == 0) {
@@ -235,6 +235,57 @@ void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui) {
       IdaXInit();
     }
   }
+  return ida;
+}
+
+}  // namespace
+
+bool MATInvert4(const double (&a)[4][4], double (&r)[4][4]) {
+  if (startInversion(4)) return false;
+  // The steps of the double precision path for four rows, in its order; wherever that path
+  // would replace a pivot, give up or fail, the caller runs it itself.
+  double w[4][4], v[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) {
+      w[i][k] = a[i][k];
+      v[i][k] = i == k ? 1.0 : 0.0;
+    }
+  for (int j = 0; j < 4; ++j) {
+    const double p = w[j][j];
+    if (p == 0) return false;
+    for (int k = 0; k < 4; ++k)
+      if (std::fabs(w[j][k]) > kLimit) return false;
+    for (int i = 0; i < 4; ++i) {
+      const double f = -(w[i][j] / p);
+      if (std::fabs(f) > kLimit) return false;
+      if (i == j) continue;
+      bool finite = true;
+      for (int k = 0; k < 4; ++k) {
+        const double tw = f * w[j][k];
+        const double tv = f * v[j][k];
+        w[i][k] = w[i][k] + tw;
+        v[i][k] = v[i][k] + tv;
+        finite = finite && std::isfinite(w[i][k]) && std::isfinite(v[i][k]);
+      }
+      if (!finite) return false;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    const double d = w[i][i];
+    if (d == 0) return false;
+    const double s = 1 / d;
+    for (int k = 0; k < 4; ++k) {
+      v[i][k] = s * v[i][k];
+      if (!std::isfinite(v[i][k])) return false;
+    }
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) r[i][k] = v[i][k];
+  return true;
+}
+
+void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui) {
+  const bool ida = startInversion(a.rows());
   if (a.rows() != a.cols()) {
     MATErrCode = materr::Dimensions;
     r.reset();

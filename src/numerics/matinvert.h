@@ -15,4 +15,10 @@ class Platform;
 // progress bar to report on and the poll (nullptr: silent and not abortable).
 void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui = nullptr);
 
+// The same for a 4 x 4 matrix without a platform, on the stack, for callers that invert many:
+// true with R as MATInvert computes it in double precision; false where MATInvert would take
+// another way (its IDA path, a zero pivot, a value beyond its limits, a failure) and must
+// run itself. Either way the settings MATInvert starts from are made as it makes them.
+bool MATInvert4(const double (&a)[4][4], double (&r)[4][4]);
+
 }  // namespace qlb

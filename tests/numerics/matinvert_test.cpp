@@ -222,4 +222,50 @@ TEST_F(MatInvert, OverflowBeyondTheLimitsIsARunTimeFailure) {
 }
 
 }  // namespace
+TEST_F(MatInvert, FourRowsOnTheStackGiveTheGeneralResultOrStepAside) {
+  // The cubic's matrices (rows 1, x, x^2, x^3) and others: where the fast inversion answers,
+  // its result is the general one bit for bit, with the same settings left behind.
+  uint64_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  int answered = 0;
+  for (int n = 0; n < 400; ++n) {
+    double a[4][4];
+    MATMatrix m(4, 4);
+    for (int i = 0; i < 4; ++i) {
+      const double x = n % 2 == 0 ? std::floor(next() * 40) - 5 + 0.25 * i : 0;
+      for (int k = 0; k < 4; ++k) {
+        a[i][k] = n % 2 == 0 ? std::pow(x, k) : next() * 20 - 10;
+        m(i + 1, k + 1) = a[i][k];
+      }
+    }
+    MATEpsilon = 0.5;
+    double fast[4][4];
+    const bool ok = MATInvert4(a, fast);
+    const double epsilon = MATEpsilon;
+    MATMatrix r;
+    MATInvert(m, r);
+    EXPECT_EQ(MATEpsilon, epsilon);
+    if (!ok) continue;
+    ++answered;
+    ASSERT_EQ(MATErrCode, 0);
+    ASSERT_EQ(MATEpsCount, 0);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(fast[i][k], r(i + 1, k + 1)) << n << ": " << i << "," << k;
+  }
+  EXPECT_GT(answered, 300);
+
+  // A zero pivot (replaced by the epsilon and counted) and the IDA path are the general
+  // inversion's own.
+  double zero[4][4] = {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  double out[4][4];
+  EXPECT_FALSE(MATInvert4(zero, out));
+  double unit[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  EXPECT_TRUE(MATInvert4(unit, out));
+  MATIdaDigits = 80;
+  EXPECT_FALSE(MATInvert4(unit, out));
+}
+
 }  // namespace qlb
