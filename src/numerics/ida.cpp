@@ -24,6 +24,7 @@ struct Derived {
   int32_t n = 40;          // N
   int32_t half = 20;       // N / 2
   double limit = 1e80;     // 10^(IDADIG1 / 2): Doubles from here on do not fit
+  int32_t limitDigits = -1;  // the IDADIG1 of limit (-1: not worked out)
 };
 Derived g_ida;
 
@@ -287,7 +288,12 @@ void IdaXInit() {
   IDADIG1 = d;
   g_ida.n = IDADIG1 / IDADIG2;
   g_ida.half = g_ida.n / 2;
-  g_ida.limit = std::pow(10.0, IDADIG1 / 2);
+  // Every matrix inversion configures the numbers again: the power is worked out only when
+  // the digits change.
+  if (IDADIG1 != g_ida.limitDigits) {
+    g_ida.limit = std::pow(10.0, IDADIG1 / 2);
+    g_ida.limitDigits = IDADIG1;
+  }
 }
 
 namespace {
