@@ -221,7 +221,6 @@ TEST_F(MatInvert, OverflowBeyondTheLimitsIsARunTimeFailure) {
   }
 }
 
-}  // namespace
 TEST_F(MatInvert, FourRowsOnTheStackGiveTheGeneralResultOrStepAside) {
   // The cubic's matrices (rows 1, x, x^2, x^3) and others: where the fast inversion answers,
   // its result is the general one bit for bit, with the same settings left behind.
@@ -268,4 +267,5 @@ TEST_F(MatInvert, FourRowsOnTheStackGiveTheGeneralResultOrStepAside) {
   EXPECT_FALSE(MATInvert4(unit, out));
 }
 
+}  // namespace
 }  // namespace qlb
