@@ -116,7 +116,6 @@ struct Hit {
   int32_t j;      // sample index
   float height;
   float d;        // distance between the pixel centres
-  float w;        // its weight, where the tables carry weights
 };
 
 // Lanes of a block whose first hits on a ray are one sample of one table: the sample's place
@@ -299,7 +298,7 @@ class RayTables {
   // Ray k's sample j from the pixel p in column c.
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
     const uint32_t at = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j);
-    return {j, p[row_->full[at]], row_->dist[at], W_ != 0 ? row_->weight[at] : 0.0f};
+    return {j, p[row_->full[at]], row_->dist[at]};
   }
   // The same for the sample at the place `at` of the column's table.
   Hit hitAt(size_t k, int32_t c, const float* p, uint32_t at) const {
