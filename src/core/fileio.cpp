@@ -46,7 +46,8 @@ void raiseNotRegular(const std::string& path) {
 BinaryFile::~BinaryFile() { close(); }
 
 BinaryFile::BinaryFile(BinaryFile&& o) noexcept
-    : fd_(o.fd_), path_(std::move(o.path_)), name_(std::move(o.name_)) {
+    : fd_(o.fd_), behind_(o.behind_), behindFrom_(o.behindFrom_), behindTo_(o.behindTo_),
+      path_(std::move(o.path_)), name_(std::move(o.name_)) {
   o.fd_ = -1;
 }
 
@@ -54,6 +55,9 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
+    behind_ = o.behind_;
+    behindFrom_ = o.behindFrom_;
+    behindTo_ = o.behindTo_;
     path_ = std::move(o.path_);
     name_ = std::move(o.name_);
     o.fd_ = -1;
@@ -142,6 +146,23 @@ void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
     }
     done += static_cast<size_t>(r);
   }
+  wrote(offset, n);
+}
+
+// A large result synced at its end would otherwise wait at the sync for the disk to take
+// all of it; handed over in pieces as they are written, the disk works while the writer
+// fills the next ones. Only a start: the sync still waits for every piece and reports
+// what failed.
+void BinaryFile::wrote(int64_t offset, size_t n) {
+  constexpr int64_t kHandOver = int64_t{8} << 20;
+  if (!behind_ || n == 0) return;
+  if (offset != behindTo_) behindFrom_ = offset;
+  behindTo_ = offset + static_cast<int64_t>(n);
+  if (behindTo_ - behindFrom_ < kHandOver) return;
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd_, behindFrom_, behindTo_ - behindFrom_, SYNC_FILE_RANGE_WRITE);
+#endif
+  behindFrom_ = behindTo_;
 }
 
 namespace {
@@ -210,7 +231,9 @@ void BinaryFile::writePiecesAt(int64_t offset, std::span<const FilePiece> pieces
     }
     raiseIoFailure(e, name_);
   }
-  if (transferPieces(fd_, offset, pieces, ::pwritev, name_) != totalBytes(pieces)) raiseIoFailure(EIO, name_);
+  const size_t n = totalBytes(pieces);
+  if (transferPieces(fd_, offset, pieces, ::pwritev, name_) != n) raiseIoFailure(EIO, name_);
+  wrote(offset, n);
 }
 
 void BinaryFile::resize(int64_t length) {
@@ -273,6 +296,7 @@ void StagedFile::publish() {
 AtomicFile::AtomicFile(const std::string& target) : staged_(target) {
   file_.open(staged_.path(), BinaryFile::Mode::Update);
   file_.reportAs(target);
+  file_.writeBehind();
 }
 
 AtomicFile::~AtomicFile() { file_.close(); }

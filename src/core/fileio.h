@@ -55,9 +55,16 @@ class BinaryFile {
   // Sets the length (grows with zeros or shortens).
   void resize(int64_t length);
   void sync();
+  // For a file written front to back and synced at its end: every few megabytes written
+  // in a row go to the disk at once, while the writer goes on, instead of all at the sync.
+  void writeBehind() { behind_ = true; }
 
  private:
+  void wrote(int64_t offset, size_t n);
+
   int fd_ = -1;
+  bool behind_ = false;
+  int64_t behindFrom_ = 0, behindTo_ = -1;  // written back to back since the last hand-over
   std::string path_;
   std::string name_;
 };
