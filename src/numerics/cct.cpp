@@ -127,6 +127,74 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
   });
 }
 
+void CctCubics::clear() {
+  sets_.clear();
+  coefficients_.clear();
+  solved_.clear();
+  settingsChanged_ = false;
+}
+
+void CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
+  sets_.push_back({{h1, h2, h3, h4}, {x1, x2, x3, x4}});
+}
+
+// The stack path of SUBCctSolveCubic, kMatLanes sets at a time: the same matrices, the same
+// inversion and the same products, each set in its own lane.
+void CctCubics::solve() {
+  const size_t n = sets_.size();
+  coefficients_.assign(4 * n, 0);
+  solved_.assign(n, 0);
+  settingsChanged_ = false;
+  if (n == 0 || MATInvert4Start()) return;
+  for (size_t first = 0; first < n; first += kMatLanes) {
+    const size_t lanes = std::min<size_t>(kMatLanes, n - first);
+    MATLanes4 m, inverse;
+    for (size_t l = 0; l < static_cast<size_t>(kMatLanes); ++l) {
+      // Spare lanes invert the unit matrix.
+      for (int i = 0; i < 4; ++i) {
+        if (l >= lanes) {
+          for (int k = 0; k < 4; ++k) m[i][k][l] = i == k;
+          continue;
+        }
+        const double xi = sets_[first + l].x[i];
+        m[i][0][l] = 1;
+        m[i][1][l] = xi;
+        m[i][2][l] = xi * xi;
+        m[i][3][l] = xi * xi * xi;
+      }
+    }
+    const unsigned ok = MATInvert4Lanes(m, inverse);
+    for (size_t l = 0; l < lanes; ++l) {
+      if (!(ok >> l & 1)) continue;
+      const Set& set = sets_[first + l];
+      double* c = coefficients_.data() + 4 * (first + l);
+      for (int i = 0; i < 4; ++i) {
+        double product = 0;
+        for (int j = 0; j < 4; ++j) product = inverse[i][j][l] * static_cast<double>(set.h[j]) + product;
+        c[i] = clampCoefficient(product);
+      }
+      solved_[first + l] = 1;
+    }
+  }
+}
+
+void CctCubics::take(size_t i, double& A, double& B, double& C, double& D) {
+  const Set& set = sets_[i];
+  if (!solved_[i]) {
+    SUBCctSolveCubic(set.h[0], set.h[1], set.h[2], set.h[3], set.x[0], set.x[1], set.x[2], set.x[3], A, B, C, D);
+    settingsChanged_ = true;
+    return;
+  }
+  // A set solved on the stack leaves the settings its inversion starts from.
+  if (settingsChanged_) MATInvert4Start();
+  settingsChanged_ = false;
+  const double* c = coefficients_.data() + 4 * i;
+  A = c[0];
+  B = c[1];
+  C = c[2];
+  D = c[3];
+}
+
 void SUBCctLookup(float h1, float h2, float /*h3*/, float /*h4*/, float x1, float x2, float x3, float x4, float& A,
                   float& B, float& C, float& D) {
   qlbTrap([&] {

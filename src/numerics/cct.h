@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qlb {
 
@@ -28,6 +29,27 @@ inline constexpr const char* kCctFileName = "QCTab100.fix";
 // result) is trapped as code 86; the outputs are then not valid.
 void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, double& A,
                       double& B, double& C, double& D);
+
+// SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
+// vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
+// what SUBCctSolveCubic for its set would have at that point.
+class CctCubics {
+ public:
+  void clear();
+  void add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
+  // After the last add, before the first take.
+  void solve();
+  void take(size_t i, double& A, double& B, double& C, double& D);
+
+ private:
+  struct Set {
+    float h[4], x[4];
+  };
+  std::vector<Set> sets_;
+  std::vector<double> coefficients_;  // four per set
+  std::vector<char> solved_;          // per set: whether the lanes solved it
+  bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
+};
 
 // Coefficients from the table for equidistant heights (h3 and h4 are not read). Each gap is
 // rounded to a whole number on its own, so the cell read is the one of the rounded gaps.

@@ -1,6 +1,8 @@
 #include "numerics/matinvert.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +241,65 @@ bool startInversion(int32_t rows) {
 }
 
 }  // namespace
+
+bool MATInvert4Start() { return startInversion(4); }
+
+// Lanes that MATInvert4 would give up go on with whatever values come, and are dropped at
+// the end: the steps of every lane are those of MATInvert4, so the lanes kept agree with it
+// to the bit.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] unsigned MATInvert4Lanes(const MATLanes4& a,
+                                                                                    MATLanes4& r) {
+  static_assert(kMatLanes == 8);
+  using Lanes = double __attribute__((vector_size(64)));
+  using Mask = long __attribute__((vector_size(64)));
+  static_assert(sizeof(long) == sizeof(double));
+  // Magnitudes by clearing the sign bit. x - x is 0 for a finite x and NaN for infinity
+  // and NaN: a lane's sum of these stays 0 while all its values are finite and is tested
+  // once at the end (a test per value the compiler would take out of the lanes).
+  const Mask magnitude = Mask{} + std::numeric_limits<long>::max();
+  Lanes unfinished{};
+#define QLB_ABS(x) reinterpret_cast<Lanes>(reinterpret_cast<Mask>(x) & magnitude)
+  Lanes w[4][4], v[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) {
+      std::memcpy(&w[i][k], a[i][k], sizeof(Lanes));
+      v[i][k] = Lanes{} + (i == k ? 1.0 : 0.0);
+    }
+  Mask ok = Mask{} - 1;
+  for (int j = 0; j < 4; ++j) {
+    const Lanes p = w[j][j];
+    ok &= p != 0;
+    for (int k = 0; k < 4; ++k) ok &= ~(QLB_ABS(w[j][k]) > kLimit);
+    for (int i = 0; i < 4; ++i) {
+      const Lanes f = -(w[i][j] / p);
+      ok &= ~(QLB_ABS(f) > kLimit);
+      if (i == j) continue;
+      for (int k = 0; k < 4; ++k) {
+        const Lanes tw = f * w[j][k];
+        const Lanes tv = f * v[j][k];
+        w[i][k] = w[i][k] + tw;
+        v[i][k] = v[i][k] + tv;
+        unfinished = unfinished + (w[i][k] - w[i][k]) + (v[i][k] - v[i][k]);
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    const Lanes d = w[i][i];
+    ok &= d != 0;
+    const Lanes s = 1 / d;
+    for (int k = 0; k < 4; ++k) {
+      v[i][k] = s * v[i][k];
+      unfinished = unfinished + (v[i][k] - v[i][k]);
+    }
+  }
+#undef QLB_ABS
+  ok &= unfinished == 0;
+  unsigned lanes = 0;
+  for (int l = 0; l < kMatLanes; ++l) lanes |= static_cast<unsigned>(ok[l] != 0) << l;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) std::memcpy(r[i][k], &v[i][k], sizeof(Lanes));
+  return lanes;
+}
 
 bool MATInvert4(const double (&a)[4][4], double (&r)[4][4]) {
   if (startInversion(4)) return false;

@@ -21,4 +21,13 @@ void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui = nullptr);
 // run itself. Either way the settings MATInvert starts from are made as it makes them.
 bool MATInvert4(const double (&a)[4][4], double (&r)[4][4]);
 
+// MATInvert4 for kMatLanes matrices side by side, element [i][k][l] of lane l: bit l of the
+// result answers as MATInvert4 would for lane l, whose inverse is then in R. The settings
+// are not made here: MATInvert4Start makes them, and where it answers true (MATInvert
+// would take its IDA path) no lane may be taken.
+inline constexpr int kMatLanes = 8;
+using MATLanes4 = double[4][4][kMatLanes];
+bool MATInvert4Start();
+unsigned MATInvert4Lanes(const MATLanes4& a, MATLanes4& r);
+
 }  // namespace qlb

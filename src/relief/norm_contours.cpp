@@ -677,12 +677,22 @@ class NormContourRun {
           const LaneHits& h = hits_[k * kHitsPerRay + static_cast<size_t>(e)];
           for (uint64_t m = h.lanes; m != 0; m &= m - 1) hitAt_[k * kLanes + std::countr_zero(m)] = h.place;
         }
+      // The pairs of every lane first, so that the cubics solved exactly are solved side by
+      // side; then each lane's sums, its pairs in ray order.
+      pairs_.clear();
+      cubicSets_.clear();
+      algebraic_ = 0;
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
-        int32_t count = 0;
+        firstPair_[l] = pairs_.size();
+        counts_[l] = cubicPairs(p + l, c + l, l, r);
+        endPair_[l] = pairs_.size();
+      }
+      if (algebraic_ > 0) cubicSets_.solve();
+      for (uint64_t m = need; m != 0; m &= m - 1) {
+        const int32_t l = std::countr_zero(m);
         double S = 0;
-        values_[l] = cubic(p + l, c + l, l, r, count, S);
-        counts_[l] = count;
+        values_[l] = cubicValue(firstPair_[l], endPair_[l], counts_[l], S);
         sums_[l] = S;
       }
       return;
@@ -730,10 +740,12 @@ class NormContourRun {
     return true;
   }
 
-  float cubic(const float* p, int32_t c, int32_t l, int32_t r, int32_t& count, double& S) {
-    double H = 0;
+  // The cubic's pairs of lane l's pixel p (column c) into pairs_, the ones to be solved
+  // exactly into cubicSets_; their number.
+  int32_t cubicPairs(const float* p, int32_t c, int32_t l, int32_t r) {
     Hit p2, p1, p3, p4;
     const size_t N = static_cast<size_t>(N_);
+    int32_t count = 0;
     for (size_t k = 0; k < N; ++k) {
       if (!hitOf(p, c, k, l, p2)) continue;
       if (!searchFar(tables_, k, rays_[k], p, c, r, p2, p1)) continue;
@@ -741,28 +753,59 @@ class NormContourRun {
       if (!searchFar(tables_, N + k, rays_[N + k], p, c, r, p3, p4)) continue;
       ++count;
       ++counters_.pairs;
-      const float x1 = 0, x2 = p1.d - p2.d, x3 = p1.d + p3.d, x4 = p1.d + p4.d, x = p1.d;
-      const float h1 = p1.height, h2 = p2.height, h3 = p3.height, h4 = p4.height;
+      Pair pair;
+      pair.x = {0, p1.d - p2.d, p1.d + p3.d, p1.d + p4.d};
+      pair.h = {p1.height, p2.height, p3.height, p4.height};
+      pair.at = p1.d;
+      pair.weight = weightOf(W_, 3 * p2.d + p1.d + 3 * p3.d + p4.d);
+      const auto& [x1, x2, x3, x4] = pair.x;
+      const auto& [h1, h2, h3, h4] = pair.h;
       SUBCctCheckPoints(h1, h2, h3, h4, x1, x2, x3, x4);
       if (CCTStatus >= -19 && CCTStatus <= 2) ++counters_.codes[static_cast<size_t>(CCTStatus + 19)];
-      double A = 0, B = 0, C = 0, D = 0;
       if (CCTStatus == 2) {
-        A = h2;
+        pair.way = Pair::Trivial;
         ++counters_.trivial;
       } else if (CCTStatus == 1 && CCTReady == -1) {
-        float a, b, cc, d;
-        SUBCctLookup(h1, h2, h3, h4, x1, x2, x3, x4, a, b, cc, d);
-        A = a, B = b, C = cc, D = d;
+        pair.way = Pair::Table;
         ++counters_.table;
       } else {
-        SUBCctSolveCubic(h1, h2, h3, h4, x1, x2, x3, x4, A, B, C, D);
+        pair.way = Pair::Algebraic;
+        pair.cubic = algebraic_++;
+        cubicSets_.add(h1, h2, h3, h4, x1, x2, x3, x4);
         ++counters_.algebraic;
       }
-      const double xd = x;
+      pairs_.push_back(pair);
+    }
+    return count;
+  }
+
+  // The height of a pixel from its count pairs pairs_[first .. end), once cubicSets_ is
+  // solved; S gets the sum of their weights.
+  float cubicValue(size_t first, size_t end, int32_t count, double& S) {
+    double H = 0;
+    for (size_t i = first; i < end; ++i) {
+      const Pair& pair = pairs_[i];
+      const auto& [x1, x2, x3, x4] = pair.x;
+      const auto& [h1, h2, h3, h4] = pair.h;
+      double A = 0, B = 0, C = 0, D = 0;
+      switch (pair.way) {
+        case Pair::Trivial:
+          A = h2;
+          break;
+        case Pair::Table: {
+          float a, b, cc, d;
+          SUBCctLookup(h1, h2, h3, h4, x1, x2, x3, x4, a, b, cc, d);
+          A = a, B = b, C = cc, D = d;
+          break;
+        }
+        case Pair::Algebraic:
+          cubicSets_.take(pair.cubic, A, B, C, D);
+          break;
+      }
+      const double xd = pair.at;
       const float v = static_cast<float>(A + B * xd + C * xd * xd + D * xd * xd * xd);
-      const float w = weightOf(W_, 3 * p2.d + p1.d + 3 * p3.d + p4.d);
-      S += w;
-      H += static_cast<double>(w) * v;
+      S += pair.weight;
+      H += static_cast<double>(pair.weight) * v;
     }
     return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
   }
@@ -936,6 +979,17 @@ class NormContourRun {
   std::array<double, kLanes> sums_{}, heights_{};
   int32_t c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;
   CubicCounters counters_;
+  // The cubic's pairs of a block's pixels.
+  struct Pair {
+    enum Way { Trivial, Table, Algebraic } way = Trivial;
+    std::array<float, 4> x{}, h{};
+    float at = 0, weight = 0;  // where the cubic is read, the pair's weight
+    size_t cubic = 0;          // the algebraic ones: the set's place in cubicSets_
+  };
+  std::vector<Pair> pairs_;
+  std::array<size_t, kLanes> firstPair_{}, endPair_{};  // per lane: its pairs in pairs_
+  CctCubics cubicSets_;
+  size_t algebraic_ = 0;  // sets in cubicSets_
 };
 
 // The refusal of a parameter: box, code 97, nothing changed.

@@ -233,6 +233,51 @@ TEST_F(Cct, SolverAgreesWithNumpy) {
 
 // ---- checks and texts -----------------------------------------------------------------------
 
+TEST_F(Cct, SolvedSideBySideEachSetGivesAndLeavesWhatItsOwnSolveDoes) {
+  // Sets the lanes solve, and between them ones they leave to the general inversion (two
+  // equal x, whose zero pivot that inversion replaces and counts). Every take gives the
+  // coefficients of SUBCctSolveCubic for its set and leaves the inversion's counters as
+  // that call leaves them.
+  std::vector<std::array<float, 8>> sets;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> gap(0.5f, 40.0f), height(-200.0f, 3000.0f);
+  for (int n = 0; n < 21; ++n) {
+    const float x2 = gap(rng), x3 = x2 + gap(rng), x4 = x3 + gap(rng);
+    if (n % 5 == 3) sets.push_back({height(rng), height(rng), height(rng), height(rng), 0, x2, x2, x4});
+    else sets.push_back({height(rng), height(rng), height(rng), height(rng), 0, x2, x3, x4});
+  }
+  struct After {
+    double A, B, C, D;
+    int32_t errCode, epsCount;
+  };
+  std::vector<After> alone;
+  for (const auto& s : sets) {
+    After a{};
+    SUBCctSolveCubic(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], a.A, a.B, a.C, a.D);
+    a.errCode = MATErrCode;
+    a.epsCount = MATEpsCount;
+    alone.push_back(a);
+  }
+  CctCubics cubics;
+  cubics.clear();
+  for (const auto& s : sets) cubics.add(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+  cubics.solve();
+  int counted = 0;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    double A, B, C, D;
+    cubics.take(i, A, B, C, D);
+    EXPECT_EQ(A, alone[i].A) << i;
+    EXPECT_EQ(B, alone[i].B) << i;
+    EXPECT_EQ(C, alone[i].C) << i;
+    EXPECT_EQ(D, alone[i].D) << i;
+    EXPECT_EQ(MATErrCode, alone[i].errCode) << i;
+    EXPECT_EQ(MATEpsCount, alone[i].epsCount) << i;
+    counted += MATEpsCount > 0;
+  }
+  EXPECT_EQ(counted, 4);  // the sets with two equal x
+  EXPECT_EQ(FIXErrCode, 0);
+}
+
 TEST_F(Cct, PointCheckGivesTheFirstFailingCondition) {
   const struct {
     float h[4], x[4];

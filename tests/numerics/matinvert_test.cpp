@@ -267,5 +267,52 @@ TEST_F(MatInvert, FourRowsOnTheStackGiveTheGeneralResultOrStepAside) {
   EXPECT_FALSE(MATInvert4(unit, out));
 }
 
+TEST_F(MatInvert, LanesAnswerAsTheFourRowInversionOfEachLane) {
+  // Lanes of every kind side by side: the cubic's matrices, random ones, and those the
+  // four-row inversion gives up (a zero pivot, a value beyond its limit, a NaN, a product
+  // that overflows). Each lane answers as that inversion alone, to the bit.
+  uint64_t seed = 777;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  ASSERT_FALSE(MATInvert4Start());
+  int answered = 0, refused = 0;
+  for (int round = 0; round < 60; ++round) {
+    MATLanes4 a, r;
+    double one[kMatLanes][4][4];
+    for (int l = 0; l < kMatLanes; ++l) {
+      const int kind = (round * kMatLanes + l) % 7;
+      for (int i = 0; i < 4; ++i) {
+        const double x = std::floor(next() * 60) - 10 + 0.75 * i;
+        for (int k = 0; k < 4; ++k) one[l][i][k] = kind < 3 ? std::pow(x, k) : next() * 20 - 10;
+      }
+      if (kind == 3) one[l][0][0] = 0;
+      if (kind == 4) one[l][2][1] = 1e151;
+      if (kind == 5) one[l][1][3] = std::nan("");
+      if (kind == 6 && round % 2 == 0) one[l][3][3] = 1e-300, one[l][3][0] = 1e140, one[l][0][0] = 1e-140;
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) a[i][k][l] = one[l][i][k];
+    }
+    const unsigned lanes = MATInvert4Lanes(a, r);
+    for (int l = 0; l < kMatLanes; ++l) {
+      double alone[4][4];
+      const bool ok = MATInvert4(one[l], alone);
+      ASSERT_EQ((lanes >> l & 1) != 0, ok) << "round " << round << ", lane " << l;
+      if (!ok) {
+        ++refused;
+        continue;
+      }
+      ++answered;
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(r[i][k][l], alone[i][k]) << round << ", " << l << ": " << i << "," << k;
+    }
+  }
+  EXPECT_GT(answered, 150);
+  EXPECT_GT(refused, 150);
+  MATIdaDigits = 80;
+  EXPECT_TRUE(MATInvert4Start());
+}
+
 }  // namespace
 }  // namespace qlb
