@@ -134,8 +134,9 @@ void CctCubics::clear() {
   settingsChanged_ = false;
 }
 
-void CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
+size_t CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
   sets_.push_back({{h1, h2, h3, h4}, {x1, x2, x3, x4}});
+  return sets_.size() - 1;
 }
 
 // The stack path of SUBCctSolveCubic, kMatLanes sets at a time: the same matrices, the same

@@ -36,7 +36,8 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 class CctCubics {
  public:
   void clear();
-  void add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
+  // The set's place, by which it is taken.
+  size_t add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
   // After the last add, before the first take.
   void solve();
   void take(size_t i, double& A, double& B, double& C, double& D);

@@ -681,14 +681,13 @@ class NormContourRun {
       // side; then each lane's sums, its pairs in ray order.
       pairs_.clear();
       cubicSets_.clear();
-      algebraic_ = 0;
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
         firstPair_[l] = pairs_.size();
         counts_[l] = cubicPairs(p + l, c + l, l, r);
         endPair_[l] = pairs_.size();
       }
-      if (algebraic_ > 0) cubicSets_.solve();
+      cubicSets_.solve();
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
         double S = 0;
@@ -770,8 +769,7 @@ class NormContourRun {
         ++counters_.table;
       } else {
         pair.way = Pair::Algebraic;
-        pair.cubic = algebraic_++;
-        cubicSets_.add(h1, h2, h3, h4, x1, x2, x3, x4);
+        pair.cubic = cubicSets_.add(h1, h2, h3, h4, x1, x2, x3, x4);
         ++counters_.algebraic;
       }
       pairs_.push_back(pair);
@@ -989,7 +987,6 @@ class NormContourRun {
   std::vector<Pair> pairs_;
   std::array<size_t, kLanes> firstPair_{}, endPair_{};  // per lane: its pairs in pairs_
   CctCubics cubicSets_;
-  size_t algebraic_ = 0;  // sets in cubicSets_
 };
 
 // The refusal of a parameter: box, code 97, nothing changed.
