@@ -201,6 +201,7 @@ class RayTables {
       }
     }
     xBase_[nr] = ox_.size();
+    prepareFarLimits();
     prepareBlocks(c0, c1);
     kept_.clear();
     row_ = &scratch_;
@@ -295,6 +296,95 @@ class RayTables {
     return need & ~missed;
   }
 
+  // The cubic's far hits of ray k from the lanes of block `block` of row r marked in `need`
+  // (as firstHits): beyond lane l's first hit, at the place near[l], the first filled pixel
+  // of another height, or of any height from the sample on whose position lies far enough
+  // from the first hit's (see farLimit). The lanes with one; far[l] gets its place.
+  //   The samples close to the first hit are few and read one lane at a time; from the
+  // limit on, a lane only wants the first filled pixel, which the lanes of a group look for
+  // together in bits_, each from its own sample on, as firstHits does. A sample on the pixel
+  // of the one before it stands for it: the short table's entry before it has its pixel.
+  uint64_t farHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, const uint32_t* near,
+                   uint32_t* far) {
+    const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
+    const int32_t* count = row_->skimCount.data() + k * (n_ + 1);
+    const int32_t* index = row_->skimIndex.data() + k * n_;
+    const int32_t reachY = row_->reachY[k];
+    const std::ptrdiff_t* full = row_->full.data();
+    const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
+    const int32_t* limit = farLimit_.data() + k * n_;
+    uint64_t hit = 0;
+    const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
+    const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
+    for (; g != gEnd; ++g) {
+      const BitEntry* a = row_->bitSkim.data() + g->table;
+      const std::ptrdiff_t* skim = row_->skim.data();
+      int32_t first = static_cast<int32_t>(n_), last = -1;
+      for (uint64_t m = need & g->lanes; m != 0; m &= m - 1) {
+        const int l = std::countr_zero(m);
+        const int32_t j0 = static_cast<int32_t>(near[l] - g->table);
+        const int32_t n = std::min(col[l].reach, reachY);
+        const float h0 = p[l + full[near[l]]];
+        int32_t lim = limit[j0];
+        if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
+        // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
+        // one before it is left out: that one was empty or of the same height), then the
+        // first of them of another height. They are at most four: the distance grows by at
+        // least 0.75 a sample.
+        const int32_t stop = std::min(lim, n);
+        const int32_t eFrom = count[j0 + 1], eTo = count[stop];
+        uint32_t filled = 0;
+        for (int32_t e = eFrom; e < eTo; ++e) {
+          const std::ptrdiff_t b = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
+          filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (e - eFrom);
+        }
+        for (; filled != 0; filled &= filled - 1) {
+          const int32_t e = eFrom + std::countr_zero(filled);
+          if (p[l + skim[g->table + static_cast<uint32_t>(e)]] != h0) break;
+        }
+        if (filled != 0) {
+          far[l] = g->table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
+          hit |= uint64_t{1} << l;
+          continue;
+        }
+        if (lim >= n) continue;
+        const int32_t e = count[lim + 1] - 1;
+        startAt_[static_cast<size_t>(e)] |= uint64_t{1} << l;
+        startOf_[static_cast<size_t>(l)] = e;
+        first = std::min(first, e);
+        last = std::max(last, e);
+      }
+      if (last < 0) continue;
+      const int32_t end = count[std::min(g->reach, reachY)];
+      uint64_t open = 0;
+      int32_t i = first;
+      for (; i < end && (open != 0 || i <= last); ++i) {
+        open |= startAt_[static_cast<size_t>(i)];
+        startAt_[static_cast<size_t>(i)] = 0;
+        const uint64_t* w = bits + a[i].word;
+        const unsigned sh = a[i].shift;
+        uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
+        open &= ~found;
+        hit |= found;
+        for (; found != 0; found &= found - 1) far[std::countr_zero(found)] = g->table + static_cast<uint32_t>(index[i]);
+      }
+      for (; i <= last; ++i) {
+        open |= startAt_[static_cast<size_t>(i)];
+        startAt_[static_cast<size_t>(i)] = 0;
+      }
+      // Lanes whose rays reach further than the group's shortest, or start beyond it, go on alone.
+      for (; open != 0; open &= open - 1) {
+        const int l = std::countr_zero(open);
+        const int32_t f = firstFilled(p + l, skim + g->table, std::max(end, startOf_[static_cast<size_t>(l)]),
+                                      count[std::min(col[l].reach, reachY)]);
+        if (f < 0) continue;
+        far[l] = g->table + static_cast<uint32_t>(index[f]);
+        hit |= uint64_t{1} << l;
+      }
+    }
+    return hit;
+  }
+
   // Ray k's sample j from the pixel p in column c.
   Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
     const uint32_t at = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j);
@@ -380,6 +470,45 @@ class RayTables {
     }
   }
 
+  // The far search takes a filled pixel of the first hit's height once the city-block
+  // distance between the two samples' positions, rounded half to even, is above 3. The
+  // positions are pixel plus offset, but the distance is that of the offsets but for a
+  // rounding error far below 1e-6 (see nearHalf); it grows by at least 0.75 a sample. So
+  // per ray and first sample j0 one limit serves every pixel: the first sample whose
+  // distance is at least 3.5, or n_ when none is. Where a distance lies within 1e-6 of 3.5,
+  // the limit is -1 and worked out for each pixel on its own positions.
+  void prepareFarLimits() {
+    const std::vector<Ray>& rays = *rays_;
+    farLimit_.assign(rays.size() * n_, static_cast<int32_t>(n_));
+    startAt_.assign(n_ + 1, 0);
+    for (size_t k = 0; k < rays.size(); ++k)
+      for (size_t j0 = 0; j0 < n_; ++j0) {
+        int32_t& lim = farLimit_[k * n_ + j0];
+        for (size_t j = j0 + 1; j < n_; ++j) {
+          const double v = std::fabs(rays[k].dx[j] - rays[k].dx[j0]) + std::fabs(rays[k].dy[j] - rays[k].dy[j0]);
+          if (std::fabs(v - 3.5) < 1e-6) {
+            lim = -1;
+            break;
+          }
+          if (v > 3.5) {
+            lim = static_cast<int32_t>(j);
+            break;
+          }
+        }
+      }
+  }
+  // The limit of ray k's first sample j0 from the pixel at (c, r), by the positions.
+  int32_t exactFarLimit(size_t k, int32_t j0, int32_t c, int32_t r) const {
+    const Ray& ray = (*rays_)[k];
+    const double cx = c, cy = r;
+    const double nx = cx + ray.dx[static_cast<size_t>(j0)], ny = cy + ray.dy[static_cast<size_t>(j0)];
+    for (size_t j = static_cast<size_t>(j0) + 1; j < n_; ++j) {
+      const double x = cx + ray.dx[j], y = cy + ray.dy[j];
+      if (std::nearbyint(std::fabs(x - nx) + std::fabs(y - ny)) > 3) return static_cast<int32_t>(j);
+    }
+    return static_cast<int32_t>(n_);
+  }
+
   // Per ray and block of kLanes columns (from c0 + 1 on), the groups of lanes sharing a table.
   void prepareBlocks(int32_t c0, int32_t c1) {
     const size_t nr = rays_->size();
@@ -424,27 +553,10 @@ class RayTables {
   size_t blocks_ = 0;                    // blocks of 64 columns per row
   std::vector<BlockGroup> groups_;
   std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
+  std::vector<int32_t> farLimit_;        // per ray and first sample: see prepareFarLimits
+  std::vector<uint64_t> startAt_;        // farHits: per entry of a short table, the lanes starting there
+  std::array<int32_t, kLanes> startOf_{};  // farHits: per lane, its entry
 };
-
-// The hit of ray k beyond `near` on another contour from the pixel p at (c, r): another
-// height, or a rounded city-block distance above 3 between the two samples' positions.
-bool searchFar(const RayTables& tables, size_t k, const Ray& ray, const float* p, int32_t c, int32_t r,
-               const Hit& near, Hit& hit) {
-  int32_t n = 0;
-  const std::ptrdiff_t* full = tables.full(k, c, n);
-  const double cx = c, cy = r;
-  const double nx = cx + ray.dx[static_cast<size_t>(near.j)], ny = cy + ray.dy[static_cast<size_t>(near.j)];
-  for (int32_t j = near.j + 1;; ++j) {
-    j = firstFilled(p, full, j, n);
-    if (j < 0) return false;
-    if (p[full[j]] == near.height) {
-      const double x = cx + ray.dx[static_cast<size_t>(j)], y = cy + ray.dy[static_cast<size_t>(j)];
-      if (!(std::nearbyint(std::fabs(x - nx) + std::fabs(y - ny)) > 3)) continue;
-    }
-    hit = tables.hit(k, c, p, j);
-    return true;
-  }
-}
 
 const char* weightName(int32_t W) {
   switch (W) {
@@ -677,6 +789,15 @@ class NormContourRun {
           const LaneHits& h = hits_[k * kHitsPerRay + static_cast<size_t>(e)];
           for (uint64_t m = h.lanes; m != 0; m &= m - 1) hitAt_[k * kLanes + std::countr_zero(m)] = h.place;
         }
+      // A pair counts only with all four hits: the backward ray is searched only where the
+      // forward one has both.
+      const size_t N = static_cast<size_t>(N_);
+      for (size_t k = 0; k < N; ++k) {
+        farFound_[k] = tables_.farHits(k, blk, c, r, p, need & found_[k] & found_[N + k], hitAt_.data() + k * kLanes,
+                                       farAt_.data() + k * kLanes);
+        farFound_[N + k] = tables_.farHits(N + k, blk, c, r, p, farFound_[k], hitAt_.data() + (N + k) * kLanes,
+                                           farAt_.data() + (N + k) * kLanes);
+      }
       // The pairs of every lane first, so that the cubics solved exactly are solved side by
       // side; then each lane's sums, its pairs in ray order.
       pairs_.clear();
@@ -684,7 +805,7 @@ class NormContourRun {
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
         firstPair_[l] = pairs_.size();
-        counts_[l] = cubicPairs(p + l, c + l, l, r);
+        counts_[l] = cubicPairs(p + l, c + l, l);
         endPair_[l] = pairs_.size();
       }
       cubicSets_.solve();
@@ -732,24 +853,24 @@ class NormContourRun {
     }
   }
 
-  // Ray k's first hit from lane l's pixel p (column c), if it has one.
-  bool hitOf(const float* p, int32_t c, size_t k, int32_t l, Hit& hit) const {
-    if (!(found_[k] >> l & 1)) return false;
-    hit = tables_.hitAt(k, c, p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
-    return true;
+  // Ray k's first hit (far hit) from lane l's pixel p (column c), which it has.
+  Hit nearHit(const float* p, int32_t c, size_t k, int32_t l) const {
+    return tables_.hitAt(k, c, p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
+  }
+  Hit farHit(const float* p, int32_t c, size_t k, int32_t l) const {
+    return tables_.hitAt(k, c, p, farAt_[k * kLanes + static_cast<size_t>(l)]);
   }
 
   // The cubic's pairs of lane l's pixel p (column c) into pairs_, the ones to be solved
   // exactly into cubicSets_; their number.
-  int32_t cubicPairs(const float* p, int32_t c, int32_t l, int32_t r) {
-    Hit p2, p1, p3, p4;
+  int32_t cubicPairs(const float* p, int32_t c, int32_t l) {
     const size_t N = static_cast<size_t>(N_);
     int32_t count = 0;
     for (size_t k = 0; k < N; ++k) {
-      if (!hitOf(p, c, k, l, p2)) continue;
-      if (!searchFar(tables_, k, rays_[k], p, c, r, p2, p1)) continue;
-      if (!hitOf(p, c, N + k, l, p3)) continue;
-      if (!searchFar(tables_, N + k, rays_[N + k], p, c, r, p3, p4)) continue;
+      // The backward ray's far hit stands for all four.
+      if (!(farFound_[N + k] >> l & 1)) continue;
+      const Hit p2 = nearHit(p, c, k, l), p1 = farHit(p, c, k, l);
+      const Hit p3 = nearHit(p, c, N + k, l), p4 = farHit(p, c, N + k, l);
       ++count;
       ++counters_.pairs;
       Pair pair;
@@ -821,6 +942,8 @@ class NormContourRun {
     hits_.assign(rays_.size() * kHitsPerRay, LaneHits{0, 0});
     hitCount_.assign(rays_.size(), 0);
     hitAt_.assign(kind_ == Kind::Cubic ? rays_.size() * kLanes : 0, 0);
+    farAt_.assign(hitAt_.size(), 0);
+    farFound_.assign(rays_.size(), 0);
     found_.assign(rays_.size(), 0);
     std::vector<const RayTables::RowTables*> band;
     for (int32_t r = r0_ + 1; r <= r1_ - 1;) {
@@ -971,6 +1094,8 @@ class NormContourRun {
   std::vector<int32_t> hitCount_;  // per ray: its entries in hits_
   std::vector<uint64_t> found_;    // per ray: the lanes with a first hit
   std::vector<uint32_t> hitAt_;    // the cubic's per ray, per lane: the first hit's place in the tables
+  std::vector<uint32_t> farAt_;    // the same for the far hit
+  std::vector<uint64_t> farFound_; // per ray: the lanes with a far hit (and, backward, all four)
   std::array<std::array<float, kLanes>, 4> spread_{};  // two rays' heights and values, spread over the lanes
   std::array<float, kLanes> values_{};
   std::array<int32_t, kLanes> counts_{};
