@@ -299,7 +299,7 @@ class RayTables {
   // The cubic's far hits of ray k from the lanes of block `block` of row r marked in `need`
   // (as firstHits): beyond lane l's first hit, at the place near[l], the first filled pixel
   // of another height, or of any height from the sample on whose position lies far enough
-  // from the first hit's (see farLimit). The lanes with one; far[l] gets its place.
+  // from the first hit's (see prepareFarLimits). The lanes with one; far[l] gets its place.
   //   The samples close to the first hit are few and read one lane at a time; from the
   // limit on, a lane only wants the first filled pixel, which the lanes of a group look for
   // together in bits_, each from its own sample on, as firstHits does. A sample on the pixel
@@ -472,8 +472,8 @@ class RayTables {
 
   // The far search takes a filled pixel of the first hit's height once the city-block
   // distance between the two samples' positions, rounded half to even, is above 3. The
-  // positions are pixel plus offset, but the distance is that of the offsets but for a
-  // rounding error far below 1e-6 (see nearHalf); it grows by at least 0.75 a sample. So
+  // positions are pixel plus offset, and the distance is that of the offsets but for a
+  // rounding error below 1e-6 (see nearHalf); it grows by at least 0.75 a sample. So
   // per ray and first sample j0 one limit serves every pixel: the first sample whose
   // distance is at least 3.5, or n_ when none is. Where a distance lies within 1e-6 of 3.5,
   // the limit is -1 and worked out for each pixel on its own positions.
