@@ -332,6 +332,16 @@ class RayTables {
         // first of them of another height. They are at most four: the distance grows by at
         // least 0.75 a sample.
         const int32_t stop = std::min(lim, n);
+        if (h0 != h0) {
+          // A first hit that equals no height, not even its own pixel's, is followed by the
+          // next filled sample, also on its own pixel.
+          const int32_t f = firstFilled(p + l, full + g->table, j0 + 1, n);
+          if (f >= 0) {
+            far[l] = g->table + static_cast<uint32_t>(f);
+            hit |= uint64_t{1} << l;
+          }
+          continue;
+        }
         const int32_t eFrom = count[j0 + 1], eTo = count[stop];
         uint32_t filled = 0;
         for (int32_t e = eFrom; e < eTo; ++e) {

@@ -84,6 +84,20 @@ class PinnedNormContours : public ReliefTest {
     });
   }
 
+  // Thick diagonal contours about five pixels apart, a short one of another height close
+  // beside one of them, a line of 0 and -0, and a NaN: the far search's samples close to
+  // the first hit find pixels of the same, another and no comparable height.
+  static void closeContours() {
+    image(0, 40, 30, 1, [](int32_t x, int32_t y, int32_t) {
+      if (x == 7 && y == 7) return double(std::nanf(""));
+      if (x == 20) return y < 15 ? 0.0 : -0.0;
+      if (x >= 28 && x <= 31 && y == 10) return 999.0;
+      const int32_t s = x + 2 * y + 30;
+      if (s % 11 <= 1) return 10.0 * (s / 11);
+      return double(kEmpty);
+    });
+  }
+
   struct Case {
     const char* command;
     int32_t R, N, mode;
@@ -175,6 +189,18 @@ TEST_F(PinnedNormContours, Bars) {
       0x21095ad03b9519c8ull,
   };
   check(bars, cases, want);
+}
+
+TEST_F(PinnedNormContours, CubicBetweenCloseContours) {
+  const Case cases[] = {
+      {"Norm2DHMKub", 50, 12, 3, false}, {"Norm2DHMKub", 50, 12, 3, true}, {"Norm2DHMKub", 10, 8, 1, false},
+      {"Norm2DHMKub", 6, 24, 5, true},   {"Norm2DHMKub", 30, 7, 4, false},
+  };
+  const uint64_t want[] = {
+      0x770b1061302b2598ull, 0x3957ed3531133f98ull, 0x594210656736bc27ull,
+      0x482aaa3937d3821aull, 0xc81238f27901b423ull,
+  };
+  check(closeContours, cases, want);
 }
 
 TEST_F(PinnedNormContours, CubicWithTheCoefficientTable) {
