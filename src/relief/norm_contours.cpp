@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,6 +47,10 @@ static_assert(kLanes == 64);
 // writes without counting it.
 constexpr size_t kHitsPerRay = kLanes + 1;
 constexpr size_t kBandRows = 8;  // rows searched together, block by block
+// The samples close to a first hit (rounded city-block distance of the positions up to 3)
+// lie on pixels at most 4 rows and columns from its pixel: 3.5 along an axis and a half of
+// rounding at each end.
+constexpr int32_t kMixedReach = 4;
 
 enum class Kind { Constant, Linear, Cubic };
 
@@ -222,6 +227,60 @@ class RayTables {
     }
   }
 
+  // For the cubic's far search, after markFilled: one bit per pixel, laid out as bits_,
+  // set where the filled pixels up to kMixedReach rows and columns away have more than one
+  // height. Where it is clear, every filled pixel close to a first hit has the first hit's
+  // height. A NaN equals no height: then every bit is set.
+  void markMixed(const float* first) {
+    constexpr size_t K = kMixedReach, S = 2 * K + 1;
+    const size_t cols = cols_, rows = static_cast<size_t>(r1_ - r0_ + 1);
+    const float inf = std::numeric_limits<float>::infinity();
+    mixed_.assign(rows * words_, 0);
+    // A row's heights with the empty pixels as +inf (lo) and -inf (hi), padded on both sides;
+    // the least and greatest within reach along the row for the last S rows; then across them.
+    std::vector<float> lo(cols + 2 * K, inf), hi(cols + 2 * K, -inf);
+    std::vector<float> rowLo(S * cols), rowHi(S * cols), vLo(cols), vHi(cols);
+    bool nan = false;
+    for (size_t y = 0; y < rows + K; ++y) {
+      if (y < rows) {
+        const float* row = first + y * static_cast<size_t>(stride_);
+        for (size_t x = 0; x < cols; ++x) {
+          const float v = row[x];
+          const bool filled = v != kEmpty;
+          nan |= v != v;
+          lo[x + K] = filled ? v : inf;
+          hi[x + K] = filled ? v : -inf;
+        }
+        float* hl = rowLo.data() + (y % S) * cols;
+        float* hh = rowHi.data() + (y % S) * cols;
+        for (size_t x = 0; x < cols; ++x) {
+          float a = lo[x], b = hi[x];
+          for (size_t d = 1; d < S; ++d) {
+            a = std::min(a, lo[x + d]);
+            b = std::max(b, hi[x + d]);
+          }
+          hl[x] = a;
+          hh[x] = b;
+        }
+      }
+      if (y < K) continue;
+      const size_t yc = y - K, ya = yc >= K ? yc - K : 0, yb = std::min(rows - 1, yc + K);
+      std::copy_n(rowLo.data() + (ya % S) * cols, cols, vLo.data());
+      std::copy_n(rowHi.data() + (ya % S) * cols, cols, vHi.data());
+      for (size_t yy = ya + 1; yy <= yb; ++yy) {
+        const float* hl = rowLo.data() + (yy % S) * cols;
+        const float* hh = rowHi.data() + (yy % S) * cols;
+        for (size_t x = 0; x < cols; ++x) {
+          vLo[x] = std::min(vLo[x], hl[x]);
+          vHi[x] = std::max(vHi[x], hh[x]);
+        }
+      }
+      uint64_t* w = mixed_.data() + yc * words_;
+      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(vLo[x] < vHi[x]) << (x % 64);
+    }
+    if (nan) std::fill(mixed_.begin(), mixed_.end(), ~uint64_t{0});
+  }
+
   // The tables of row r, to be used from now on. The tables of a row far enough from the top
   // and bottom for every ray depend only on how its offsets near a half round (on most rows
   // its parity): those are worked out once and kept; the others until the next call.
@@ -313,6 +372,7 @@ class RayTables {
     const std::ptrdiff_t* full = row_->full.data();
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
     const int32_t* limit = farLimit_.data() + k * n_;
+    const uint64_t* mixed = mixed_.data() + static_cast<size_t>(r - r0_) * words_ + block;
     uint64_t hit = 0;
     const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
     const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
@@ -324,38 +384,44 @@ class RayTables {
         const int l = std::countr_zero(m);
         const int32_t j0 = static_cast<int32_t>(near[l] - g->table);
         const int32_t n = std::min(col[l].reach, reachY);
-        const float h0 = p[l + full[near[l]]];
         int32_t lim = limit[j0];
         if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
-        // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
-        // one before it is left out: that one was empty or of the same height), then the
-        // first of them of another height. They are at most four: the distance grows by at
-        // least 0.75 a sample.
-        const int32_t stop = std::min(lim, n);
-        if (h0 != h0) {
-          // A first hit that equals no height, not even its own pixel's, is followed by the
-          // next filled sample, also on its own pixel.
-          const int32_t f = firstFilled(p + l, full + g->table, j0 + 1, n);
-          if (f >= 0) {
-            far[l] = g->table + static_cast<uint32_t>(f);
-            hit |= uint64_t{1} << l;
+        // A first hit is a sample of the short table; where no other height lies close to
+        // its pixel, the close samples cannot hit.
+        const int32_t e0 = count[j0 + 1] - 1;
+        const std::ptrdiff_t b0 = std::ptrdiff_t{a[e0].word} * 64 + a[e0].shift + l;
+        if (mixed[b0 >> 6] >> (b0 & 63) & 1) {
+          const float h0 = p[l + full[near[l]]];
+          // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
+          // one before it is left out: that one was empty or of the same height), then the
+          // first of them of another height. They are at most four: the distance grows by at
+          // least 0.75 a sample.
+          const int32_t stop = std::min(lim, n);
+          if (h0 != h0) {
+            // A first hit that equals no height, not even its own pixel's, is followed by the
+            // next filled sample, also on its own pixel.
+            const int32_t f = firstFilled(p + l, full + g->table, j0 + 1, n);
+            if (f >= 0) {
+              far[l] = g->table + static_cast<uint32_t>(f);
+              hit |= uint64_t{1} << l;
+            }
+            continue;
           }
-          continue;
-        }
-        const int32_t eFrom = count[j0 + 1], eTo = count[stop];
-        uint32_t filled = 0;
-        for (int32_t e = eFrom; e < eTo; ++e) {
-          const std::ptrdiff_t b = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
-          filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (e - eFrom);
-        }
-        for (; filled != 0; filled &= filled - 1) {
-          const int32_t e = eFrom + std::countr_zero(filled);
-          if (p[l + skim[g->table + static_cast<uint32_t>(e)]] != h0) break;
-        }
-        if (filled != 0) {
-          far[l] = g->table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
-          hit |= uint64_t{1} << l;
-          continue;
+          const int32_t eFrom = count[j0 + 1], eTo = count[stop];
+          uint32_t filled = 0;
+          for (int32_t e = eFrom; e < eTo; ++e) {
+            const std::ptrdiff_t b = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
+            filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (e - eFrom);
+          }
+          for (; filled != 0; filled &= filled - 1) {
+            const int32_t e = eFrom + std::countr_zero(filled);
+            if (p[l + skim[g->table + static_cast<uint32_t>(e)]] != h0) break;
+          }
+          if (filled != 0) {
+            far[l] = g->table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
+            hit |= uint64_t{1} << l;
+            continue;
+          }
         }
         if (lim >= n) continue;
         const int32_t e = count[lim + 1] - 1;
@@ -563,6 +629,7 @@ class RayTables {
   size_t blocks_ = 0;                    // blocks of 64 columns per row
   std::vector<BlockGroup> groups_;
   std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
+  std::vector<uint64_t> mixed_;          // see markMixed
   std::vector<int32_t> farLimit_;        // per ray and first sample: see prepareFarLimits
   std::vector<uint64_t> startAt_;        // farHits: per entry of a short table, the lanes starting there
   std::array<int32_t, kLanes> startOf_{};  // farHits: per lane, its entry
@@ -786,6 +853,7 @@ class NormContourRun {
     r1_ = r1;
     tables_.prepare(rays_, c0, c1, r0, r1, S_.rowStride(), kind_ == Kind::Constant ? W_ : 0);
     tables_.markFilled(std::as_const(S_).ptr(c0, r0, 1));
+    if (kind_ == Kind::Cubic) tables_.markMixed(std::as_const(S_).ptr(c0, r0, 1));
   }
 
   // The first hits of every ray from the pixels of block blk (p, column c, and the next
