@@ -442,7 +442,8 @@ class RayTables {
         uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
         open &= ~found;
         hit |= found;
-        for (; found != 0; found &= found - 1) far[std::countr_zero(found)] = g->table + static_cast<uint32_t>(index[i]);
+        const uint32_t place = g->table + static_cast<uint32_t>(index[i]);
+        for (; found != 0; found &= found - 1) far[std::countr_zero(found)] = place;
       }
       for (; i <= last; ++i) {
         open |= startAt_[static_cast<size_t>(i)];
