@@ -118,7 +118,6 @@ float weightOf(int32_t W, float d) {
 // answers it for all 64, and the whole window of rows a ray reaches stays in the core's
 // cache. Lanes whose columns round a half the other way form their own group.
 struct Hit {
-  int32_t j;      // sample index
   float height;
   float d;        // distance between the pixel centres
 };
@@ -462,15 +461,8 @@ class RayTables {
     return hit;
   }
 
-  // Ray k's sample j from the pixel p in column c.
-  Hit hit(size_t k, int32_t c, const float* p, int32_t j) const {
-    const uint32_t at = columns_[k * cols_ + static_cast<size_t>(c - c0_)].table + static_cast<uint32_t>(j);
-    return {j, p[row_->full[at]], row_->dist[at]};
-  }
-  // The same for the sample at the place `at` of the column's table.
-  Hit hitAt(size_t k, int32_t c, const float* p, uint32_t at) const {
-    return hit(k, c, p, static_cast<int32_t>(at - columns_[k * cols_ + static_cast<size_t>(c - c0_)].table));
-  }
+  // The sample at the place `at` of the tables from the pixel p.
+  Hit hitAt(const float* p, uint32_t at) const { return {p[row_->full[at]], row_->dist[at]}; }
 
   // The current row's tables, by place: pointer offsets, distances and (where the tables
   // carry them) weights.
@@ -884,7 +876,7 @@ class NormContourRun {
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
         firstPair_[l] = pairs_.size();
-        counts_[l] = cubicPairs(p + l, c + l, l);
+        counts_[l] = cubicPairs(p + l, l);
         endPair_[l] = pairs_.size();
       }
       cubicSets_.solve();
@@ -932,24 +924,24 @@ class NormContourRun {
     }
   }
 
-  // Ray k's first hit (far hit) from lane l's pixel p (column c), which it has.
-  Hit nearHit(const float* p, int32_t c, size_t k, int32_t l) const {
-    return tables_.hitAt(k, c, p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
+  // Ray k's first hit and its far hit from lane l's pixel p, which it has.
+  Hit nearHit(const float* p, size_t k, int32_t l) const {
+    return tables_.hitAt(p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
   }
-  Hit farHit(const float* p, int32_t c, size_t k, int32_t l) const {
-    return tables_.hitAt(k, c, p, farAt_[k * kLanes + static_cast<size_t>(l)]);
+  Hit farHit(const float* p, size_t k, int32_t l) const {
+    return tables_.hitAt(p, farAt_[k * kLanes + static_cast<size_t>(l)]);
   }
 
-  // The cubic's pairs of lane l's pixel p (column c) into pairs_, the ones to be solved
-  // exactly into cubicSets_; their number.
-  int32_t cubicPairs(const float* p, int32_t c, int32_t l) {
+  // The cubic's pairs of lane l's pixel p into pairs_, the ones to be solved exactly into
+  // cubicSets_; their number.
+  int32_t cubicPairs(const float* p, int32_t l) {
     const size_t N = static_cast<size_t>(N_);
     int32_t count = 0;
     for (size_t k = 0; k < N; ++k) {
       // The backward ray's far hit stands for all four.
       if (!(farFound_[N + k] >> l & 1)) continue;
-      const Hit p2 = nearHit(p, c, k, l), p1 = farHit(p, c, k, l);
-      const Hit p3 = nearHit(p, c, N + k, l), p4 = farHit(p, c, N + k, l);
+      const Hit p2 = nearHit(p, k, l), p1 = farHit(p, k, l);
+      const Hit p3 = nearHit(p, N + k, l), p4 = farHit(p, N + k, l);
       ++count;
       ++counters_.pairs;
       Pair pair;
