@@ -31,6 +31,11 @@ void SUBChrColorSeparate(FIXMatrix& S, int32_t sn);
 void SUBChrRgbSynthesis(FIXMatrix& T, int32_t tn);
 void SUBChrCmykSynthesis(FIXMatrix& T, int32_t tn);
 void SUBChrXySynthesis(FIXMatrix& T, int32_t tn);
+// SUBChrRgbSynthesis for channels whose pixels are already bands 1 .. 3 of `stacked` (rows
+// and columns of the band registers, whose headers are checked and whose matrices are not
+// read): the target takes stacked's buffer, texts and polls as there. After an abort the
+// target holds what the synthesis would have left and stacked is kept.
+void SUBChrRgbSynthesisStacked(FIXMatrix& T, int32_t tn, FIXMatrix& stacked);
 // FIXErrCode := 57 when a listed register is not in use, else the code of the last failing
 // comparison of all pairs (67 width, 68 height, 69 geo corners), else 0.
 void SUBChrBandCheck(const std::vector<int32_t>& registers);

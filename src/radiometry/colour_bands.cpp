@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/platform.h"
 #include "fix/progress.h"
@@ -37,7 +38,22 @@ struct Synthesis {
   bool setsErrText;
 };
 
-void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s) {
+// What rowsThenBlocks leaves in out for spans that copy the bands of stacked: the polls go
+// through the blocks, and an abort clears the columns beyond the last block polled.
+bool takeStacked(FIXMatrix& out, FIXMatrix& stacked, const std::string& text) {
+  int32_t done = stacked.lbound(1) - 1;
+  const bool finished = colour::columnBlocks(
+      stacked, text, [&](int32_t, int32_t x0, size_t n) { done = x0 + static_cast<int32_t>(n) - 1; });
+  if (finished) {
+    out = std::move(stacked);
+    return true;
+  }
+  out = stacked;
+  colour::clearColumnsFrom(out, done + 1);
+  return false;
+}
+
+void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s, FIXMatrix* stacked = nullptr) {
   SUBChrBandCheck(s.bands);
   if (FIXErrCode != 0) {
     const uint8_t code = FIXErrCode;
@@ -54,11 +70,13 @@ void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s) {
   bool finished = false;
   colour::colourTrap([&] {
     requireRegister(tn);
-    const FIXMatrix& first = RMMatrix(s.bands[0]);
+    const FIXMatrix& first = stacked ? *stacked : RMMatrix(s.bands[0]);
     // A band register whose matrix is not RM10's shape would be read outside its bounds.
     std::array<const FIXMatrix*, 4> in{};
     bool aliased = false;
-    for (int32_t k = 0; k < n; ++k) {
+    if (stacked && (!stacked->hasDims() || stacked->lbound(3) != 1 || stacked->ubound(3) != n))
+      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    for (int32_t k = 0; k < n && !stacked; ++k) {
       in[k] = &RMMatrix(s.bands[k]);
       colour::requireBands(*in[k], 1);
       if (in[k]->lbound(1) != first.lbound(1) || in[k]->ubound(1) != first.ubound(1) ||
@@ -73,9 +91,13 @@ void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s) {
     RMFile[tn] = s.fileName;
     RMHdr[tn].RadMode = s.model;
     RMHdr[tn].ImgNofB = n;
-    out.redim(first.lbound(1), first.ubound(1), first.lbound(2), first.ubound(2), 1, n);
+    if (!stacked) out.redim(first.lbound(1), first.ubound(1), first.lbound(2), first.ubound(2), 1, n);
     colour::progressStart(first);
     if (s.setsErrText) ErrText = s.text;
+    if (stacked) {
+      finished = takeStacked(out, *stacked, s.text);
+      return;
+    }
     finished = colour::rowsThenBlocks(first, out, s.text, [&](int32_t y, int32_t x0, size_t len) {
       for (int32_t k = 0; k < n; ++k) std::memcpy(out.ptr(x0, y, k + 1), in[k]->ptr(x0, y, 1), len * sizeof(float));
     });
@@ -151,6 +173,10 @@ void SUBChrColorSeparate(FIXMatrix& S, int32_t sn) {
 
 void SUBChrRgbSynthesis(FIXMatrix& T, int32_t tn) {
   synthesize(T, tn, {{10, 11, 12}, "RGB", "<Synthesized RGB image>", "RGB color synthesis", false});
+}
+
+void SUBChrRgbSynthesisStacked(FIXMatrix& T, int32_t tn, FIXMatrix& stacked) {
+  synthesize(T, tn, {{10, 11, 12}, "RGB", "<Synthesized RGB image>", "RGB color synthesis", false}, &stacked);
 }
 
 void SUBChrCmykSynthesis(FIXMatrix& T, int32_t tn) {

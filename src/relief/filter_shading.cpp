@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/globals.h"
@@ -48,13 +50,13 @@ const char* gradientModeName(int32_t mode) {
   }
 }
 
-// One row of the gain in place; true when a finite value went beyond the float range. In the
-// machine's widest vectors where it has them: the baseline vectors cannot gather the check
-// across the conversions.
-[[gnu::target_clones("avx2", "default")]] bool gainRow(float* t, size_t n, double g) {
+// One row of the gain from s into t (which may be s itself); true when a finite value went
+// beyond the float range. In the machine's widest vectors where it has them: the baseline
+// vectors cannot gather the check across the conversions.
+[[gnu::target_clones("avx2", "default")]] bool gainRow(const float* s, float* t, size_t n, double g) {
   int beyond = 0;
   for (size_t i = 0; i < n; ++i) {
-    const double r = (static_cast<double>(t[i]) + 0.0) * g;
+    const double r = (static_cast<double>(s[i]) + 0.0) * g;
     const double a = std::fabs(r);
     beyond |= (a > FLT_MAX) & (a <= DBL_MAX);
     t[i] = static_cast<float>(r);
@@ -72,13 +74,64 @@ bool gainInPlace(FIXMatrix& T, double g) {
   for (int32_t b = T.lbound(3); b <= T.ubound(3); ++b) {
     const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
     for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
-      if (gainRow(T.row(y, b), n, g)) raiseFailure(rt::Overflow, "Overflow");
+      float* row = T.row(y, b);
+      if (gainRow(row, row, n, g)) raiseFailure(rt::Overflow, "Overflow");
       if (DIPProgress(y, text) != 0) return false;
     }
   }
   p.setStatusText("Grey value transformation: Finished.");
   return true;
 }
+
+// What SUBAriGreyTransform(T to channel register r, gain g, offset 0) gives for a one-band
+// T, texts included, but with the pixels written into band `band` of `planes` (T's rows and
+// columns); r gets the header and is marked in use, its matrix is left as it is. False when
+// the user aborted.
+bool gainIntoBand(const FIXMatrix& T, int32_t tn, int32_t r, FIXMatrix& planes, int32_t band, double g) {
+  if (T.lbound(3) != 1 || T.ubound(3) != 1 || planes.lbound(1) != T.lbound(1) || planes.ubound(1) != T.ubound(1) ||
+      planes.lbound(2) != T.lbound(2) || planes.ubound(2) != T.ubound(2) || band < planes.lbound(3) ||
+      band > planes.ubound(3))
+    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  RMHdr[r] = RMHdr[tn];
+  RMUsed[r] = -1;
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
+  const size_t n = T.rowStride();
+  const std::string text = "Grey value transformation, band " + FIXRomanNumber(1);
+  for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
+    if (gainRow(T.row(y, 1), planes.row(y, band), n, g)) raiseFailure(rt::Overflow, "Overflow");
+    if (DIPProgress(y, text) != 0) return false;
+  }
+  p.setStatusText("Grey value transformation: Finished.");
+  return true;
+}
+
+// The channels of the coloured oblique shading held as the bands of its result until the
+// synthesis. A command that stops before the end keeps its channel registers for the user to
+// inspect: each channel made so far then gets its register's matrix after all, as the
+// transform into the register would have left it.
+struct StackedChannels {
+  FIXMatrix planes;
+  int32_t made = 0;
+  StackedChannels() = default;
+  StackedChannels(const StackedChannels&) = delete;
+  StackedChannels& operator=(const StackedChannels&) = delete;
+  ~StackedChannels() {
+    if (!planes.hasDims()) return;
+    try {
+      for (int32_t k = 0; k < made; ++k) {
+        FIXMatrix& m = RMMatrix(kChannels[k]);
+        m.redim(planes.lbound(1), planes.ubound(1), planes.lbound(2), planes.ubound(2), 1, 1);
+        const size_t n = planes.rowStride();
+        for (int32_t y = planes.lbound(2); y <= planes.ubound(2); ++y)
+          std::memcpy(m.row(y, 1), std::as_const(planes).row(y, k + 1), n * sizeof(float));
+      }
+    } catch (...) {
+      // No memory for the copies: the engine's failure guard gives the registers whose
+      // matrices do not fit their headers back the headers of the start.
+    }
+  }
+};
 
 // The raw result of filter (called with a target matrix and its register number), then the
 // gain g into the target. In test mode the raw result goes into RM24, named rawName, and
@@ -239,18 +292,34 @@ void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
     const double g = gain(c);
     ChannelPass passes[3];
     channelPasses(e, d, passes);
+    // Outside test mode the channel registers are released at the end, unseen: the channels
+    // of a one-band source go straight into the bands of the result instead, which spares
+    // three images of fresh memory (on a large elevation model the most of the command's
+    // time) and the synthesis' copy.
+    const bool stacked = TestFlag != -1 && S.hasDims() && S.lbound(3) == 1 && S.ubound(3) == 1;
+    StackedChannels stack;
     for (int k = 0; k < 3; ++k) {
       const int32_t r = kChannels[k];
       auxLine(passes[k].aux);
       obliqueFilterPass(S, sn, T, tn, passes[k].direction);
       if (DIPAborted == -1) return;
-      SUBAriGreyTransform(T, tn, RMMatrix(r), r, g, 0);
+      if (stacked) {
+        if (!stack.planes.hasDims()) stack.planes.redim(T.lbound(1), T.ubound(1), T.lbound(2), T.ubound(2), 1, 3);
+        stack.made = k + 1;
+        if (!gainIntoBand(T, tn, r, stack.planes, k + 1, g)) return;
+      } else {
+        SUBAriGreyTransform(T, tn, RMMatrix(r), r, g, 0);
+      }
       if (stopped()) return;
       QLBNormSet(RMHdr[r], kLightShadowNorm);
     }
     auxLine("CHROME PROCESS");
-    SUBChrRgbSynthesis(T, tn);
+    if (stacked)
+      SUBChrRgbSynthesisStacked(T, tn, stack.planes);
+    else
+      SUBChrRgbSynthesis(T, tn);
     if (DIPAborted == -1) return;
+    stack.made = 0;
     status("Colored oblique hill shading (filter): Finished.");
     QLBNormSet(RMHdr[tn], kLightShadowNorm);
     releaseChannels();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -383,6 +384,103 @@ TEST_F(FilterShading, RawResultInTheTargetGivesWhatTheRawRegisterGives) {
     EXPECT_EQ(texts[0], texts[1]);
     EXPECT_GE(texts[0].size(), 3u);
   }
+}
+
+TEST_F(FilterShading, ColouredObliqueGivesWithoutTestModeWhatTheChannelRegistersGive) {
+  // Outside test mode the channels go straight into the bands of the result; in test mode
+  // through RM10 .. RM12 and the synthesis. Both give the same bits and texts, and a run
+  // stopped on the way leaves the same accumulator and channel registers.
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> h(-300, 2500);
+  image(0, X, Y, 1, [&](int32_t, int32_t, int32_t) { return h(rng); });
+  const FIXMatrix dem = RM00;
+  const FIXHeader hdr = RMHdr[0];
+  struct Case {
+    const char* aux;     // the user aborts at the first poll under this auxiliary line
+    const char* status;  // and status text ("": never)
+    double c;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"", "", 1.5},
+      {"", "", -3},
+      {"BLUE CHANNEL", "FIR filter, band I: Address 0", 0},
+      {"GREEN CHANNEL", "FIR filter, band I: Address 20", 0},
+      {"GREEN CHANNEL", "Grey value transformation, band I: Address 0", 1},
+      {"RED CHANNEL", "Grey value transformation, band I: Address 20", 1},
+      {"CHROME PROCESS", "RGB color synthesis: Address 0", 0},
+      {"CHROME PROCESS", "RGB color synthesis: Address 20", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.aux) + " " + c.status + " c " + std::to_string(c.c));
+    struct Outcome {
+      uint8_t code;
+      FIXMatrix regs[4];
+      FIXHeader hdrs[4];
+      std::string names[4];
+      int16_t used[4];
+      std::vector<std::string> texts;
+    } out[2];
+    for (int k = 0; k < 2; ++k) {
+      resetRegisters();
+      resetErrorGlobals();
+      TestFlag = k == 0 ? 0 : -1;
+      RM00 = dem;
+      RMHdr[0] = hdr;
+      ui.statusHistory.clear();
+      ui.onPoll = [&](int) {
+        if (*c.status && ui.statusText() == c.status && ui.auxHistory.back() == c.aux) FIXAbortFlag = -1;
+      };
+      shade("Farb-Schräglicht", 33, 40, c.c);
+      ui.onPoll = nullptr;
+      TestFlag = 0;
+      Outcome& o = out[k];
+      o.code = FIXErrCode;
+      const int32_t regs[4] = {0, 10, 11, 12};
+      for (int j = 0; j < 4; ++j) {
+        o.used[j] = RMUsed[regs[j]];
+        o.regs[j] = RMMatrix(regs[j]);
+        o.hdrs[j] = RMHdr[regs[j]];
+        o.names[j] = RMFile[regs[j]];
+      }
+      for (const std::string& t : ui.statusHistory)
+        if (t.find("Address") == std::string::npos) o.texts.push_back(t);
+    }
+    const bool ranThrough = !*c.status;
+    EXPECT_EQ(out[0].code, ranThrough ? 0 : 90);
+    EXPECT_EQ(out[0].code, out[1].code);
+    EXPECT_EQ(out[0].texts, out[1].texts);
+    // Once through, test mode keeps the channel registers; a stopped run keeps them in both.
+    for (int j = 0; j < (ranThrough ? 1 : 4); ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(out[0].used[j], out[1].used[j]);
+      EXPECT_TRUE(out[0].regs[j] == out[1].regs[j]);
+      EXPECT_TRUE(out[0].hdrs[j] == out[1].hdrs[j]);
+      EXPECT_EQ(out[0].names[j], out[1].names[j]);
+    }
+    if (ranThrough) {
+      EXPECT_EQ(out[0].regs[0].ubound(3), 3);
+      for (int j = 1; j < 4; ++j) EXPECT_EQ(out[0].used[j], 0);
+    }
+  }
+  // The gain overflows in the first channel's first filtered row: code 86, and the channel
+  // register holds that row, the rows after it 0, as the transform into it leaves them.
+  resetRegisters();
+  resetErrorGlobals();
+  plane(X, Y, 1, 1e36, 0);
+  shade("Farb-Schräglicht", 0, 40, 10);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_TRUE(FIXSysErrNumber.has_value());
+  ASSERT_EQ(RMUsed[10], -1);
+  ASSERT_EQ(RMMatrix(10).ubound(3), 1);
+  EXPECT_EQ(RMMatrix(10).ubound(1), X + 16);
+  int inf = 0, zero = 0;
+  for (int32_t y = -15; y <= Y + 16; ++y) {
+    inf += std::isinf(RMMatrix(10)(1, y, 1));
+    zero += RMMatrix(10)(1, y, 1) == 0;
+  }
+  EXPECT_EQ(inf, 1);  // the first row the filter reaches
+  EXPECT_EQ(zero, Y + 32 - 1);
 }
 
 TEST_F(FilterShading, SecondaryOperandAndTargetModeAreLeftAlone) {
