@@ -28,20 +28,24 @@ class RttSampler {
     y1_ = source.ubound(2) - inset;
   }
 
-  // Mode 1 for the n target pixels of row j from column i0 on, pixel k at the source position
-  // (xs[k], ys[k]): every band of the nearest source pixel, read on the rows' own pointers;
-  // a pixel whose position lies outside the valid range keeps what it holds.
-  void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, const double* xs, const double* ys) {
+  // The range of positions mode 1 samples (the source matrix) and where its pixels lie.
+  struct NearestBox {
+    double x0, x1, y0, y1;  // positions within these bounds take part
+    int32_t lx, ly;         // the source's lower bounds
+    int64_t rowStride;
+  };
+  NearestBox nearestBox() const { return {x0_, x1_, y0_, y1_, S_.lbound(1), S_.lbound(2), static_cast<int64_t>(S_.rowStride())}; }
+
+  // Mode 1 for the n target pixels of row j from column i0 on, pixel k from the nearest source
+  // pixel at offset offsets[k] from the source's first element (RttNearestOffsets), every
+  // band; a pixel whose offset is -1 keeps what it holds.
+  void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, const int64_t* offsets) {
     float* const t = T.ptr(i0, j, 1);
-    const size_t tb = T.bandStride(), sb = S_.bandStride(), rs = S_.rowStride();
+    const size_t tb = T.bandStride(), sb = S_.bandStride();
     const float* const s = S_.ptr(S_.lbound(1), S_.lbound(2), 1);
-    const int32_t lx = S_.lbound(1), ly = S_.lbound(2);
     for (int32_t k = 0; k < n; ++k) {
-      const double sx = xs[k], sy = ys[k];
-      if (!(sx >= x0_ && sx <= x1_ && sy >= y0_ && sy <= y1_)) continue;
-      const int32_t si = RttHalf(sx);
-      const int32_t sj = RttHalf(sy);
-      const float* const from = s + static_cast<size_t>(sj - ly) * rs + static_cast<size_t>(si - lx);
+      if (offsets[k] < 0) continue;
+      const float* const from = s + offsets[k];
       for (int32_t b = 0; b < bands_; ++b) t[k + b * tb] = from[b * sb];
     }
   }

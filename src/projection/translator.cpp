@@ -39,6 +39,26 @@ const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicu
   for (int32_t k = 0; k < n; ++k) ys[k] = a.imgY(gy[k]);
 }
 
+// The nearest source pixels of n positions as offsets from the source's first element, -1 for
+// a position outside the box (NaN included). Apart from the pixel loop, so that the tests and
+// the rounding run in vector lanes: a position that takes part lies within the source matrix,
+// where adding and taking away 1.5 * 2^52 rounds it half to even as RttHalf does; the others
+// are replaced by the box's corner before they are rounded.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void nearestOffsets(
+    const double* __restrict xs, const double* __restrict ys, int32_t n, const RttSampler::NearestBox& box,
+    int64_t* __restrict offsets) {
+  constexpr double kMagic = 6755399441055744.0;
+  const RttSampler::NearestBox b = box;  // a copy the stores cannot reach
+  for (int32_t k = 0; k < n; ++k) {
+    const double sx = xs[k], sy = ys[k];
+    // Every test taken, without the branches of &&, which would keep the loop out of the lanes.
+    const bool takes = (sx >= b.x0) & (sx <= b.x1) & (sy >= b.y0) & (sy <= b.y1);
+    const double x = takes ? sx : b.x0, y = takes ? sy : b.y0;
+    const int64_t si = static_cast<int64_t>((x + kMagic) - kMagic), sj = static_cast<int64_t>((y + kMagic) - kMagic);
+    offsets[k] = takes ? (sj - b.ly) * b.rowStride + (si - b.lx) : -1;
+  }
+}
+
 // Every target pixel from the source at the generator's position. False when the user aborted.
 bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix& T, int32_t mode, double shift) {
   const RttEngineTexts& texts = rttTexts(RttEngine::Translator);
@@ -49,16 +69,20 @@ bool translateRows(const FIXMatrix& S, int32_t sn, const FIXMatrix& G, FIXMatrix
   const int32_t x0 = std::max(T.lbound(1), G.lbound(1)), x1 = std::min(T.ubound(1), G.ubound(1));
   const int32_t y0 = std::max(T.lbound(2), G.lbound(2)), y1 = std::min(T.ubound(2), G.ubound(2));
   std::vector<double> xs(static_cast<size_t>(std::max(0, x1 - x0 + 1))), ys(xs.size());
+  std::vector<int64_t> offsets(mode == 1 ? xs.size() : 0);
+  const RttSampler::NearestBox box = sampler.nearestBox();
   for (int32_t j = y0; j <= y1; ++j) {
     const float* gx = G.ptr(x0, j, 1);
     const float* gy = G.ptr(x0, j, 2);
     if (x1 >= x0) {
       const int32_t n = x1 - x0 + 1;
       sourcePositions(gx, gy, n, shift, from, xs.data(), ys.data());
-      if (mode == 1)
-        sampler.nearestRow(T, x0, j, n, xs.data(), ys.data());
-      else
+      if (mode == 1) {
+        nearestOffsets(xs.data(), ys.data(), n, box, offsets.data());
+        sampler.nearestRow(T, x0, j, n, offsets.data());
+      } else {
         sampler.interpolatedRow(T, x0, j, n, xs.data(), ys.data());
+      }
     }
     if (DIPProgress(j, progress) == -1) return false;
   }
