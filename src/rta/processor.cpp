@@ -1,5 +1,6 @@
 #include "rta/processor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -100,6 +101,11 @@ struct DecodedLine {
 struct DecodedProgram {
   uint64_t generation = ~uint64_t{0};
   std::vector<DecodedLine> lines;
+  // A program whose lines from 0 to its first `exit` (this line, 1 or later; -1 for any other
+  // program) only move values, compute and call numeric functions, and whose run ends before
+  // the first window refresh: see runStraight. highestAddress: the highest symbol they name.
+  int32_t straightExit = -1;
+  int32_t highestAddress = 0;
   // The highest code line from 1 up with a recorded error code; 0 none. Kept up to date by
   // the runs, so that the result of a run costs nothing however long the program.
   int32_t highestErrorLine = 0;
@@ -108,6 +114,18 @@ struct DecodedProgram {
 DecodedProgram& program() {
   static DecodedProgram p;
   return p;
+}
+
+// The instructions of a straight run: no jump, comparison, pointer, input-output, mode,
+// halt or error handling.
+bool straightOp(RTAOp op) {
+  switch (op) {
+    case RTAOp::Mov: case RTAOp::Clr: case RTAOp::Add: case RTAOp::Sub: case RTAOp::Mul:
+    case RTAOp::Div: case RTAOp::Neg: case RTAOp::Abs: case RTAOp::Nop:
+      return true;
+    default:
+      return RTAIsFunction(op);
+  }
 }
 
 void decode(DecodedProgram& p) {
@@ -124,6 +142,18 @@ void decode(DecodedProgram& p) {
     d.addr2 = c.Addr2;
     d.addr3 = c.Addr3;
     if (i >= 1 && c.LastErrorCode != 0) p.highestErrorLine = static_cast<int32_t>(i);
+  }
+  p.straightExit = -1;
+  p.highestAddress = 0;
+  for (int32_t ip = 0; ip < static_cast<int32_t>(p.lines.size()) && ip < kRefreshSteps - 1; ++ip) {
+    const DecodedLine& d = p.lines[ip];
+    if (d.keepsErrCode || d.haltMnemonic || std::min({d.addr1, d.addr2, d.addr3}) < 0) break;
+    p.highestAddress = std::max({p.highestAddress, d.addr1, d.addr2, d.addr3});
+    if (d.op == RTAOp::Exit) {
+      if (ip >= 1) p.straightExit = ip;
+      break;
+    }
+    if (!straightOp(d.op)) break;
   }
 }
 
@@ -150,8 +180,9 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
 }
 
 // One instruction of the classes -1 to 7 (class 6 aside); returns Next IP.
-int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol) {
-  const double a = RTAOperandA, b = RTAOperandB, c = RTAOperandC;
+// a, b and c: the step's operands, which RTAOperandA .. C hold as well.
+int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol, double a, double b,
+                double c) {
   switch (d.op) {
     case RTAOp::Mov: s[d.addr1].Value = b; return ip + 1;
     case RTAOp::Clr: s[d.addr1].Value = 0; return ip + 1;
@@ -236,6 +267,10 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
 
     default:
       if (RTAIsFunction(d.op)) {
+        // The functions read their operands there and may change them.
+        RTAOperandA = a;
+        RTAOperandB = b;
+        RTAOperandC = c;
         if (RTAFunctionChecked(d.op)) RTAResultAddr = d.addr1;
         store(s, d.addr1, RTAFunction(d.op));
         return ip + 1;
@@ -246,6 +281,66 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
 }
 
 bool isIo(RTAOp op) { return op >= RTAOp::Input && op <= RTAOp::Write; }
+
+// Step 6: the result check.
+inline void checkResult(RTASymbolEntry* s) {
+  if (RTAResultAddr == 0) return;
+  double& v = s[RTAResultAddr].Value;
+  if (!(v >= -kRtaMax)) {
+    v = -kRtaMax;
+    FIXErrCode = rtaerr::Overflow;
+  } else if (v > kRtaMax) {
+    v = kRtaMax;
+    FIXErrCode = rtaerr::Overflow;
+  }
+}
+
+// Step 8: the statistics of the line.
+inline void countStep(DecodedProgram& p, int32_t ip) {
+  RTACodeLine& line = RTACode[ip];
+  line.Executions += 1;
+  if (FIXErrCode != 0) {
+    line.Errors += 1;
+    line.LastErrorCode = FIXErrCode;
+    if (ip > p.highestErrorLine) p.highestErrorLine = ip;
+  }
+}
+
+// The run of a straight program (DecodedProgram::straightExit) in mode 0, with no halt and no
+// abort pending: each of its lines once, in order. Nothing in such a run jumps, halts, polls
+// the window system, reads the previous step's code or sets the abort signal, so the step
+// cycle's other decisions change nothing and are left out; a projection engine runs the
+// program once per pixel, where they cost more than the instructions themselves. The symbols,
+// the counters, the run flags and the operands end as the full cycle leaves them.
+void runStraight(DecodedProgram& p, RTASymbolEntry* s, int32_t highestSymbol) {
+  double a = 0, b = 0, c = 0;
+  for (int32_t ip = 0;; ++ip) {
+    s[0].Value = 0;
+    s[1].Value = ip;
+    const DecodedLine& d = p.lines[ip];
+    a = s[d.addr1].Value;
+    b = s[d.addr2].Value;
+    c = s[d.addr3].Value;
+    RTAResultAddr = 0;
+    FIXErrCode = 0;
+    if (d.op == RTAOp::Exit) {
+      countStep(p, ip);
+      break;
+    }
+    try {
+      execute(d, ip, s, highestSymbol, a, b, c);
+    } catch (...) {
+      FIXErrCode = rtaerr::Fault;
+    }
+    checkResult(s);
+    countStep(p, ip);
+  }
+  RTAOperandA = a;
+  RTAOperandB = b;
+  RTAOperandC = c;
+  RTAExit = -1;
+  RTAErrHandled = 0;
+}
 
 // The refusal of a call while a run or an assembly is active; Yes sets the abort signal.
 void refuseBusy() {
@@ -295,6 +390,13 @@ void RTAProcessor() {
   const int32_t highestLine = static_cast<int32_t>(RTACode.size()) - 1;
   const int32_t highestSymbol = static_cast<int32_t>(RTASymbols.size()) - 1;
   RTASymbolEntry* s = RTASymbols.data();
+  if (p.straightExit >= 1 && p.highestAddress <= highestSymbol && RTAMode == 0 && RTAHalt == 0 &&
+      FIXAbortFlag == 0) {
+    runStraight(p, s, highestSymbol);
+    FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
+    RTABusy = 0;
+    return;
+  }
   int32_t ip = 0, ic = 0, next = -1;
   int32_t refresh = kRefreshSteps;
 
@@ -319,7 +421,7 @@ void RTAProcessor() {
           next = RTAIoInstruction(d.op, ip, d.addr1, d.addr2, d.addr3);
           s = RTASymbols.data();
         } else {
-          next = execute(d, ip, s, highestSymbol);
+          next = execute(d, ip, s, highestSymbol, RTAOperandA, RTAOperandB, RTAOperandC);
         }
       } catch (...) {
         FIXErrCode = rtaerr::Fault;
@@ -328,16 +430,7 @@ void RTAProcessor() {
     }
 
     // 6: the result check.
-    if (RTAResultAddr != 0) {
-      double& v = s[RTAResultAddr].Value;
-      if (!(v >= -kRtaMax)) {
-        v = -kRtaMax;
-        FIXErrCode = rtaerr::Overflow;
-      } else if (v > kRtaMax) {
-        v = kRtaMax;
-        FIXErrCode = rtaerr::Overflow;
-      }
-    }
+    checkResult(s);
 
     // 7: the instruction pointer check.
     if (FIXAbortFlag == 0 && (next < 1 || next > highestLine)) {
@@ -346,13 +439,7 @@ void RTAProcessor() {
     }
 
     // 8: the statistics of the line.
-    RTACodeLine& line = RTACode[ip];
-    line.Executions += 1;
-    if (FIXErrCode != 0) {
-      line.Errors += 1;
-      line.LastErrorCode = FIXErrCode;
-      if (ip > p.highestErrorLine) p.highestErrorLine = ip;
-    }
+    countStep(p, ip);
 
     // 9: the halt decision.
     if (RTAMode == 2 || (RTAMode == 1 && (RTAErrHandled == -1 || FIXErrCode != 0)) ||
