@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rta/halt_window.h"
@@ -476,6 +479,69 @@ TEST_F(RtaProcessor, EngineStyleRunsCountPixels) {
     EXPECT_EQ(RTASymbols[RTAAdrY2].Value, 1.0 - k);
   }
   EXPECT_EQ(value("n"), 5.0);
+}
+
+TEST_F(RtaProcessor, StraightProgramsLeaveWhatTheFullStepCycleLeaves) {
+  // A program of moves, arithmetic and functions up to its exit runs without the step
+  // cycle's jump, halt and poll decisions. The same lines behind a leading `mode m0` (m0 is
+  // never written: mode 0 stays), which sends the run through the full cycle, must leave the
+  // same symbols, line statistics (shifted by that line), error code, operands and run flags.
+  const char* ops[] = {"mov",  "clr",  "add",  "sub",  "mul",   "div",  "neg",  "abs",  "nop",  "power",
+                       "root", "exp",  "log",  "logx", "sin",   "cot",  "sec",  "asin", "atan", "sinh",
+                       "atanh", "bin", "and",  "sgn",  "round", "frac", "clip", "cmod", "inc",  "dec"};
+  const char* operands[] = {"a", "b", "c", "d", "x", "y", ".", "0", "1", "-2.5", "1E150", "-1E150", "1E-300", "700", "3"};
+  std::mt19937 rng(41);
+  auto pick = [&](auto& list) { return list[rng() % std::size(list)]; };
+  struct Outcome {
+    uint8_t code;
+    std::vector<std::pair<std::string, double>> symbols;
+    std::vector<std::array<double, 3>> lines;  // executions, errors, last error code
+    double A, B, C;
+    int32_t resultAddr;
+    int16_t exitFlag, errHandled;
+  };
+  auto outcome = [&](int32_t skip) {
+    Outcome o{FIXErrCode, {}, {}, RTAOperandA, RTAOperandB, RTAOperandC, RTAResultAddr, RTAExit, RTAErrHandled};
+    for (const RTASymbolEntry& e : RTASymbols)
+      if (e.Name != ".." && e.Name != "m0") o.symbols.emplace_back(e.Name, e.Value);
+    for (size_t i = 0; i < RTACode.size(); ++i)
+      if (static_cast<int32_t>(i) != skip)
+        o.lines.push_back({RTACode[i].Executions, RTACode[i].Errors, static_cast<double>(RTACode[i].LastErrorCode)});
+    return o;
+  };
+  for (int n = 0; n < 150; ++n) {
+    std::vector<std::string> body;
+    for (int k = 0; k < 8; ++k)
+      body.push_back(std::string(pick(ops)) + " " + pick(operands) + " " + pick(operands) + " " + pick(operands));
+    body.push_back("exit");
+    std::vector<Outcome> runs[2];
+    for (int v = 0; v < 2; ++v) {
+      std::string source = v == 1 ? "mode m0\r\n" : "";
+      for (const std::string& l : body) source += l + "\r\n";
+      assemble(source);
+      ASSERT_EQ(FIXErrCode, 0) << source;
+      for (int r = 0; r < 3; ++r) {
+        RTASymbols[RTAAdrX].Value = r * 1.5 - 1;
+        RTASymbols[RTAAdrY].Value = 1E150 * (r - 1);
+        RTAProcessor();
+        runs[v].push_back(outcome(v == 1 ? 1 : -1));
+      }
+    }
+    SCOPED_TRACE(n);
+    for (int r = 0; r < 3; ++r) {
+      const Outcome &a = runs[0][r], &b = runs[1][r];
+      EXPECT_EQ(a.code, b.code);
+      EXPECT_EQ(a.symbols, b.symbols);
+      EXPECT_EQ(a.lines, b.lines);
+      EXPECT_EQ(a.A, b.A);
+      EXPECT_EQ(a.B, b.B);
+      EXPECT_EQ(a.C, b.C);
+      EXPECT_EQ(a.resultAddr, b.resultAddr);
+      EXPECT_EQ(a.exitFlag, b.exitFlag);
+      EXPECT_EQ(a.errHandled, b.errHandled);
+    }
+    EXPECT_EQ(halts, 0);
+  }
 }
 
 TEST_F(RtaProcessor, EquirectangularProgramAgreesWithProj) {
