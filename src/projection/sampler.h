@@ -34,11 +34,14 @@ class RttSampler {
     int32_t lx, ly;         // the source's lower bounds
     int64_t rowStride;
   };
-  NearestBox nearestBox() const { return {x0_, x1_, y0_, y1_, S_.lbound(1), S_.lbound(2), static_cast<int64_t>(S_.rowStride())}; }
+  NearestBox nearestBox() const {
+    return {x0_, x1_, y0_, y1_, S_.lbound(1), S_.lbound(2), static_cast<int64_t>(S_.rowStride())};
+  }
 
   // Mode 1 for the n target pixels of row j from column i0 on, pixel k from the nearest source
-  // pixel at offset offsets[k] from the source's first element (RttNearestOffsets), every
-  // band; a pixel whose offset is -1 keeps what it holds.
+  // pixel at offset offsets[k] from the source's first element (the translator works them
+  // out from the positions in vector lanes), every band; a pixel whose offset is -1 keeps
+  // what it holds.
   void nearestRow(FIXMatrix& T, int32_t i0, int32_t j, int32_t n, const int64_t* offsets) {
     float* const t = T.ptr(i0, j, 1);
     const size_t tb = T.bandStride(), sb = S_.bandStride();

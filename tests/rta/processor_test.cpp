@@ -489,7 +489,8 @@ TEST_F(RtaProcessor, StraightProgramsLeaveWhatTheFullStepCycleLeaves) {
   const char* ops[] = {"mov",  "clr",  "add",  "sub",  "mul",   "div",  "neg",  "abs",  "nop",  "power",
                        "root", "exp",  "log",  "logx", "sin",   "cot",  "sec",  "asin", "atan", "sinh",
                        "atanh", "bin", "and",  "sgn",  "round", "frac", "clip", "cmod", "inc",  "dec"};
-  const char* operands[] = {"a", "b", "c", "d", "x", "y", ".", "0", "1", "-2.5", "1E150", "-1E150", "1E-300", "700", "3"};
+  const char* operands[] = {"a", "b", "c",  "d",     "x",      "y",      ".",   "0",
+                            "1", "-2.5", "1E150", "-1E150", "1E-300", "700", "3"};
   std::mt19937 rng(41);
   auto pick = [&](auto& list) { return list[rng() % std::size(list)]; };
   struct Outcome {
