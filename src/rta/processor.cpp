@@ -179,16 +179,15 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
     FIXErrCode = rtaerr::Fault;
 }
 
-// One instruction of the classes -1 to 7 (class 6 aside); returns Next IP.
-// a, b and c: the step's operands, which RTAOperandA .. C hold as well.
-int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol, double a, double b,
-                double c) {
+// One instruction of a straight run (straightOp), which goes on with the next line; a, b and
+// c: the step's operands.
+[[gnu::always_inline]] inline void executeStraight(const DecodedLine& d, RTASymbolEntry* s, double a, double b,
+                                                   double c) {
   switch (d.op) {
-    case RTAOp::Mov: s[d.addr1].Value = b; return ip + 1;
-    case RTAOp::Clr: s[d.addr1].Value = 0; return ip + 1;
-    case RTAOp::Jump: return RTAIntChecked(a);
-    case RTAOp::Add: RTAResultAddr = d.addr1; store(s, d.addr1, a + b); return ip + 1;
-    case RTAOp::Sub: RTAResultAddr = d.addr1; store(s, d.addr1, a - b); return ip + 1;
+    case RTAOp::Mov: s[d.addr1].Value = b; return;
+    case RTAOp::Clr: s[d.addr1].Value = 0; return;
+    case RTAOp::Add: RTAResultAddr = d.addr1; store(s, d.addr1, a + b); return;
+    case RTAOp::Sub: RTAResultAddr = d.addr1; store(s, d.addr1, a - b); return;
     case RTAOp::Mul:
       RTAResultAddr = d.addr1;
       if (std::fabs(a) > kRtaMax || std::fabs(b) > kRtaMax) {
@@ -197,7 +196,7 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
       } else {
         store(s, d.addr1, a * b);
       }
-      return ip + 1;
+      return;
     case RTAOp::Div:
       RTAResultAddr = d.addr1;
       if (b == 0) {
@@ -206,10 +205,30 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
       } else {
         store(s, d.addr1, a / b);
       }
-      return ip + 1;
-    case RTAOp::Neg: RTAResultAddr = d.addr1; store(s, d.addr1, 0 - a); return ip + 1;
-    case RTAOp::Abs: s[d.addr1].Value = std::fabs(a); return ip + 1;
+      return;
+    case RTAOp::Neg: RTAResultAddr = d.addr1; store(s, d.addr1, 0 - a); return;
+    case RTAOp::Abs: s[d.addr1].Value = std::fabs(a); return;
+    case RTAOp::Nop: return;
+    default:
+      if (RTAIsFunction(d.op)) {
+        // The functions read their operands there and may change them.
+        RTAOperandA = a;
+        RTAOperandB = b;
+        RTAOperandC = c;
+        if (RTAFunctionChecked(d.op)) RTAResultAddr = d.addr1;
+        store(s, d.addr1, RTAFunction(d.op));
+        return;
+      }
+      FIXErrCode = rtaerr::UnknownInstruction;
+  }
+}
 
+// One instruction of the classes -1 to 7 (class 6 aside); returns Next IP.
+// a, b and c: the step's operands, which RTAOperandA .. C hold as well.
+int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t highestSymbol, double a, double b,
+                double c) {
+  switch (d.op) {
+    case RTAOp::Jump: return RTAIntChecked(a);
     case RTAOp::Cmpgt: return a > b ? RTAIntChecked(c) : ip + 1;
     case RTAOp::Cmpge: return a >= b ? RTAIntChecked(c) : ip + 1;
     case RTAOp::Cmplt: return a < b ? RTAIntChecked(c) : ip + 1;
@@ -240,7 +259,6 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
       return ip + 1;
     }
 
-    case RTAOp::Nop: return ip + 1;
     case RTAOp::Mode: {
       const int32_t m = RTAIntChecked(a);
       RTAMode = m < 0 ? 0 : (m > 2 ? 2 : m);
@@ -266,16 +284,7 @@ int32_t execute(const DecodedLine& d, int32_t ip, RTASymbolEntry* s, int32_t hig
       return RTAIntChecked(a);
 
     default:
-      if (RTAIsFunction(d.op)) {
-        // The functions read their operands there and may change them.
-        RTAOperandA = a;
-        RTAOperandB = b;
-        RTAOperandC = c;
-        if (RTAFunctionChecked(d.op)) RTAResultAddr = d.addr1;
-        store(s, d.addr1, RTAFunction(d.op));
-        return ip + 1;
-      }
-      FIXErrCode = rtaerr::UnknownInstruction;
+      executeStraight(d, s, a, b, c);
       return ip + 1;
   }
 }
@@ -312,7 +321,7 @@ inline void countStep(DecodedProgram& p, int32_t ip) {
 // cycle's other decisions change nothing and are left out; a projection engine runs the
 // program once per pixel, where they cost more than the instructions themselves. The symbols,
 // the counters, the run flags and the operands end as the full cycle leaves them.
-void runStraight(DecodedProgram& p, RTASymbolEntry* s, int32_t highestSymbol) {
+void runStraight(DecodedProgram& p, RTASymbolEntry* s) {
   double a = 0, b = 0, c = 0;
   for (int32_t ip = 0;; ++ip) {
     s[0].Value = 0;
@@ -328,7 +337,7 @@ void runStraight(DecodedProgram& p, RTASymbolEntry* s, int32_t highestSymbol) {
       break;
     }
     try {
-      execute(d, ip, s, highestSymbol, a, b, c);
+      executeStraight(d, s, a, b, c);
     } catch (...) {
       FIXErrCode = rtaerr::Fault;
     }
@@ -392,7 +401,7 @@ void RTAProcessor() {
   RTASymbolEntry* s = RTASymbols.data();
   if (p.straightExit >= 1 && p.highestAddress <= highestSymbol && RTAMode == 0 && RTAHalt == 0 &&
       FIXAbortFlag == 0) {
-    runStraight(p, s, highestSymbol);
+    runStraight(p, s);
     FIXErrCode = p.highestErrorLine >= 1 ? RTACode[p.highestErrorLine].LastErrorCode : 0;
     RTABusy = 0;
     return;
