@@ -144,6 +144,87 @@ void setRowProgressMaximum(const FIXMatrix& S) {
 constexpr int32_t kBinomial[5] = {1, 4, 6, 4, 1};
 
 // Rows LR + 8 .. UR - 8 and columns LC + 8 .. UC - 8 of every band; false after an abort.
+// The mean of the filled neighbours of the empty pixel s[0] (weights kBinomial x kBinomial,
+// centre left out, summed column by column of the window), or -9999 when they weigh less
+// than strength; false (out untouched) when the mean is not a finite number.
+bool restoredPixel(const float* s, ptrdiff_t stride, int32_t strength, float& out) {
+  int32_t G = 0;
+  float sum = 0.0f;
+  for (int32_t dx = -2; dx <= 2; ++dx)
+    for (int32_t dy = -2; dy <= 2; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      const float v = s[dx + dy * stride];
+      if (v == kEmptyPixel) continue;
+      const int32_t w = kBinomial[dx + 2] * kBinomial[dy + 2];
+      G += w;
+      sum = sum + static_cast<float>(w) * v;
+    }
+  if (G < strength) {
+    out = kEmptyPixel;
+    return true;
+  }
+  const float r = sum / static_cast<float>(G);
+  if (!std::isfinite(r)) return false;
+  out = r;
+  return true;
+}
+
+// One row of the restoration, n pixels from s into t; returns the index of the first pixel
+// whose mean is not a finite number (the pixels before it written), or n. Eight pixels at a
+// time in vector lanes: each lane adds its neighbours in the order restoredPixel does, an
+// empty one as +0, which leaves the sum as it is (the sum starts at +0 and so is never -0),
+// so every lane gives restoredPixel's bits.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] size_t restoreRow(const float* s, float* t, size_t n,
+                                                                              ptrdiff_t stride, int32_t strength) {
+  using V8 = float __attribute__((vector_size(32)));
+  using I8 = int32_t __attribute__((vector_size(32)));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V8 c;
+    std::memcpy(&c, s + i, sizeof c);
+    const I8 emptyHere = c == kEmptyPixel;
+    bool any = false;
+    for (int k = 0; k < 8; ++k) any = any || emptyHere[k] != 0;
+    if (!any) {
+      std::memcpy(t + i, &c, sizeof c);
+      continue;
+    }
+    V8 sum = {};
+    I8 G = {};
+    const V8 zero = {};
+    for (int32_t dx = -2; dx <= 2; ++dx)
+      for (int32_t dy = -2; dy <= 2; ++dy) {
+        if (dx == 0 && dy == 0) continue;
+        V8 v;
+        std::memcpy(&v, s + i + dx + dy * stride, sizeof v);
+        const I8 filled = v != kEmptyPixel;
+        const int32_t w = kBinomial[dx + 2] * kBinomial[dy + 2];
+        G += filled & w;
+        const V8 p = static_cast<float>(w) * v;
+        sum = sum + (filled ? p : zero);
+      }
+    for (int k = 0; k < 8; ++k) {
+      if (emptyHere[k] == 0) {
+        t[i + k] = c[k];
+      } else if (G[k] < strength) {
+        t[i + k] = kEmptyPixel;
+      } else {
+        const float r = sum[k] / static_cast<float>(G[k]);
+        if (!std::isfinite(r)) return i + k;
+        t[i + k] = r;
+      }
+    }
+  }
+  for (; i < n; ++i) {
+    if (s[i] != kEmptyPixel) {
+      t[i] = s[i];
+      continue;
+    }
+    if (!restoredPixel(s + i, stride, strength, t[i])) return i;
+  }
+  return n;
+}
+
 bool restoreRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t strength) {
   const int32_t x0 = S.lbound(1) + 8, x1 = S.ubound(1) - 8;
   const ptrdiff_t stride = static_cast<ptrdiff_t>(S.rowStride());
@@ -151,32 +232,9 @@ bool restoreRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t strength) 
     const std::string text = "Gap (-9999) restauration, band " + FIXRomanNumber(b);
     for (int32_t y = S.lbound(2) + 8; y <= S.ubound(2) - 8; ++y) {
       if (x0 <= x1) {
-        const float* s = S.ptr(x0, y, b);
-        float* t = T.ptr(x0, y, b);
-        for (int32_t i = 0; i <= x1 - x0; ++i) {
-          if (s[i] != kEmptyPixel) {
-            t[i] = s[i];
-            continue;
-          }
-          int32_t G = 0;
-          float sum = 0.0f;
-          for (int32_t dx = -2; dx <= 2; ++dx)
-            for (int32_t dy = -2; dy <= 2; ++dy) {
-              if (dx == 0 && dy == 0) continue;
-              const float v = s[i + dx + dy * stride];
-              if (v == kEmptyPixel) continue;
-              const int32_t w = kBinomial[dx + 2] * kBinomial[dy + 2];
-              G += w;
-              sum = sum + static_cast<float>(w) * v;
-            }
-          if (G >= strength) {
-            const float r = sum / static_cast<float>(G);
-            if (!std::isfinite(r)) raiseFailure(rt::Overflow, "Overflow");
-            t[i] = r;
-          } else {
-            t[i] = kEmptyPixel;
-          }
-        }
+        const size_t n = static_cast<size_t>(x1 - x0 + 1);
+        if (restoreRow(S.ptr(x0, y, b), T.ptr(x0, y, b), n, stride, strength) != n)
+          raiseFailure(rt::Overflow, "Overflow");
       }
       if (DIPProgress(y, text) != 0) return false;
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,67 @@ TEST_F(Restoration, HoleOfThreeByThreeFromSourceValuesOnly) {
     EXPECT_EQ(RM00(4, 4, 1) != E, c.corner);
     EXPECT_EQ(RM00(6, 6, 1) != E, c.corner);
   }
+}
+
+TEST_F(Restoration, GapRestorationEqualsThePixelByPixelMean) {
+  // Random images with few to most pixels empty, values of all magnitudes: every pixel of
+  // the target equals the mean of the rule worked out here pixel by pixel (weights 1 4 6 4 1
+  // by 1 4 6 4 1, the window summed column by column, the centre left out). Widths that are
+  // and are not multiples of eight; the frame counts as empty. Then a mean beyond the float
+  // range in the middle of a row: the pixels before it are restored, it and the rest not.
+  const int32_t kB[5] = {1, 4, 6, 4, 1};
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> u(0, 1);
+  for (int n = 0; n < 24; ++n) {
+    const int32_t X = 5 + n % 13, Y = 4 + n % 7, strength = 8 + (n * 37) % 213;
+    const float emptyShare = 0.1f + 0.035f * n;
+    const float scale = n % 3 == 0 ? 1e30f : (n % 3 == 1 ? 1.0f : 3.7e-3f);
+    SCOPED_TRACE(std::to_string(n) + " " + std::to_string(X) + " x " + std::to_string(Y));
+    image(4, X, Y, 1, [&](int32_t, int32_t, int32_t) { return u(rng) < emptyShare ? E : (u(rng) - 0.3f) * scale; });
+    const FIXMatrix S = RM04;
+    int32_t st = strength;
+    SUBResGapRestore(RM04, 4, RM00, 0, st);
+    ASSERT_EQ(FIXErrCode, 0);
+    auto at = [&](int32_t x, int32_t y) {
+      const bool frame = x < 1 || x > X || y < 1 || y > Y;
+      return frame ? E : S(x, y, 1);
+    };
+    int mismatched = 0;
+    for (int32_t y = S.lbound(2) + 8; y <= S.ubound(2) - 8; ++y)
+      for (int32_t x = S.lbound(1) + 8; x <= S.ubound(1) - 8; ++x) {
+        float want = at(x, y);
+        if (want == E) {
+          int32_t G = 0;
+          float sum = 0.0f;
+          for (int32_t dx = -2; dx <= 2; ++dx)
+            for (int32_t dy = -2; dy <= 2; ++dy) {
+              const float v = at(x + dx, y + dy);
+              if ((dx == 0 && dy == 0) || v == E) continue;
+              G += kB[dx + 2] * kB[dy + 2];
+              sum = sum + static_cast<float>(kB[dx + 2] * kB[dy + 2]) * v;
+            }
+          want = G >= strength ? sum / static_cast<float>(G) : E;
+        }
+        const float got = RM00(x, y, 1);
+        mismatched += std::memcmp(&got, &want, sizeof got) != 0;
+      }
+    EXPECT_EQ(mismatched, 0);
+  }
+  // Row 10 of a 20 x 20 image: the empty pixel (12, 10) has two neighbours of 3e38 above
+  // and below; the empty pixels (3, 10) and (16, 10) have ordinary neighbours.
+  image(4, 20, 20, 1, [](int32_t x, int32_t y, int32_t) { return static_cast<float>(x + y); });
+  for (int32_t x : {3, 12, 16}) RM04(x, 10, 1) = E;
+  RM04(12, 9, 1) = 3e38f;
+  RM04(12, 11, 1) = 3e38f;
+  int32_t st = 8;
+  SUBResGapRestore(RM04, 4, RM00, 0, st);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_NE(RM00(3, 10, 1), 0.0f);
+  EXPECT_EQ(RM00(11, 10, 1), 21.0f);
+  EXPECT_EQ(RM00(12, 10, 1), 0.0f);
+  EXPECT_EQ(RM00(13, 10, 1), 0.0f);
+  EXPECT_EQ(RM00(3, 11, 1), 0.0f);
+  resetErrorGlobals();
 }
 
 TEST_F(Restoration, GapRestorationFrameAndClamps) {
