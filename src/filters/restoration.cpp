@@ -143,7 +143,6 @@ void setRowProgressMaximum(const FIXMatrix& S) {
 
 constexpr int32_t kBinomial[5] = {1, 4, 6, 4, 1};
 
-// Rows LR + 8 .. UR - 8 and columns LC + 8 .. UC - 8 of every band; false after an abort.
 // The mean of the filled neighbours of the empty pixel s[0] (weights kBinomial x kBinomial,
 // centre left out, summed column by column of the window), or -9999 when they weigh less
 // than strength; false (out untouched) when the mean is not a finite number.
@@ -225,6 +224,7 @@ bool restoredPixel(const float* s, ptrdiff_t stride, int32_t strength, float& ou
   return n;
 }
 
+// Rows LR + 8 .. UR - 8 and columns LC + 8 .. UC - 8 of every band; false after an abort.
 bool restoreRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t strength) {
   const int32_t x0 = S.lbound(1) + 8, x1 = S.ubound(1) - 8;
   const ptrdiff_t stride = static_cast<ptrdiff_t>(S.rowStride());
