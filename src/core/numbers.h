@@ -10,13 +10,18 @@
 
 namespace qlb {
 
-// Round to the nearest integer, halves to the even one; the sign of a zero result is v's.
-// Below 2^51 in magnitude, adding and taking away 1.5 x 2^52 leaves the rounding to the
-// hardware's default mode, without the library call that pixel loops would pay for.
-inline double roundHalfEven(double v) {
+// Round to the nearest integer, halves to the even one, for |v| below 2^51 (a zero result is
+// +0): adding and taking away 1.5 x 2^52 leaves the rounding to the hardware's default mode,
+// without the library call or a branch, so that pixel loops stay in vector lanes.
+inline double roundHalfEvenBelow2p51(double v) {
   constexpr double kMagic = 6755399441055744.0;
+  return (v + kMagic) - kMagic;
+}
+
+// Round to the nearest integer, halves to the even one; the sign of a zero result is v's.
+inline double roundHalfEven(double v) {
   const double a = std::fabs(v);
-  if (a < 2251799813685248.0) return std::copysign((a + kMagic) - kMagic, v);
+  if (a < 2251799813685248.0) return std::copysign(roundHalfEvenBelow2p51(a), v);
   return std::nearbyint(v);
 }
 

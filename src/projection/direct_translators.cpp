@@ -48,20 +48,20 @@ struct TargetGrid {
   int32_t x0, y0;   // the target matrix's first column and row
   int64_t row;      // its row stride
 };
-//   A position that takes part lies between 1 and the target's size, where adding and taking
-// away 1.5 * 2^52 rounds it half to even as RttHalf does; the others are replaced by 1 before
-// they are rounded. So the rounding needs no branch and stays in the lanes too.
+//   A position that takes part lies between 1 and the target's size, where the rounding
+// without a branch gives RttHalf's; the others are replaced by 1 before they are rounded. So
+// the rounding stays in the lanes too.
 [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void targetOffsets(
     const float* __restrict gx, const float* __restrict gy, const int32_t* __restrict sourceColumns, int32_t n,
     TargetGrid t, int64_t* __restrict offsets) {
-  constexpr double kMagic = 6755399441055744.0;
   for (int32_t k = 0; k < n; ++k) {
     const double c = t.to.imgX(gx[k]), r = t.to.imgY(gy[k]);
     // Every test taken, without the branches of &&, which would keep the loop out of the lanes.
     const bool takes = (sourceColumns[k] >= 0) & (gx[k] != kEmptyPixel) & (gy[k] != kEmptyPixel) & (c >= 1) &
                        (c <= t.xt) & (r >= 1) & (r <= t.yt);
     const double cc = takes ? c : 1.0, rr = takes ? r : 1.0;
-    const int32_t ci = static_cast<int32_t>((cc + kMagic) - kMagic), ri = static_cast<int32_t>((rr + kMagic) - kMagic);
+    const auto ci = static_cast<int32_t>(roundHalfEvenBelow2p51(cc));
+    const auto ri = static_cast<int32_t>(roundHalfEvenBelow2p51(rr));
     offsets[k] = takes ? static_cast<int64_t>(ri - t.y0) * t.row + (ci - t.x0) : -1;
   }
 }

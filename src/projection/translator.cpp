@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "core/platform.h"
 #include "core/progress.h"
 #include "geometry/resample.h"
@@ -42,19 +43,19 @@ const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicu
 // The nearest source pixels of n positions as offsets from the source's first element, -1 for
 // a position outside the box (NaN included). Apart from the pixel loop, so that the tests and
 // the rounding run in vector lanes: a position that takes part lies within the source matrix,
-// where adding and taking away 1.5 * 2^52 rounds it half to even as RttHalf does; the others
-// are replaced by the box's corner before they are rounded.
+// where the rounding without a branch gives RttHalf's; the others are replaced by the box's
+// corner before they are rounded.
 [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void nearestOffsets(
     const double* __restrict xs, const double* __restrict ys, int32_t n, const RttSampler::NearestBox& box,
     int64_t* __restrict offsets) {
-  constexpr double kMagic = 6755399441055744.0;
   const RttSampler::NearestBox b = box;  // a copy the stores cannot reach
   for (int32_t k = 0; k < n; ++k) {
     const double sx = xs[k], sy = ys[k];
     // Every test taken, without the branches of &&, which would keep the loop out of the lanes.
     const bool takes = (sx >= b.x0) & (sx <= b.x1) & (sy >= b.y0) & (sy <= b.y1);
     const double x = takes ? sx : b.x0, y = takes ? sy : b.y0;
-    const int64_t si = static_cast<int64_t>((x + kMagic) - kMagic), sj = static_cast<int64_t>((y + kMagic) - kMagic);
+    const auto si = static_cast<int64_t>(roundHalfEvenBelow2p51(x));
+    const auto sj = static_cast<int64_t>(roundHalfEvenBelow2p51(y));
     offsets[k] = takes ? (sj - b.ly) * b.rowStride + (si - b.lx) : -1;
   }
 }

@@ -315,6 +315,19 @@ inline void countStep(DecodedProgram& p, int32_t ip) {
   }
 }
 
+// Steps 1 and 2: the frame of the step at line ip (the special symbols . and ..) and its
+// operands into a, b and c; its line.
+inline const DecodedLine& beginStep(const DecodedProgram& p, RTASymbolEntry* s, int32_t ip, double& a, double& b,
+                                    double& c) {
+  s[0].Value = 0;
+  s[1].Value = ip;
+  const DecodedLine& d = p.lines[ip];
+  a = s[d.addr1].Value;
+  b = s[d.addr2].Value;
+  c = s[d.addr3].Value;
+  return d;
+}
+
 // The run of a straight program (DecodedProgram::straightExit) in mode 0, with no halt and no
 // abort pending: each of its lines once, in order. Nothing in such a run jumps, halts, polls
 // the window system, reads the previous step's code or sets the abort signal, so the step
@@ -324,12 +337,7 @@ inline void countStep(DecodedProgram& p, int32_t ip) {
 void runStraight(DecodedProgram& p, RTASymbolEntry* s) {
   double a = 0, b = 0, c = 0;
   for (int32_t ip = 0;; ++ip) {
-    s[0].Value = 0;
-    s[1].Value = ip;
-    const DecodedLine& d = p.lines[ip];
-    a = s[d.addr1].Value;
-    b = s[d.addr2].Value;
-    c = s[d.addr3].Value;
+    const DecodedLine& d = beginStep(p, s, ip, a, b, c);
     RTAResultAddr = 0;
     FIXErrCode = 0;
     if (d.op == RTAOp::Exit) {
@@ -412,13 +420,8 @@ void RTAProcessor() {
   for (;;) {
     // 1, 2: the step's frame and its operands.
     ++ic;
-    s[0].Value = 0;
     RTAExit = 0;
-    s[1].Value = ip;
-    const DecodedLine& d = p.lines[ip];
-    RTAOperandA = s[d.addr1].Value;
-    RTAOperandB = s[d.addr2].Value;
-    RTAOperandC = s[d.addr3].Value;
+    const DecodedLine& d = beginStep(p, s, ip, RTAOperandA, RTAOperandB, RTAOperandC);
     RTAResultAddr = 0;
     // 3: only errcode and errjump see the code the previous step left.
     if (!d.keepsErrCode) FIXErrCode = 0;
