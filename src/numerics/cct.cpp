@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/errors.h"
@@ -139,16 +140,89 @@ size_t CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2
   return sets_.size() - 1;
 }
 
-// The stack path of SUBCctSolveCubic, kMatLanes sets at a time: the same matrices, the same
-// inversion and the same products, each set in its own lane.
+namespace {
+
+// Beyond this many kept inverses the next solve starts afresh: a model's sets meet their
+// positions close together, and more kept inverses (136 bytes each) would no longer stay
+// in the processor's cache.
+constexpr size_t kMostInverses = size_t{1} << 16;
+
+size_t slotHash(const uint32_t (&x)[4]) {
+  const uint64_t a = (uint64_t{x[0]} << 32 | x[1]) * 0x9E3779B97F4A7C15ull;
+  const uint64_t b = (uint64_t{x[2]} << 32 | x[3]) * 0xC2B2AE3D27D4EB4Full;
+  const uint64_t h = a ^ (b >> 29) ^ b;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+void CctCubics::growSlots() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(old.empty() ? 4096 : 2 * old.size(), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.inverse == 0) continue;
+    size_t i = slotHash(s.x) & mask;
+    while (slots_[i].inverse != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+uint32_t CctCubics::inverseOf(size_t set, size_t hash) {
+  Slot key{};
+  std::memcpy(key.x, sets_[set].x, sizeof key.x);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (s.inverse == 0) {
+      key.inverse = static_cast<uint32_t>(inverted_.size() + 1);
+      s = key;
+      inverted_.push_back(0);
+      inverses_.resize(inverses_.size() + 16);
+      fresh_.push_back(set);
+      return key.inverse - 1;
+    }
+    if (std::memcmp(s.x, key.x, sizeof key.x) == 0) return s.inverse - 1;
+  }
+}
+
+// The stack path of SUBCctSolveCubic: the same matrices, the same inversion and the same
+// products. Positions not met before are inverted kMatLanes at a time, each in its own lane.
 void CctCubics::solve() {
   const size_t n = sets_.size();
   coefficients_.assign(4 * n, 0);
   solved_.assign(n, 0);
   settingsChanged_ = false;
   if (n == 0 || MATInvert4Start()) return;
-  for (size_t first = 0; first < n; first += kMatLanes) {
-    const size_t lanes = std::min<size_t>(kMatLanes, n - first);
+  if (inverted_.size() > kMostInverses) {
+    slots_.clear();
+    inverses_.clear();
+    inverted_.clear();
+  }
+  fresh_.clear();
+  // Room for every set being new, so that no slot moves while the sets look for theirs; each
+  // set's slot and inverse are fetched from memory well before they are read.
+  while (2 * (inverted_.size() + n) > slots_.size()) growSlots();
+  if (inverses_.capacity() < 16 * (inverted_.size() + n))
+    inverses_.reserve(std::max(2 * inverses_.capacity(), 16 * (inverted_.size() + n)));
+  const size_t mask = slots_.size() - 1;
+  setInverse_.resize(n);
+  hashes_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t x[4];
+    std::memcpy(x, sets_[i].x, sizeof x);
+    hashes_[i] = slotHash(x);
+    __builtin_prefetch(slots_.data() + (hashes_[i] & mask));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    setInverse_[i] = inverseOf(i, hashes_[i]);
+    const double* v = inverses_.data() + 16 * size_t{setInverse_[i]};
+    __builtin_prefetch(v);
+    __builtin_prefetch(v + 8);
+  }
+  for (size_t first = 0; first < fresh_.size(); first += kMatLanes) {
+    const size_t lanes = std::min<size_t>(kMatLanes, fresh_.size() - first);
     MATLanes4 m, inverse;
     for (size_t l = 0; l < static_cast<size_t>(kMatLanes); ++l) {
       // Spare lanes invert the unit matrix.
@@ -157,7 +231,7 @@ void CctCubics::solve() {
           for (int k = 0; k < 4; ++k) m[i][k][l] = i == k;
           continue;
         }
-        const double xi = sets_[first + l].x[i];
+        const double xi = sets_[fresh_[first + l]].x[i];
         m[i][0][l] = 1;
         m[i][1][l] = xi;
         m[i][2][l] = xi * xi;
@@ -166,16 +240,25 @@ void CctCubics::solve() {
     }
     const unsigned ok = MATInvert4Lanes(m, inverse);
     for (size_t l = 0; l < lanes; ++l) {
-      if (!(ok >> l & 1)) continue;
-      const Set& set = sets_[first + l];
-      double* c = coefficients_.data() + 4 * (first + l);
-      for (int i = 0; i < 4; ++i) {
-        double product = 0;
-        for (int j = 0; j < 4; ++j) product = inverse[i][j][l] * static_cast<double>(set.h[j]) + product;
-        c[i] = clampCoefficient(product);
-      }
-      solved_[first + l] = 1;
+      const uint32_t at = setInverse_[fresh_[first + l]];
+      inverted_[at] = static_cast<char>(ok >> l & 1);
+      double* v = inverses_.data() + 16 * size_t{at};
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) v[4 * i + j] = inverse[i][j][l];
     }
+  }
+  for (size_t s = 0; s < n; ++s) {
+    const uint32_t at = setInverse_[s];
+    if (!inverted_[at]) continue;
+    const Set& set = sets_[s];
+    const double* v = inverses_.data() + 16 * size_t{at};
+    double* c = coefficients_.data() + 4 * s;
+    for (int i = 0; i < 4; ++i) {
+      double product = 0;
+      for (int j = 0; j < 4; ++j) product = v[4 * i + j] * static_cast<double>(set.h[j]) + product;
+      c[i] = clampCoefficient(product);
+    }
+    solved_[s] = 1;
   }
 }
 

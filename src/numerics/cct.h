@@ -33,8 +33,12 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 // SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
 // vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
 // what SUBCctSolveCubic for its set would have at that point.
+//   The matrix inverted depends on the positions alone, and the sets of a model made from
+// contours share few positions (a few hundred thousand among hundreds of millions): each
+// inverse is kept, by the bits of its positions, for the sets of later solves.
 class CctCubics {
  public:
+  // Forgets the sets, not the inverses kept.
   void clear();
   // The set's place, by which it is taken.
   size_t add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
@@ -46,10 +50,23 @@ class CctCubics {
   struct Set {
     float h[4], x[4];
   };
+  struct Slot {
+    uint32_t x[4];
+    uint32_t inverse;  // 1 + its place in inverses_; 0: the slot is free
+  };
+  // The place in inverses_ of the positions of set i; added (not yet inverted) where new.
+  uint32_t inverseOf(size_t i, size_t hash);
+  void growSlots();
   std::vector<Set> sets_;
   std::vector<double> coefficients_;  // four per set
   std::vector<char> solved_;          // per set: whether the lanes solved it
   bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
+  std::vector<Slot> slots_;           // open addressing, a power of two, at most half full
+  std::vector<double> inverses_;      // 16 per inverse, row by row
+  std::vector<char> inverted_;        // per inverse: whether the lanes inverted it
+  std::vector<size_t> fresh_;         // the sets whose positions this solve met first
+  std::vector<uint32_t> setInverse_;  // per set: its inverse
+  std::vector<size_t> hashes_;        // per set: the hash of its positions
 };
 
 // Coefficients from the table for equidistant heights (h3 and h4 are not read). Each gap is

@@ -278,6 +278,58 @@ TEST_F(Cct, SolvedSideBySideEachSetGivesAndLeavesWhatItsOwnSolveDoes) {
   EXPECT_EQ(FIXErrCode, 0);
 }
 
+TEST_F(Cct, PositionsMetAgainInLaterSolvesGiveWhatTheirOwnSolveGives) {
+  // One object through many solves, as a model's blocks use it: positions come back with
+  // other heights (in the same solve and in later ones), those the lanes leave to the general
+  // inversion come back too, and more distinct positions pass than stay kept (some 75000, each
+  // met twice, far apart), so that what is kept is dropped and made again on the way.
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> gap(0.5f, 40.0f), height(-200.0f, 3000.0f);
+  std::vector<std::array<float, 4>> positions;
+  for (int n = 0; n < 70000; ++n) {
+    float x2 = gap(rng), x3 = x2 + gap(rng), x4 = x3 + gap(rng);
+    // Some differ from the one before in a single position only.
+    if (n % 7 == 6) x2 = positions.back()[1], x3 = positions.back()[2];
+    if (n % 11 == 10) x3 = positions.back()[2], x4 = positions.back()[3];
+    if (n % 997 == 5) x3 = x2;
+    positions.push_back({n % 13 == 12 ? -1.5f : 0.0f, x2, x3, x4});
+    if (n % 13 == 12) positions.push_back({0, x2, x3, x4});
+  }
+  CctCubics cubics;
+  size_t next = 0;
+  int64_t compared = 0, general = 0;
+  for (int solve = 0; next < 2 * positions.size(); ++solve) {
+    cubics.clear();
+    std::vector<std::array<float, 8>> sets;
+    const size_t count = 1 + static_cast<size_t>(solve * 37 % 700);
+    for (size_t i = 0; i < count && next < 2 * positions.size(); ++i, ++next) {
+      // Each solve also meets one of its own positions again, with other heights.
+      const auto& x = positions[(i % 50 == 49 ? next - 1 : next) % positions.size()];
+      sets.push_back({height(rng), height(rng), height(rng), height(rng), x[0], x[1], x[2], x[3]});
+    }
+    for (const auto& s : sets) cubics.add(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    cubics.solve();
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const auto& s = sets[i];
+      double A, B, C, D;
+      cubics.take(i, A, B, C, D);
+      const int32_t eps = MATEpsCount;
+      double a, b, c, d;
+      SUBCctSolveCubic(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], a, b, c, d);
+      ASSERT_EQ(A, a) << solve << " " << i;
+      ASSERT_EQ(B, b) << solve << " " << i;
+      ASSERT_EQ(C, c) << solve << " " << i;
+      ASSERT_EQ(D, d) << solve << " " << i;
+      ASSERT_EQ(eps, MATEpsCount) << solve << " " << i;
+      general += eps > 0;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 2 * static_cast<int64_t>(positions.size()));
+  EXPECT_GT(general, 100);
+  EXPECT_EQ(FIXErrCode, 0);
+}
+
 TEST_F(Cct, PointCheckGivesTheFirstFailingCondition) {
   const struct {
     float h[4], x[4];
