@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <utility>
@@ -37,16 +39,24 @@ QList<TextWindowDialog*> shownTextWindows() {
 class TextWindowCloseScreen : public ::testing::Test {
  protected:
   // One window manager for the suite: started here, stopped again through its own process.
+  // It names itself on the root window early in its start, which on a loaded machine may be
+  // long before it is ready; the command it runs once started (it makes a file) tells that.
   static void SetUpTestSuite() {
     if (QGuiApplication::platformName() != "xcb" || !haveTool("openbox") || windowManagerRunning()) return;
+    ready_ = new QTemporaryDir;
+    const QString marker = ready_->filePath("started");
     wm_ = new QProcess;
-    wm_->start("openbox", {"--config-file", QUELBA_TEST_DATA_DIR "/openbox/rc.xml"});
-    if (!wm_->waitForStarted(5000) || !waitFor(windowManagerRunning, 10000)) {
+    wm_->start("openbox", {"--config-file", QUELBA_TEST_DATA_DIR "/openbox/rc.xml", "--startup",
+                           "touch '" + marker + "'"});
+    if (!wm_->waitForStarted(5000) || !waitFor(windowManagerRunning, 30000) ||
+        !waitFor([&] { return QFileInfo::exists(marker); }, 30000)) {
       delete wm_;
       wm_ = nullptr;
     }
   }
   static void TearDownTestSuite() {
+    delete ready_;
+    ready_ = nullptr;
     if (!wm_) return;
     wm_->terminate();
     if (!wm_->waitForFinished(5000)) wm_->kill();
@@ -102,12 +112,14 @@ class TextWindowCloseScreen : public ::testing::Test {
   MainWindowPlatform platform_;
   XKeyboard keyboard_;
   static QProcess* wm_;
+  static QTemporaryDir* ready_;
 
  private:
   std::vector<std::pair<std::string, MenuHandler>> savedHandlers_;
 };
 
 QProcess* TextWindowCloseScreen::wm_ = nullptr;
+QTemporaryDir* TextWindowCloseScreen::ready_ = nullptr;
 
 TEST_F(TextWindowCloseScreen, CloseBoxAndAltF4CloseEveryMenuTextWindow) {
   SUBProgramInit();
