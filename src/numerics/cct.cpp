@@ -196,7 +196,8 @@ void CctCubics::solve() {
   settingsChanged_ = false;
   if (n == 0 || MATInvert4Start()) return;
   if (inverted_.size() > kMostInverses) {
-    slots_.clear();
+    // Emptied where they are: the slots keep the size they grew to.
+    std::fill(slots_.begin(), slots_.end(), Slot{});
     inverses_.clear();
     inverted_.clear();
   }
