@@ -281,29 +281,34 @@ void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix
   });
 }
 
-void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C, int32_t cn, FIXMatrix& R,
-                int32_t rn) {
+namespace {
+
+// The blend of SUBAriAgad. A's matrix is `shape` (bounds and bands) with its pixels from
+// aRow(y, b); `aliased` tells whether R is one of the operands.
+template <class ARow>
+void agad(const FIXMatrix& shape, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C, int32_t cn, FIXMatrix& R,
+          int32_t rn, bool aliased, ARow aRow) {
   bool finished = false;
   std::string finalText;
   qlbTrap([&] {
     checkRegisters({an, bn, cn, rn});
     const FIXHeader ha = RMHdr[an], hb = RMHdr[bn], hc = RMHdr[cn];
-    const int32_t n = prepareResult(A, ha, hb, rn, "AGAD operator", false);
-    TargetMatrix result(R, &R == &A || &R == &B || &R == &C);
+    const int32_t n = prepareResult(shape, ha, hb, rn, "AGAD operator", false);
+    TargetMatrix result(R, aliased);
     FIXMatrix& out = result.get();
-    createResult(out, A, n);
+    createResult(out, shape, n);
     const float l = static_cast<float>(hc.RadBLev.toDouble());
     float d = static_cast<float>(hc.RadWLev.toDouble()) - l;
     if (d == 0) d = kTinyDivisor;
     const bool geo = !(sameGeometry(ha, hb) && sameGeometry(ha, hc));
-    Operand second(A, ha, B, hb, geo), control(A, ha, C, hc, geo);
-    setProgressMaximum(A.ubound(2));
+    Operand second(shape, ha, B, hb, geo), control(shape, ha, C, hc, geo);
+    setProgressMaximum(shape.ubound(2));
     const std::string text = std::string("AGAD operator in ") + (geo ? "geo" : "image") + " coordinates";
-    const size_t w = A.rowStride();
+    const size_t w = shape.rowStride();
     std::vector<double> t(w);
     for (int32_t b = 1; b <= n; ++b) {
       const std::string progress = text + ", band " + FIXRomanNumber(b);
-      for (int32_t y = A.lbound(2); y <= A.ubound(2); ++y) {
+      for (int32_t y = shape.lbound(2); y <= shape.ubound(2); ++y) {
         const float* c = control.row(y, 1, 0.0f);
         for (size_t i = 0; i < w; ++i) {
           double k = (double(c[i]) - l) / d;
@@ -311,7 +316,7 @@ void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C
           if (k > 1) k = 1;
           t[i] = k;
         }
-        const float* a = A.row(y, b);
+        const float* a = aRow(y, b);
         const float* v = second.row(y, b, 0.0f);
         storeChecked(out.row(y, b), w, [&](size_t i) { return (1 - t[i]) * v[i] + t[i] * a[i]; });
         if (DIPProgress(y, progress) != 0) return;
@@ -321,6 +326,24 @@ void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C
     finished = true;
   });
   if (finished) platform().setStatusText(finalText);
+}
+
+}  // namespace
+
+void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C, int32_t cn, FIXMatrix& R,
+                int32_t rn) {
+  agad(A, an, B, bn, C, cn, R, rn, &R == &A || &R == &B || &R == &C,
+       [&](int32_t y, int32_t b) { return std::as_const(A).row(y, b); });
+}
+
+void SUBAriAgadScaled(int32_t an, FIXMatrix& B, int32_t bn, double factor, FIXMatrix& C, int32_t cn, FIXMatrix& R,
+                      int32_t rn) {
+  std::vector<float> scaled(B.hasDims() ? B.rowStride() : 0);
+  agad(B, an, B, bn, C, cn, R, rn, &R == &B || &R == &C, [&](int32_t y, int32_t b) {
+    const float* v = std::as_const(B).row(y, b);
+    for (size_t i = 0; i < scaled.size(); ++i) scaled[i] = static_cast<float>(static_cast<double>(v[i]) * factor);
+    return static_cast<const float*>(scaled.data());
+  });
 }
 
 void SUBAriWeightedAdd(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& R, int32_t rn, double& w1,

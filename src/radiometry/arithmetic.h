@@ -28,6 +28,11 @@ void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix
 // white (1) level, clamped into 0 .. 1.
 void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C, int32_t cn, FIXMatrix& R,
                 int32_t rn);
+// SUBAriAgad with A = factor B, each pixel as a 32-bit float, and A's header from register
+// an: for a caller that knows those products to be A's pixels bit for bit, so that A need
+// not be held as an image of its own.
+void SUBAriAgadScaled(int32_t an, FIXMatrix& B, int32_t bn, double factor, FIXMatrix& C, int32_t cn, FIXMatrix& R,
+                      int32_t rn);
 
 // R = w1 A + w2 B, B always read through geo coordinates (0 outside B and in its frame).
 void SUBAriWeightedAdd(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& R, int32_t rn,

@@ -1,5 +1,6 @@
 #include "relief/filter_shading.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -170,11 +171,63 @@ void releaseChannels() {
   for (int32_t r : kChannels) DIPRegFree(RMMatrix(r), r);
 }
 
+// Outside test mode the light image RM25 is released unseen right after the command. Where
+// it is an exact multiple of the dark image RM26, ratio = gL / gS (returned; 0 where it is
+// not), the blends read it from there, which spares a fresh image and a pass. So it is when
+// both gains are powers of two and every value v of the vertical shading V is finite with
+// |v| g either 0 or a normal float for both gains: then (v + 0) g is v g exactly, and
+// stored as a float it stays exact. V has no value that would overflow either gain, so
+// neither transform can fail.
+double lightFromDark(const FIXMatrix& V, double gL, double gS) {
+  if (TestFlag == -1 || !V.hasDims()) return 0;
+  int e;
+  if (std::frexp(gL, &e) != 0.5 || std::frexp(gS, &e) != 0.5) return 0;
+  const double lo = std::min(gL, gS), hi = std::max(gL, gS);
+  const size_t n = V.rowStride();
+  float most = 0, least = FLT_MAX;  // of the absolute values, the least of those not 0
+  bool nonFinite = false;
+  for (int32_t b = V.lbound(3); b <= V.ubound(3); ++b)
+    for (int32_t y = V.lbound(2); y <= V.ubound(2); ++y) {
+      const float* r = V.row(y, b);
+      for (size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(r[i]);
+        nonFinite |= !(a <= FLT_MAX);
+        most = std::max(most, a);
+        least = std::min(least, a == 0 ? FLT_MAX : a);
+      }
+    }
+  if (nonFinite || static_cast<double>(most) * hi > FLT_MAX ||
+      static_cast<double>(least) * lo < FLT_MIN)
+    return 0;
+  return gL / gS;
+}
+
+// The polls and texts of SUBAriGreyTransform from V (register vn) into register r, which
+// gets the header and the in-use flag, but not the pixels; false when the user aborted.
+bool transformTextsOnly(const FIXMatrix& V, int32_t vn, int32_t r) {
+  RMHdr[r] = RMHdr[vn];
+  RMUsed[r] = -1;
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(V.ubound(2)) / 20.0f);
+  for (int32_t b = 1; b <= V.ubound(3); ++b) {
+    const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
+    for (int32_t y = V.lbound(2); y <= V.ubound(2); ++y)
+      if (DIPProgress(y, text) != 0) return false;
+  }
+  p.setStatusText("Grey value transformation: Finished.");
+  return true;
+}
+
 // The light image RM25 (gain gL) and the dark image RM26 (gain gS) from the vertical
-// shading V in register vn; false when stopped.
-bool lightAndDark(FIXMatrix& V, int32_t vn, double gL, double gS) {
-  SUBAriGreyTransform(V, vn, RMMatrix(kLight), kLight, gL, 0);
-  if (DIPAborted == -1) return false;
+// shading V in register vn; false when stopped. With a ratio (see lightFromDark) RM25 gets
+// no pixels.
+bool lightAndDark(FIXMatrix& V, int32_t vn, double gL, double gS, double ratio) {
+  if (ratio != 0) {
+    if (!transformTextsOnly(V, vn, kLight)) return false;
+  } else {
+    SUBAriGreyTransform(V, vn, RMMatrix(kLight), kLight, gL, 0);
+    if (DIPAborted == -1) return false;
+  }
   SUBAriGreyTransform(V, vn, RMMatrix(kDark), kDark, gS, 0);
   if (stopped()) return false;
   RMFile[kLight] = "<Oblique hill shading, light, raw>";
@@ -205,8 +258,11 @@ bool controlImage(FIXMatrix& S, int32_t sn, FIXMatrix& W, int32_t wn, double e, 
 }
 
 // The blend of the light and the dark image under control cn into register tn.
-bool blend(int32_t cn, FIXMatrix& T, int32_t tn) {
-  SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, T, tn);
+bool blend(int32_t cn, FIXMatrix& T, int32_t tn, double ratio) {
+  if (ratio != 0)
+    SUBAriAgadScaled(kLight, RMMatrix(kDark), kDark, ratio, RMMatrix(cn), cn, T, tn);
+  else
+    SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, T, tn);
   return !stopped();
 }
 
@@ -274,13 +330,14 @@ void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
     }
     HPErrSubtextSet("Combined hill shading (filter): Memory allocation failure");
     if (!verticalRaw(S, sn, T, tn)) return;
-    if (!lightAndDark(T, tn, gL, gS)) return;
+    const double ratio = lightFromDark(T, gL, gS);
+    if (!lightAndDark(T, tn, gL, gS, ratio)) return;
     platform().showRegister(kDark);
     if (!controlImage(S, sn, T, tn, e, gB, kRaw)) return;
     RMFile[kRaw] = "<Control hill shading>";
     platform().showRegister(kRaw);
     HPErrSubtextSet("Combined hill shading (filter): Generation error");
-    SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(kRaw), kRaw, T, tn);
+    blend(kRaw, T, tn, ratio);
     if (DIPAborted == -1) return;
     status("Combined hill shading (filter): Finished.");
     QLBNormSet(RMHdr[tn], kPrintingNorm);
@@ -337,7 +394,8 @@ void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
     HPErrSubtextSet("Colored combined hill shading (filter): Memory allocation failure");
     auxLine("GRADIENT FILTER");
     if (!verticalRaw(S, sn, T, tn)) return;
-    if (!lightAndDark(T, tn, gL, gS)) return;
+    const double ratio = lightFromDark(T, gL, gS);
+    if (!lightAndDark(T, tn, gL, gS, ratio)) return;
     platform().showRegister(kDark);
     ChannelPass passes[3];
     channelPasses(e, d, passes);
@@ -348,7 +406,7 @@ void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
       FIXMatrix& B = k < 2 ? RMMatrix(bn) : T;
       auxLine(passes[k].aux);
       if (!controlImage(S, sn, T, tn, passes[k].direction, gB, kChannels[2])) return;
-      if (!blend(kChannels[2], B, bn)) return;
+      if (!blend(kChannels[2], B, bn, ratio)) return;
       QLBNormSet(RMHdr[bn], kPrintingNorm);
       RMFile[bn] = passes[k].name;
     }

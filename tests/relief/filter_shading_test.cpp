@@ -483,6 +483,95 @@ TEST_F(FilterShading, ColouredObliqueGivesWithoutTestModeWhatTheChannelRegisters
   EXPECT_EQ(zero, Y + 32 - 1);
 }
 
+TEST_F(FilterShading, CombinedShadingsGiveWithoutTestModeWhatTheLightRegisterGives) {
+  // Outside test mode the blends may read the light image as a multiple of the dark one
+  // instead of from RM25. Against test mode, which always fills RM25: the same bits, header,
+  // name, code and texts, through to the end and when stopped on the way.
+  struct Case {
+    const char* command;
+    double scale;        // of the random heights
+    double cL, cS, cB;
+    const char* status;  // the user aborts at this status text's occurrence (0: never)
+    int occurrence;
+    bool lightMade;      // whether RM25 holds pixels outside test mode at the blend
+  };
+  const Case cases[] = {
+      {"Kombinations-Sch", 1, 0, 2, 2, "", 0, false},
+      {"Kombinations-Sch", 1, 1, -3, 0, "", 0, false},
+      {"Kombinations-Sch", 1, 2, 2, -1, "", 0, false},
+      {"Kombinations-Sch", 1, 0.5, 2, 2, "", 0, true},   // a gain that is no power of two
+      {"Kombinations-Sch", 1, 0, -2.5, 2, "", 0, true},
+      {"Kombinations-Sch", 1e-38, 0, -10, 2, "", 0, true},  // the dark image would lose bits
+      {"Kombinations-Sch", 1e34, 10, 0, 2, "", 0, false},  // the light one overflows: code 86
+      {"Kombinations-Sch", 1e34, 0, 10, 2, "", 0, false},  // the dark one
+      {"Kombinations-Sch", 1, 0, 2, 2, "Grey value transformation, band I: Address 20", 1, false},
+      {"Kombinations-Sch", 1, 0, 2, 2, "Grey value transformation, band II: Address 0", 1, false},
+      {"Kombinations-Sch", 1, 0, 2, 2, "Grey value transformation, band I: Address 0", 2, false},
+      {"Kombinations-Sch", 1, 0, 2, 2, "FIR filter, band I: Address 20", 1, false},
+      {"Kombinations-Sch", 1, 0, 2, 2, "AGAD operator in image coordinates, band II: Address 20", 1, false},
+      {"Farb-Kombination", 1, 0, 2, 2, "", 0, false},
+      {"Farb-Kombination", 1, 1.5, 2, 2, "", 0, true},
+      {"Farb-Kombination", 1, 0, 2, 2, "AGAD operator in image coordinates, band I: Address 0", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.cL) + " " + std::to_string(c.cS) + " " +
+                 std::to_string(c.scale) + " " + c.status + " " + std::to_string(c.occurrence));
+    struct Outcome {
+      uint8_t code;
+      FIXMatrix m;
+      FIXHeader h;
+      std::string name;
+      std::vector<std::string> texts;
+      int lightAtBlend = -1;  // RM25 in use with its pixels (1) or without (0) when the blend began
+    } out[2];
+    for (int k = 0; k < 2; ++k) {
+      resetRegisters();
+      resetErrorGlobals();
+      std::mt19937 rng(29);
+      std::uniform_real_distribution<double> h(-300, 2500);
+      image(0, X, Y, 2, [&](int32_t, int32_t, int32_t) { return c.scale * h(rng); });
+      TestFlag = k == 0 ? 0 : -1;
+      ui.statusHistory.clear();
+      Outcome& o = out[k];
+      int seen = 0;
+      ui.onPoll = [&](int) {
+        const std::string& now = ui.statusText();
+        if (o.lightAtBlend < 0 && now.rfind("AGAD", 0) == 0)
+          o.lightAtBlend = RMUsed[25] == -1 ? static_cast<int>(RMMatrix(25).ubound(1) == X + 16) : -2;
+        if (*c.status && now == c.status && ++seen == c.occurrence) FIXAbortFlag = -1;
+      };
+      if (std::string(c.command) == "Kombinations-Sch") {
+        shade(c.command, 33, c.cL, c.cS, c.cB);
+      } else {
+        shade(c.command, 33, 40, c.cL, c.cS, c.cB);
+      }
+      ui.onPoll = nullptr;
+      TestFlag = 0;
+      o.code = FIXErrCode;
+      o.m = RM00;
+      o.h = RMHdr[0];
+      o.name = RMFile[0];
+      o.texts = ui.statusHistory;
+    }
+    EXPECT_EQ(out[0].code, out[1].code);
+    EXPECT_TRUE(out[0].m == out[1].m);
+    EXPECT_TRUE(out[0].h == out[1].h);
+    EXPECT_EQ(out[0].name, out[1].name);
+    EXPECT_EQ(out[0].texts, out[1].texts);
+    if (*c.status) {
+      EXPECT_EQ(out[0].code, 90);
+    }
+    if (c.scale == 1e34) {
+      EXPECT_EQ(out[0].code, 86);
+    }
+    if (!*c.status && c.scale != 1e34) {
+      EXPECT_EQ(out[0].code, 0);
+      EXPECT_EQ(out[0].lightAtBlend, c.lightMade ? 1 : 0);
+      EXPECT_EQ(out[1].lightAtBlend, 1);
+    }
+  }
+}
+
 TEST_F(FilterShading, SecondaryOperandAndTargetModeAreLeftAlone) {
   for (bool occupied : {false, true}) {
     SCOPED_TRACE(occupied);
