@@ -171,6 +171,25 @@ void releaseChannels() {
   for (int32_t r : kChannels) DIPRegFree(RMMatrix(r), r);
 }
 
+// The bits of the greatest absolute value of a row and of the least that is not 0 (all
+// bits set when there is none). The absolute values' bits order them as the values do,
+// infinities and NaNs above all finite ones, so that the scan stays in integers and goes in
+// vector lanes.
+[[gnu::target_clones("avx2", "default")]] void absoluteBounds(const float* r, size_t n, uint32_t& most,
+                                                               uint32_t& least) {
+  // The least is found as the least u - 1, which wraps a 0 round to the top.
+  uint32_t m = 0, l = UINT32_MAX;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t u;
+    std::memcpy(&u, r + i, sizeof u);
+    u &= 0x7fffffffu;
+    m = std::max(m, u);
+    l = std::min(l, u - 1);
+  }
+  most = m;
+  least = l == UINT32_MAX ? l : l + 1;
+}
+
 // Outside test mode the light image RM25 is released unseen right after the command. Where
 // it is an exact multiple of the dark image RM26, ratio = gL / gS (returned; 0 where it is
 // not), the blends read it from there, which spares a fresh image and a pass. So it is when
@@ -184,20 +203,20 @@ double lightFromDark(const FIXMatrix& V, double gL, double gS) {
   if (std::frexp(gL, &e) != 0.5 || std::frexp(gS, &e) != 0.5) return 0;
   const double lo = std::min(gL, gS), hi = std::max(gL, gS);
   const size_t n = V.rowStride();
-  float most = 0, least = FLT_MAX;  // of the absolute values, the least of those not 0
-  bool nonFinite = false;
+  uint32_t most = 0, least = UINT32_MAX;  // of the absolute values, the least of those not 0
   for (int32_t b = V.lbound(3); b <= V.ubound(3); ++b)
     for (int32_t y = V.lbound(2); y <= V.ubound(2); ++y) {
-      const float* r = V.row(y, b);
-      for (size_t i = 0; i < n; ++i) {
-        const float a = std::fabs(r[i]);
-        nonFinite |= !(a <= FLT_MAX);
-        most = std::max(most, a);
-        least = std::min(least, a == 0 ? FLT_MAX : a);
-      }
+      uint32_t rowMost, rowLeast;
+      absoluteBounds(V.row(y, b), n, rowMost, rowLeast);
+      most = std::max(most, rowMost);
+      least = std::min(least, rowLeast);
     }
-  if (nonFinite || static_cast<double>(most) * hi > FLT_MAX ||
-      static_cast<double>(least) * lo < FLT_MIN)
+  const auto value = [](uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return static_cast<double>(f);
+  };
+  if (most >= 0x7f800000u || value(most) * hi > FLT_MAX || (least != UINT32_MAX && value(least) * lo < FLT_MIN))
     return 0;
   return gL / gS;
 }
