@@ -338,7 +338,7 @@ void SUBAriAgad(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& C
 
 void SUBAriAgadScaled(int32_t an, FIXMatrix& B, int32_t bn, double factor, FIXMatrix& C, int32_t cn, FIXMatrix& R,
                       int32_t rn) {
-  std::vector<float> scaled(B.hasDims() ? B.rowStride() : 0);
+  std::vector<float> scaled(B.rowStride());
   agad(B, an, B, bn, C, cn, R, rn, &R == &B || &R == &C, [&](int32_t y, int32_t b) {
     const float* v = std::as_const(B).row(y, b);
     for (size_t i = 0; i < scaled.size(); ++i) scaled[i] = static_cast<float>(static_cast<double>(v[i]) * factor);

@@ -65,23 +65,32 @@ const char* gradientModeName(int32_t mode) {
   return beyond != 0;
 }
 
-// What SUBAriGreyTransform(T to T, gain g, offset 0) gives, texts included, done in place:
-// every value of every band, frame included, becomes (v + 0) g as a 32-bit float; a row
-// with a value beyond the float range raises "Overflow". False when the user aborted.
-bool gainInPlace(FIXMatrix& T, double g) {
+// The polls and texts of SUBAriGreyTransform over the rows of M in bands 1 .. bands, with
+// row(y, b) done before each row's poll; false when the user aborted.
+template <class Row>
+bool greyTransformRows(const FIXMatrix& M, int32_t bands, Row row) {
   Platform& p = platform();
-  p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
-  const size_t n = T.rowStride();
-  for (int32_t b = T.lbound(3); b <= T.ubound(3); ++b) {
+  p.setProgressRange(p.progress().Min, static_cast<float>(M.ubound(2)) / 20.0f);
+  for (int32_t b = 1; b <= bands; ++b) {
     const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
-    for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
-      float* row = T.row(y, b);
-      if (gainRow(row, row, n, g)) raiseFailure(rt::Overflow, "Overflow");
+    for (int32_t y = M.lbound(2); y <= M.ubound(2); ++y) {
+      row(y, b);
       if (DIPProgress(y, text) != 0) return false;
     }
   }
   p.setStatusText("Grey value transformation: Finished.");
   return true;
+}
+
+// What SUBAriGreyTransform(T to T, gain g, offset 0) gives, texts included, done in place:
+// every value of every band, frame included, becomes (v + 0) g as a 32-bit float; a row
+// with a value beyond the float range raises "Overflow". False when the user aborted.
+bool gainInPlace(FIXMatrix& T, double g) {
+  const size_t n = T.rowStride();
+  return greyTransformRows(T, T.ubound(3), [&](int32_t y, int32_t b) {
+    float* row = T.row(y, b);
+    if (gainRow(row, row, n, g)) raiseFailure(rt::Overflow, "Overflow");
+  });
 }
 
 // What SUBAriGreyTransform(T to channel register r, gain g, offset 0) gives for a one-band
@@ -95,16 +104,10 @@ bool gainIntoBand(const FIXMatrix& T, int32_t tn, int32_t r, FIXMatrix& planes, 
     raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
   RMHdr[r] = RMHdr[tn];
   RMUsed[r] = -1;
-  Platform& p = platform();
-  p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
   const size_t n = T.rowStride();
-  const std::string text = "Grey value transformation, band " + FIXRomanNumber(1);
-  for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
+  return greyTransformRows(T, 1, [&](int32_t y, int32_t) {
     if (gainRow(T.row(y, 1), planes.row(y, band), n, g)) raiseFailure(rt::Overflow, "Overflow");
-    if (DIPProgress(y, text) != 0) return false;
-  }
-  p.setStatusText("Grey value transformation: Finished.");
-  return true;
+  });
 }
 
 // The channels of the coloured oblique shading held as the bands of its result until the
@@ -226,15 +229,7 @@ double lightFromDark(const FIXMatrix& V, double gL, double gS) {
 bool transformTextsOnly(const FIXMatrix& V, int32_t vn, int32_t r) {
   RMHdr[r] = RMHdr[vn];
   RMUsed[r] = -1;
-  Platform& p = platform();
-  p.setProgressRange(p.progress().Min, static_cast<float>(V.ubound(2)) / 20.0f);
-  for (int32_t b = 1; b <= V.ubound(3); ++b) {
-    const std::string text = "Grey value transformation, band " + FIXRomanNumber(b);
-    for (int32_t y = V.lbound(2); y <= V.ubound(2); ++y)
-      if (DIPProgress(y, text) != 0) return false;
-  }
-  p.setStatusText("Grey value transformation: Finished.");
-  return true;
+  return greyTransformRows(V, V.ubound(3), [](int32_t, int32_t) {});
 }
 
 // The light image RM25 (gain gL) and the dark image RM26 (gain gS) from the vertical
