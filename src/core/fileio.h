@@ -55,16 +55,30 @@ class BinaryFile {
   // Sets the length (grows with zeros or shortens).
   void resize(int64_t length);
   void sync();
-  // For a file written front to back and synced at its end: every few megabytes written
-  // in a row go to the disk at once, while the writer goes on, instead of all at the sync.
-  void writeBehind() { behind_ = true; }
+  // For a file written front to back and synced at its end: what is written in a row goes
+  // to the disk in large pieces while the writer goes on, past the system's file cache
+  // where the file system allows it, instead of all at the sync. Bytes not yet synced are
+  // dropped when the file closes.
+  void writeBehind();
 
  private:
   void wrote(int64_t offset, size_t n);
+  // Writes bypassing the file cache; false where they cannot (nothing then written).
+  bool stage(int64_t offset, std::span<const FilePiece> pieces);
+  void writeStaged(size_t bytes) const;
+  void flushStaged() const;
+  void writeCached(int64_t offset, const char* p, size_t n) const;
+  void dropStaged();
 
   int fd_ = -1;
   bool behind_ = false;
   int64_t behindFrom_ = 0, behindTo_ = -1;  // written back to back since the last hand-over
+  // The same file opened for writes past the file cache, and the bytes gathered for it:
+  // stagedBytes_ from the aligned offset stagedAt_ on.
+  mutable int direct_ = -1;
+  mutable char* staging_ = nullptr;
+  mutable size_t stagedBytes_ = 0;
+  mutable int64_t stagedAt_ = -1;
   std::string path_;
   std::string name_;
 };

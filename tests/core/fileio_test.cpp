@@ -1,0 +1,117 @@
+#include "core/fileio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/scripted_platform.h"
+
+namespace qlb {
+namespace {
+
+// An atomic file takes its large runs of bytes past the file cache in aligned pieces and the
+// rest through it; whatever the mix of writes, reads, lengths and resizes, the file must hold
+// what plain writes would have left. Checked against the bytes kept in memory.
+TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
+  test::TempDir dir;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    auto bytes = [&](size_t n) {
+      std::string s(n, '\0');
+      for (size_t i = 0; i < n; i += 4) {
+        const uint32_t v = static_cast<uint32_t>(rng());
+        std::memcpy(s.data() + i, &v, std::min<size_t>(4, n - i));
+      }
+      return s;
+    };
+    const std::string path = dir.file("mixed" + std::to_string(seed) + ".bin");
+    test::writeAll(path, "the file before");
+    std::string model;
+    auto put = [&](size_t at, const std::string& s) {
+      if (model.size() < at + s.size()) model.resize(at + s.size(), '\0');
+      model.replace(at, s.size(), s);
+    };
+    {
+      AtomicFile af(path);
+      BinaryFile& f = af.file();
+      // A header as the image writers start with, then mostly runs that continue.
+      const std::string header = bytes(512);
+      f.writeAt(0, header.data(), header.size());
+      put(0, header);
+      for (int op = 0; op < 40; ++op) {
+        const size_t kind = below(10);
+        const size_t size = below(3) == 0 ? below(5000) + 1 : below(6u << 20) + 1;
+        if (kind < 5) {
+          // Continues the file, in one piece or several.
+          const size_t at = model.size();
+          std::string s = bytes(size);
+          if (kind < 3) {
+            f.writeAt(static_cast<int64_t>(at), s.data(), s.size());
+          } else {
+            std::vector<FilePiece> pieces;
+            for (size_t from = 0; from < s.size();) {
+              const size_t n = std::min(s.size() - from, below(3u << 20) + 1);
+              pieces.push_back({s.data() + from, n});
+              from += n;
+            }
+            f.writePiecesAt(static_cast<int64_t>(at), pieces);
+          }
+          put(at, s);
+        } else if (kind == 5) {
+          // Writes again over what is there (the header, a block in the middle).
+          const size_t at = below(model.size());
+          std::string s = bytes(std::min(size, 70000ul));
+          f.writeAt(static_cast<int64_t>(at), s.data(), s.size());
+          put(at, s);
+        } else if (kind == 6) {
+          ASSERT_EQ(f.length(), static_cast<int64_t>(model.size()));
+        } else if (kind == 7) {
+          const size_t at = below(model.size());
+          const size_t n = std::min(model.size() - at, below(100000) + 1);
+          std::string got(n, '\0');
+          f.readAt(static_cast<int64_t>(at), got.data(), n);
+          ASSERT_EQ(got, model.substr(at, n));
+        } else if (kind == 8) {
+          const size_t n = model.size() - below(std::min<size_t>(model.size(), 9000)) + below(9000);
+          f.resize(static_cast<int64_t>(n));
+          model.resize(n, '\0');
+        } else {
+          // A gap: a write beyond the end leaves zeros before it.
+          const size_t at = model.size() + below(10000);
+          std::string s = bytes(size);
+          f.writeAt(static_cast<int64_t>(at), s.data(), s.size());
+          put(at, s);
+        }
+      }
+      af.commit();
+    }
+    const std::string got = test::readAll(path);
+    ASSERT_EQ(got.size(), model.size());
+    EXPECT_TRUE(got == model);
+  }
+}
+
+// Bytes written but never committed are dropped with the temporary file: the target keeps
+// what it held, also where a large run was still gathered for its write.
+TEST(AtomicFileTest, UncommittedLargeWriteLeavesTheTarget) {
+  test::TempDir dir;
+  const std::string path = dir.file("kept.bin");
+  test::writeAll(path, "kept");
+  {
+    AtomicFile af(path);
+    const std::string s(20u << 20, 'x');
+    af.file().writeAt(0, s.data(), s.size());
+    af.file().writeAt(static_cast<int64_t>(s.size()), "tail", 4);
+  }
+  EXPECT_EQ(test::readAll(path), "kept");
+}
+
+}  // namespace
+}  // namespace qlb
