@@ -460,6 +460,9 @@ const std::vector<WalkFamily>& walkFamilies() {
                runCommand("MatRead", "NIL", 2, 0, 0, 0, 0, 0, run.file("in.mat"));
                if (c == "MatRead") run.req.T1 = run.file("in.mat");
                if (c == "MatToRM") run.req.Kind = "NEW";
+               // The writer writes the result register: filled here, not by whichever
+               // command of the family ran before.
+               if (c == "MatWrite") runCommand("MatAdd", "NIL", 0, 0, 0, 0, 0, 0, "");
                if (c == "MatWrite" || c == "MatDump") run.targets.push_back(run.file("out.mat"));
              }),
 
