@@ -56,14 +56,15 @@ class BinaryFile {
   void resize(int64_t length);
   void sync();
   // For a file written front to back and synced at its end: what is written in a row goes
-  // to the disk in large pieces while the writer goes on, past the system's file cache
-  // where the file system allows it, instead of all at the sync. Bytes not yet synced are
-  // dropped when the file closes.
+  // to the disk in large pieces as it comes, past the system's file cache where the file
+  // system allows it (else handed over every few megabytes while the writer goes on),
+  // instead of all at the sync. Bytes not yet synced are dropped when the file closes.
   void writeBehind();
 
  private:
   void wrote(int64_t offset, size_t n);
-  // Writes bypassing the file cache; false where they cannot (nothing then written).
+  // Takes the bytes for writing past the file cache; false where that cannot be, the caller
+  // then writing them through the cache (after any bytes still gathered).
   bool stage(int64_t offset, std::span<const FilePiece> pieces);
   void writeStaged(size_t bytes) const;
   void flushStaged() const;
