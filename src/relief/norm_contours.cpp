@@ -354,111 +354,140 @@ class RayTables {
     return need & ~missed;
   }
 
-  // The cubic's far hits of ray k from the lanes of block `block` of row r marked in `need`
-  // (as firstHits): beyond lane l's first hit, at the place near[l], the first filled pixel
-  // of another height, or of any height from the sample on whose position lies far enough
-  // from the first hit's (see prepareFarLimits). The lanes with one; far[l] gets its place.
-  //   The samples close to the first hit are few and read one lane at a time; from the
-  // limit on, a lane only wants the first filled pixel, which the lanes of a group look for
-  // together in bits_, each from its own sample on, as firstHits does. A sample on the pixel
-  // of the one before it stands for it: the short table's entry before it has its pixel.
-  uint64_t farHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, const uint32_t* near,
-                   uint32_t* far) {
+  // The cubic's first and far hits of ray k from the lanes of block `block` of row r marked
+  // in `need` (as firstHits): near[l] gets lane l's first hit's place in the tables, far[l]
+  // its far hit's: beyond the first hit, the first filled pixel of another height, or of any
+  // height from the sample on whose position lies far enough from the first hit's (see
+  // prepareFarLimits). Returns the lanes with a first hit; `farFound` gets those with both.
+  //   One pass over a group's short table looks for both: the lanes that find their first
+  // hit at one sample share its limit, so their far searches start together, and the 64
+  // lanes read each sample's bits once for both searches. Only a lane with another height
+  // close to its first hit (see markMixed) looks at the close samples, on its own; so does a
+  // lane whose limit depends on its own position or lies beyond its group's reach.
+  uint64_t cubicHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, uint32_t* near,
+                     uint32_t* far, uint64_t& farFound) {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = row_->skimCount.data() + k * (n_ + 1);
     const int32_t* index = row_->skimIndex.data() + k * n_;
     const int32_t reachY = row_->reachY[k];
-    const std::ptrdiff_t* full = row_->full.data();
+    const std::ptrdiff_t* skim = row_->skim.data();
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
-    const int32_t* limit = farLimit_.data() + k * n_;
     const uint64_t* mixed = mixed_.data() + static_cast<size_t>(r - r0_) * words_ + block;
-    uint64_t hit = 0;
+    const int32_t* limit = farLimit_.data() + k * n_;
+    const std::ptrdiff_t* full = row_->full.data();
+    uint64_t found = 0, farHit = 0;
+    // Lane l's far hit among the close samples after its first hit at entry e of group g's
+    // short table, before sample `stop` (n: the lane's samples within the matrix): the first
+    // filled pixel of another height. True when its search is over: with that hit, or after
+    // a first hit that equals no height, not even its own pixel's, which the next filled
+    // sample follows, also on its own pixel.
+    auto closeHit = [&](const BlockGroup& g, int l, int32_t e, int32_t stop, int32_t n) {
+      const BitEntry* a = row_->bitSkim.data() + g.table;
+      const int32_t j0 = index[e];
+      const float h0 = p[l + full[g.table + static_cast<uint32_t>(j0)]];
+      if (h0 != h0) {
+        const int32_t f = firstFilled(p + l, full + g.table, j0 + 1, n);
+        if (f >= 0) {
+          far[l] = g.table + static_cast<uint32_t>(f);
+          farHit |= uint64_t{1} << l;
+        }
+        return true;
+      }
+      // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
+      // one before it is left out: that one was empty or of the same height), then the first
+      // of them of another height. They are at most four: the distance grows by at least
+      // 0.75 a sample.
+      const int32_t eFrom = e + 1, eTo = count[stop];
+      uint32_t filled = 0;
+      for (int32_t x = eFrom; x < eTo; ++x) {
+        const std::ptrdiff_t b = std::ptrdiff_t{a[x].word} * 64 + a[x].shift + l;
+        filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (x - eFrom);
+      }
+      for (; filled != 0; filled &= filled - 1)
+        if (p[l + skim[g.table + static_cast<uint32_t>(eFrom + std::countr_zero(filled))]] != h0) break;
+      if (filled == 0) return false;
+      far[l] = g.table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
+      farHit |= uint64_t{1} << l;
+      return true;
+    };
+    // Lane l's far search from its first hit at entry e of group g's short table, alone.
+    auto farAlone = [&](const BlockGroup& g, int l, int32_t e) {
+      const BitEntry* a = row_->bitSkim.data() + g.table;
+      const int32_t n = std::min(col[l].reach, reachY);
+      const int32_t j0 = index[e];
+      int32_t lim = limit[j0];
+      if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
+      const std::ptrdiff_t b0 = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
+      if ((mixed[b0 >> 6] >> (b0 & 63) & 1) && closeHit(g, l, e, std::min(lim, n), n)) return;
+      if (lim >= n) return;
+      const int32_t f = firstFilled(p + l, skim + g.table, count[lim + 1] - 1, count[n]);
+      if (f < 0) return;
+      far[l] = g.table + static_cast<uint32_t>(index[f]);
+      farHit |= uint64_t{1} << l;
+    };
     const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
     const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
     for (; g != gEnd; ++g) {
+      uint64_t open = need & g->lanes;  // lanes without a first hit yet
+      if (open == 0) continue;
       const BitEntry* a = row_->bitSkim.data() + g->table;
-      const std::ptrdiff_t* skim = row_->skim.data();
-      int32_t first = static_cast<int32_t>(n_), last = -1;
-      for (uint64_t m = need & g->lanes; m != 0; m &= m - 1) {
-        const int l = std::countr_zero(m);
-        const int32_t j0 = static_cast<int32_t>(near[l] - g->table);
-        const int32_t n = std::min(col[l].reach, reachY);
-        int32_t lim = limit[j0];
-        if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
-        // A first hit is a sample of the short table; where no other height lies close to
-        // its pixel, the close samples cannot hit.
-        const int32_t e0 = count[j0 + 1] - 1;
-        const std::ptrdiff_t b0 = std::ptrdiff_t{a[e0].word} * 64 + a[e0].shift + l;
-        if (mixed[b0 >> 6] >> (b0 & 63) & 1) {
-          const float h0 = p[l + full[near[l]]];
-          // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
-          // one before it is left out: that one was empty or of the same height), then the
-          // first of them of another height. They are at most four: the distance grows by at
-          // least 0.75 a sample.
-          const int32_t stop = std::min(lim, n);
-          if (h0 != h0) {
-            // A first hit that equals no height, not even its own pixel's, is followed by the
-            // next filled sample, also on its own pixel.
-            const int32_t f = firstFilled(p + l, full + g->table, j0 + 1, n);
-            if (f >= 0) {
-              far[l] = g->table + static_cast<uint32_t>(f);
-              hit |= uint64_t{1} << l;
-            }
-            continue;
-          }
-          const int32_t eFrom = count[j0 + 1], eTo = count[stop];
-          uint32_t filled = 0;
-          for (int32_t e = eFrom; e < eTo; ++e) {
-            const std::ptrdiff_t b = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
-            filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (e - eFrom);
-          }
-          for (; filled != 0; filled &= filled - 1) {
-            const int32_t e = eFrom + std::countr_zero(filled);
-            if (p[l + skim[g->table + static_cast<uint32_t>(e)]] != h0) break;
-          }
-          if (filled != 0) {
-            far[l] = g->table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
-            hit |= uint64_t{1} << l;
-            continue;
-          }
-        }
-        if (lim >= n) continue;
-        const int32_t e = count[lim + 1] - 1;
-        startAt_[static_cast<size_t>(e)] |= uint64_t{1} << l;
-        startOf_[static_cast<size_t>(l)] = e;
-        first = std::min(first, e);
-        last = std::max(last, e);
-      }
-      if (last < 0) continue;
-      const int32_t end = count[std::min(g->reach, reachY)];
-      uint64_t open = 0;
-      int32_t i = first;
-      for (; i < end && (open != 0 || i <= last); ++i) {
-        open |= startAt_[static_cast<size_t>(i)];
-        startAt_[static_cast<size_t>(i)] = 0;
+      const int32_t reach = std::min(g->reach, reachY);
+      const int32_t end = count[reach];
+      uint64_t farOpen = 0;  // lanes whose far search has started
+      int32_t last = -1;     // the last entry at which a far search starts
+      int32_t i = 0;
+      for (; i < end && (open != 0 || farOpen != 0 || i <= last); ++i) {
         const uint64_t* w = bits + a[i].word;
         const unsigned sh = a[i].shift;
-        uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
-        open &= ~found;
-        hit |= found;
+        // The 64 bits from bit sh of word w on (see firstHits).
+        const uint64_t filled = (w[0] >> sh) | ((w[1] << 1) << (63 - sh));
         const uint32_t place = g->table + static_cast<uint32_t>(index[i]);
-        for (; found != 0; found &= found - 1) far[std::countr_zero(found)] = place;
-      }
-      for (; i <= last; ++i) {
-        open |= startAt_[static_cast<size_t>(i)];
+        farOpen |= startAt_[static_cast<size_t>(i)];
         startAt_[static_cast<size_t>(i)] = 0;
+        uint64_t f = filled & farOpen;
+        farOpen &= ~f;
+        farHit |= f;
+        for (; f != 0; f &= f - 1) far[std::countr_zero(f)] = place;
+        f = filled & open;
+        if (f == 0) continue;
+        open &= ~f;
+        found |= f;
+        for (uint64_t m = f; m != 0; m &= m - 1) near[std::countr_zero(m)] = place;
+        const int32_t lim = limit[index[i]];
+        if (lim < 0 || lim >= reach) {
+          for (; f != 0; f &= f - 1) farAlone(*g, std::countr_zero(f), i);
+          continue;
+        }
+        // Every lane's reach lies beyond the limit: the far searches start at the entry
+        // whose pixel the limit's sample has, before the end.
+        const uint64_t* mw = mixed + a[i].word;
+        for (uint64_t m = ((mw[0] >> sh) | ((mw[1] << 1) << (63 - sh))) & f; m != 0; m &= m - 1) {
+          const int l = std::countr_zero(m);
+          if (closeHit(*g, l, i, lim, std::min(col[l].reach, reachY))) f &= ~(uint64_t{1} << l);
+        }
+        const int32_t e = count[lim + 1] - 1;
+        startAt_[static_cast<size_t>(e)] |= f;
+        last = std::max(last, e);
       }
-      // Lanes whose rays reach further than the group's shortest, or start beyond it, go on alone.
-      for (; open != 0; open &= open - 1) {
-        const int l = std::countr_zero(open);
-        const int32_t f = firstFilled(p + l, skim + g->table, std::max(end, startOf_[static_cast<size_t>(l)]),
-                                      count[std::min(col[l].reach, reachY)]);
+      // Lanes whose rays reach further than the group's shortest go on alone.
+      for (; farOpen != 0; farOpen &= farOpen - 1) {
+        const int l = std::countr_zero(farOpen);
+        const int32_t f = firstFilled(p + l, skim + g->table, i, count[std::min(col[l].reach, reachY)]);
         if (f < 0) continue;
         far[l] = g->table + static_cast<uint32_t>(index[f]);
-        hit |= uint64_t{1} << l;
+        farHit |= uint64_t{1} << l;
+      }
+      for (; open != 0; open &= open - 1) {
+        const int l = std::countr_zero(open);
+        const int32_t f = firstFilled(p + l, skim + g->table, i, count[std::min(col[l].reach, reachY)]);
+        if (f < 0) continue;
+        found |= uint64_t{1} << l;
+        near[l] = g->table + static_cast<uint32_t>(index[f]);
+        farAlone(*g, l, f);
       }
     }
-    return hit;
+    farFound = farHit;
+    return found;
   }
 
   // The sample at the place `at` of the tables from the pixel p.
@@ -624,8 +653,7 @@ class RayTables {
   std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
   std::vector<uint64_t> mixed_;          // see markMixed
   std::vector<int32_t> farLimit_;        // per ray and first sample: see prepareFarLimits
-  std::vector<uint64_t> startAt_;        // farHits: per entry of a short table, the lanes starting there
-  std::array<int32_t, kLanes> startOf_{};  // farHits: per lane, its entry
+  std::vector<uint64_t> startAt_;        // cubicHits: per entry of a short table, the lanes starting there
 };
 
 const char* weightName(int32_t W) {
@@ -852,22 +880,15 @@ class NormContourRun {
   // The first hits of every ray from the pixels of block blk (p, column c, and the next
   // ones, `lanes` in all) that `need` marks, then their values (values_, counts_, sums_ per lane).
   void block(const float* p, int32_t c, int32_t r, size_t blk, int32_t lanes, uint64_t need) {
-    for (size_t k = 0; k < rays_.size(); ++k)
-      found_[k] = tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k]);
     if (kind_ == Kind::Cubic) {
       for (size_t k = 0; k < rays_.size(); ++k)
-        for (int32_t e = 0; e < hitCount_[k]; ++e) {
-          const LaneHits& h = hits_[k * kHitsPerRay + static_cast<size_t>(e)];
-          for (uint64_t m = h.lanes; m != 0; m &= m - 1) hitAt_[k * kLanes + std::countr_zero(m)] = h.place;
-        }
-      // A pair counts only with all four hits: the backward ray is searched only where the
-      // forward one has both.
+        found_[k] = tables_.cubicHits(k, blk, c, r, p, need, hitAt_.data() + k * kLanes, farAt_.data() + k * kLanes,
+                                      farFound_[k]);
+      // A pair counts only with all four hits; the backward ray's far hits stand for them.
       const size_t N = static_cast<size_t>(N_);
       for (size_t k = 0; k < N; ++k) {
-        farFound_[k] = tables_.farHits(k, blk, c, r, p, need & found_[k] & found_[N + k], hitAt_.data() + k * kLanes,
-                                       farAt_.data() + k * kLanes);
-        farFound_[N + k] = tables_.farHits(N + k, blk, c, r, p, farFound_[k], hitAt_.data() + (N + k) * kLanes,
-                                           farAt_.data() + (N + k) * kLanes);
+        farFound_[k] &= found_[N + k];
+        farFound_[N + k] &= farFound_[k];
       }
       // The pairs of every lane first, so that the cubics solved exactly are solved side by
       // side; then each lane's sums, its pairs in ray order.
@@ -888,6 +909,8 @@ class NormContourRun {
       }
       return;
     }
+    for (size_t k = 0; k < rays_.size(); ++k)
+      found_[k] = tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k]);
     counts_.fill(0);
     sums_.fill(0);
     heights_.fill(0);
