@@ -277,6 +277,7 @@ class RayTables {
       uint64_t* w = mixed_.data() + yc * words_;
       for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(vLo[x] < vHi[x]) << (x % 64);
     }
+    nan_ = nan;
     if (nan) std::fill(mixed_.begin(), mixed_.end(), ~uint64_t{0});
   }
 
@@ -461,9 +462,31 @@ class RayTables {
         // Every lane's reach lies beyond the limit: the far searches start at the entry
         // whose pixel the limit's sample has, before the end.
         const uint64_t* mw = mixed + a[i].word;
-        for (uint64_t m = ((mw[0] >> sh) | ((mw[1] << 1) << (63 - sh))) & f; m != 0; m &= m - 1) {
-          const int l = std::countr_zero(m);
-          if (closeHit(*g, l, i, lim, std::min(col[l].reach, reachY))) f &= ~(uint64_t{1} << l);
+        uint64_t close = ((mw[0] >> sh) | ((mw[1] << 1) << (63 - sh))) & f;
+        if (nan_) {
+          for (; close != 0; close &= close - 1) {
+            const int l = std::countr_zero(close);
+            if (closeHit(*g, l, i, lim, std::min(col[l].reach, reachY))) f &= ~(uint64_t{1} << l);
+          }
+        } else {
+          // The lanes look at the close samples together, each sample's bits at once; only
+          // a lane whose close pixel is filled compares heights.
+          const float* h0 = p + full[place];
+          const int32_t eTo = count[lim];
+          for (int32_t x = i + 1; x < eTo && close != 0; ++x) {
+            const uint64_t* wx = bits + a[x].word;
+            const unsigned sx = a[x].shift;
+            const std::ptrdiff_t o = skim[g->table + static_cast<uint32_t>(x)];
+            for (uint64_t m = ((wx[0] >> sx) | ((wx[1] << 1) << (63 - sx))) & close; m != 0; m &= m - 1) {
+              const int l = std::countr_zero(m);
+              if (p[l + o] == h0[l]) continue;
+              far[l] = g->table + static_cast<uint32_t>(index[x]);
+              const uint64_t bit = uint64_t{1} << l;
+              farHit |= bit;
+              close &= ~bit;
+              f &= ~bit;
+            }
+          }
         }
         const int32_t e = count[lim + 1] - 1;
         startAt_[static_cast<size_t>(e)] |= f;
@@ -652,6 +675,7 @@ class RayTables {
   std::vector<BlockGroup> groups_;
   std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
   std::vector<uint64_t> mixed_;          // see markMixed
+  bool nan_ = false;                     // markMixed met a NaN
   std::vector<int32_t> farLimit_;        // per ray and first sample: see prepareFarLimits
   std::vector<uint64_t> startAt_;        // cubicHits: per entry of a short table, the lanes starting there
 };
