@@ -326,28 +326,6 @@ void SUBCctCheckTable() {
   }
 }
 
-void SUBCctCheckPoints(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
-  CCTStatus = 1;
-  if (h1 == h2 && h2 == h3 && h3 == h4) {
-    CCTStatus = 2;
-    return;
-  }
-  const float d21 = h2 - h1, d32 = h3 - h2, d43 = h4 - h3;
-  const float g1 = x2 - x1, g2 = x3 - x2, g3 = x4 - x3;
-  const float n = static_cast<float>(kCctSize);
-  if (d21 != d32) CCTStatus = -11;
-  else if (d43 != d32) CCTStatus = -10;
-  else if (g1 == 0) CCTStatus = -9;
-  else if (g2 == 0) CCTStatus = -8;
-  else if (g3 == 0) CCTStatus = -7;
-  else if (g1 > n) CCTStatus = -6;
-  else if (g2 > n) CCTStatus = -5;
-  else if (g3 > n) CCTStatus = -4;
-  else if (g1 < 1) CCTStatus = -3;
-  else if (g2 < 1) CCTStatus = -2;
-  else if (g3 < 1) CCTStatus = -1;
-}
-
 void SUBCctCodeText() {
   const char* text = ": Unknown CCT code.";
   switch (CCTStatus) {
