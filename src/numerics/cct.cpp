@@ -143,8 +143,8 @@ size_t CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2
 namespace {
 
 // Beyond this many kept inverses the next solve starts afresh: a model's sets meet their
-// positions close together, and more kept inverses (136 bytes each) would no longer stay
-// in the processor's cache.
+// positions close together, and more kept inverses would no longer stay in the processor's
+// cache.
 constexpr size_t kMostInverses = size_t{1} << 16;
 
 size_t slotHash(const uint32_t (&x)[4]) {
@@ -154,36 +154,45 @@ size_t slotHash(const uint32_t (&x)[4]) {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
+// The first row of an inverse kept without it (see CctCubics::Entry).
+constexpr double kFirstRow[4] = {1, 0, 0, 0};
+
 }  // namespace
 
-void CctCubics::growSlots() {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 4096 : 2 * old.size(), Slot{});
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.inverse == 0) continue;
-    size_t i = slotHash(s.x) & mask;
-    while (slots_[i].inverse != 0) i = (i + 1) & mask;
-    slots_[i] = s;
+void CctCubics::growEntries() {
+  std::vector<Entry> old;
+  old.swap(entries_);
+  entries_.assign(old.empty() ? 4096 : 2 * old.size(), Entry{});
+  const size_t mask = entries_.size() - 1;
+  for (const Entry& e : old) {
+    if (e.generation != generation_) continue;
+    size_t i = slotHash(e.x) & mask;
+    while (entries_[i].generation == generation_) i = (i + 1) & mask;
+    entries_[i] = e;
   }
 }
 
-uint32_t CctCubics::inverseOf(size_t set, size_t hash) {
-  Slot key{};
-  std::memcpy(key.x, sets_[set].x, sizeof key.x);
-  const size_t mask = slots_.size() - 1;
+uint32_t CctCubics::entryOf(size_t set, size_t hash) {
+  uint32_t key[4];
+  std::memcpy(key, sets_[set].x, sizeof key);
+  const size_t mask = entries_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& s = slots_[i];
-    if (s.inverse == 0) {
-      key.inverse = static_cast<uint32_t>(inverted_.size() + 1);
-      s = key;
-      inverted_.push_back(0);
-      inverses_.resize(inverses_.size() + 16);
+    Entry& e = entries_[i];
+    if (e.generation != generation_) {
+      std::memcpy(e.x, key, sizeof key);
+      e.generation = generation_;
+      e.inverted = 0;
+      e.full = key[0] != 0;
+      e.side = 0;
+      if (e.full) {
+        e.side = static_cast<uint32_t>(full_.size() / 16);
+        full_.resize(full_.size() + 16);
+      }
+      ++kept_;
       fresh_.push_back(set);
-      return key.inverse - 1;
+      return static_cast<uint32_t>(i);
     }
-    if (std::memcmp(s.x, key.x, sizeof key.x) == 0) return s.inverse - 1;
+    if (std::memcmp(e.x, key, sizeof key) == 0) return static_cast<uint32_t>(i);
   }
 }
 
@@ -195,33 +204,31 @@ void CctCubics::solve() {
   solved_.assign(n, 0);
   settingsChanged_ = false;
   if (n == 0 || MATInvert4Start()) return;
-  if (inverted_.size() > kMostInverses) {
-    // Emptied where they are: the slots keep the size they grew to.
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    inverses_.clear();
-    inverted_.clear();
+  if (kept_ > kMostInverses) {
+    // Emptied by a new generation: the entries keep the size they grew to.
+    if (++generation_ == 0) {
+      for (Entry& e : entries_) e.generation = 0;
+      generation_ = 1;
+    }
+    kept_ = 0;
+    full_.clear();
   }
   fresh_.clear();
-  // Room for every set being new, so that no slot moves while the sets look for theirs; each
-  // set's slot and inverse are fetched from memory well before they are read.
-  while (2 * (inverted_.size() + n) > slots_.size()) growSlots();
-  if (inverses_.capacity() < 16 * (inverted_.size() + n))
-    inverses_.reserve(std::max(2 * inverses_.capacity(), 16 * (inverted_.size() + n)));
-  const size_t mask = slots_.size() - 1;
-  setInverse_.resize(n);
+  // Room for every set being new, so that no entry moves while the sets look for theirs;
+  // each set's entry is fetched from memory well before it is read.
+  while (2 * (kept_ + n) > entries_.size()) growEntries();
+  const size_t mask = entries_.size() - 1;
+  setEntry_.resize(n);
   hashes_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     uint32_t x[4];
     std::memcpy(x, sets_[i].x, sizeof x);
     hashes_[i] = slotHash(x);
-    __builtin_prefetch(slots_.data() + (hashes_[i] & mask));
+    const char* e = reinterpret_cast<const char*>(entries_.data() + (hashes_[i] & mask));
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + 64);
   }
-  for (size_t i = 0; i < n; ++i) {
-    setInverse_[i] = inverseOf(i, hashes_[i]);
-    const double* v = inverses_.data() + 16 * size_t{setInverse_[i]};
-    __builtin_prefetch(v);
-    __builtin_prefetch(v + 8);
-  }
+  for (size_t i = 0; i < n; ++i) setEntry_[i] = entryOf(i, hashes_[i]);
   for (size_t first = 0; first < fresh_.size(); first += kMatLanes) {
     const size_t lanes = std::min<size_t>(kMatLanes, fresh_.size() - first);
     MATLanes4 m, inverse;
@@ -241,22 +248,23 @@ void CctCubics::solve() {
     }
     const unsigned ok = MATInvert4Lanes(m, inverse);
     for (size_t l = 0; l < lanes; ++l) {
-      const uint32_t at = setInverse_[fresh_[first + l]];
-      inverted_[at] = static_cast<char>(ok >> l & 1);
-      double* v = inverses_.data() + 16 * size_t{at};
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) v[4 * i + j] = inverse[i][j][l];
+      Entry& e = entries_[setEntry_[fresh_[first + l]]];
+      e.inverted = static_cast<uint8_t>(ok >> l & 1);
+      for (int i = e.full ? 0 : 1; i < 4; ++i) {
+        double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : e.v + 4 * (i - 1);
+        for (int j = 0; j < 4; ++j) v[j] = inverse[i][j][l];
+      }
     }
   }
   for (size_t s = 0; s < n; ++s) {
-    const uint32_t at = setInverse_[s];
-    if (!inverted_[at]) continue;
+    const Entry& e = entries_[setEntry_[s]];
+    if (!e.inverted) continue;
     const Set& set = sets_[s];
-    const double* v = inverses_.data() + 16 * size_t{at};
     double* c = coefficients_.data() + 4 * s;
     for (int i = 0; i < 4; ++i) {
+      const double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : i == 0 ? kFirstRow : e.v + 4 * (i - 1);
       double product = 0;
-      for (int j = 0; j < 4; ++j) product = v[4 * i + j] * static_cast<double>(set.h[j]) + product;
+      for (int j = 0; j < 4; ++j) product = v[j] * static_cast<double>(set.h[j]) + product;
       c[i] = clampCoefficient(product);
     }
     solved_[s] = 1;

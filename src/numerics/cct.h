@@ -50,22 +50,32 @@ class CctCubics {
   struct Set {
     float h[4], x[4];
   };
-  struct Slot {
+  // One kept inverse and the bits of its positions, in two cache lines: a set's look-up and
+  // its product read no other memory. Where x1 is +0, as in a model's sets, the inverse's
+  // first row is exactly (1, 0, 0, 0) (its row of the matrix is, and the elimination adds
+  // only zeros to it), so rows 2 to 4 are kept; otherwise the whole inverse in full_.
+  struct alignas(64) Entry {
     uint32_t x[4];
-    uint32_t inverse;  // 1 + its place in inverses_; 0: the slot is free
+    uint32_t generation;  // filled where it equals generation_
+    uint8_t inverted;     // whether the lanes inverted it
+    uint8_t full;         // x1 is not +0: the inverse is full_[16 side ..]
+    uint32_t side;
+    double v[12];         // rows 2 to 4, row by row
   };
-  // The place in inverses_ of the positions of set i; added (not yet inverted) where new.
-  uint32_t inverseOf(size_t i, size_t hash);
-  void growSlots();
+  static_assert(sizeof(Entry) == 128);
+  // The place in entries_ of the positions of set i; added (not yet inverted) where new.
+  uint32_t entryOf(size_t i, size_t hash);
+  void growEntries();
   std::vector<Set> sets_;
   std::vector<double> coefficients_;  // four per set
   std::vector<char> solved_;          // per set: whether the lanes solved it
   bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
-  std::vector<Slot> slots_;           // open addressing, a power of two, at most half full
-  std::vector<double> inverses_;      // 16 per inverse, row by row
-  std::vector<char> inverted_;        // per inverse: whether the lanes inverted it
+  std::vector<Entry> entries_;        // open addressing, a power of two, at most half full
+  uint32_t generation_ = 1;           // entries of an older one are free
+  size_t kept_ = 0;                   // entries of this generation
+  std::vector<double> full_;          // the whole inverses of positions whose x1 is not +0
   std::vector<size_t> fresh_;         // the sets whose positions this solve met first
-  std::vector<uint32_t> setInverse_;  // per set: its inverse
+  std::vector<uint32_t> setEntry_;    // per set: its entry
   std::vector<size_t> hashes_;        // per set: the hash of its positions
 };
 
