@@ -356,17 +356,19 @@ class RayTables {
   }
 
   // The cubic's first and far hits of ray k from the lanes of block `block` of row r marked
-  // in `need` (as firstHits): near[l] gets lane l's first hit's place in the tables, far[l]
-  // its far hit's: beyond the first hit, the first filled pixel of another height, or of any
-  // height from the sample on whose position lies far enough from the first hit's (see
-  // prepareFarLimits). Returns the lanes with a first hit; `farFound` gets those with both.
+  // in `need` (as firstHits): `near` gets the first hits (nNear entries, by the sample each
+  // found, as firstHits gives them), `far` the far hits (nFar entries): beyond the first hit,
+  // the first filled pixel of another height, or of any height from the sample on whose
+  // position lies far enough from the first hit's (see prepareFarLimits). Returns the lanes
+  // with a first hit; `farFound` gets those with both. Each list takes at most one entry
+  // per lane and a spare one.
   //   One pass over a group's short table looks for both: the lanes that find their first
   // hit at one sample share its limit, so their far searches start together, and the 64
   // lanes read each sample's bits once for both searches. Only a lane with another height
   // close to its first hit (see markMixed) looks at the close samples, on its own; so does a
   // lane whose limit depends on its own position or lies beyond its group's reach.
-  uint64_t cubicHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, uint32_t* near,
-                     uint32_t* far, uint64_t& farFound) {
+  uint64_t cubicHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, LaneHits* near,
+                     int32_t& nNear, LaneHits* far, int32_t& nFar, uint64_t& farFound) {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = row_->skimCount.data() + k * (n_ + 1);
     const int32_t* index = row_->skimIndex.data() + k * n_;
@@ -377,6 +379,11 @@ class RayTables {
     const int32_t* limit = farLimit_.data() + k * n_;
     const std::ptrdiff_t* full = row_->full.data();
     uint64_t found = 0, farHit = 0;
+    int32_t nn = 0, nf = 0;
+    auto farOne = [&](uint32_t place, int l) {
+      far[nf++] = {place, uint64_t{1} << l};
+      farHit |= uint64_t{1} << l;
+    };
     // Lane l's far hit among the close samples after its first hit at entry e of group g's
     // short table, before sample `stop` (n: the lane's samples within the matrix): the first
     // filled pixel of another height. True when its search is over: with that hit, or after
@@ -388,10 +395,7 @@ class RayTables {
       const float h0 = p[l + full[g.table + static_cast<uint32_t>(j0)]];
       if (h0 != h0) {
         const int32_t f = firstFilled(p + l, full + g.table, j0 + 1, n);
-        if (f >= 0) {
-          far[l] = g.table + static_cast<uint32_t>(f);
-          farHit |= uint64_t{1} << l;
-        }
+        if (f >= 0) farOne(g.table + static_cast<uint32_t>(f), l);
         return true;
       }
       // The close samples' pixels that are filled, from bits_ (a sample on the pixel of the
@@ -407,8 +411,7 @@ class RayTables {
       for (; filled != 0; filled &= filled - 1)
         if (p[l + skim[g.table + static_cast<uint32_t>(eFrom + std::countr_zero(filled))]] != h0) break;
       if (filled == 0) return false;
-      far[l] = g.table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]);
-      farHit |= uint64_t{1} << l;
+      farOne(g.table + static_cast<uint32_t>(index[eFrom + std::countr_zero(filled)]), l);
       return true;
     };
     // Lane l's far search from its first hit at entry e of group g's short table, alone.
@@ -422,9 +425,7 @@ class RayTables {
       if ((mixed[b0 >> 6] >> (b0 & 63) & 1) && closeHit(g, l, e, std::min(lim, n), n)) return;
       if (lim >= n) return;
       const int32_t f = firstFilled(p + l, skim + g.table, count[lim + 1] - 1, count[n]);
-      if (f < 0) return;
-      far[l] = g.table + static_cast<uint32_t>(index[f]);
-      farHit |= uint64_t{1} << l;
+      if (f >= 0) farOne(g.table + static_cast<uint32_t>(index[f]), l);
     };
     const BlockGroup* g = groups_.data() + groupStart_[k * blocks_ + block];
     const BlockGroup* gEnd = groups_.data() + groupStart_[k * blocks_ + block + 1];
@@ -448,12 +449,14 @@ class RayTables {
         uint64_t f = filled & farOpen;
         farOpen &= ~f;
         farHit |= f;
-        for (; f != 0; f &= f - 1) far[std::countr_zero(f)] = place;
+        // Written every time and counted only where it found any (see firstHits).
+        far[nf] = {place, f};
+        nf += f != 0;
         f = filled & open;
         if (f == 0) continue;
         open &= ~f;
         found |= f;
-        for (uint64_t m = f; m != 0; m &= m - 1) near[std::countr_zero(m)] = place;
+        near[nn++] = {place, f};
         const int32_t lim = limit[index[i]];
         if (lim < 0 || lim >= reach) {
           for (; f != 0; f &= f - 1) farAlone(*g, std::countr_zero(f), i);
@@ -480,9 +483,8 @@ class RayTables {
             for (uint64_t m = ((wx[0] >> sx) | ((wx[1] << 1) << (63 - sx))) & close; m != 0; m &= m - 1) {
               const int l = std::countr_zero(m);
               if (p[l + o] == h0[l]) continue;
-              far[l] = g->table + static_cast<uint32_t>(index[x]);
+              farOne(g->table + static_cast<uint32_t>(index[x]), l);
               const uint64_t bit = uint64_t{1} << l;
-              farHit |= bit;
               close &= ~bit;
               f &= ~bit;
             }
@@ -496,25 +498,22 @@ class RayTables {
       for (; farOpen != 0; farOpen &= farOpen - 1) {
         const int l = std::countr_zero(farOpen);
         const int32_t f = firstFilled(p + l, skim + g->table, i, count[std::min(col[l].reach, reachY)]);
-        if (f < 0) continue;
-        far[l] = g->table + static_cast<uint32_t>(index[f]);
-        farHit |= uint64_t{1} << l;
+        if (f >= 0) farOne(g->table + static_cast<uint32_t>(index[f]), l);
       }
       for (; open != 0; open &= open - 1) {
         const int l = std::countr_zero(open);
         const int32_t f = firstFilled(p + l, skim + g->table, i, count[std::min(col[l].reach, reachY)]);
         if (f < 0) continue;
         found |= uint64_t{1} << l;
-        near[l] = g->table + static_cast<uint32_t>(index[f]);
+        near[nn++] = {g->table + static_cast<uint32_t>(index[f]), uint64_t{1} << l};
         farAlone(*g, l, f);
       }
     }
+    nNear = nn;
+    nFar = nf;
     farFound = farHit;
     return found;
   }
-
-  // The sample at the place `at` of the tables from the pixel p.
-  Hit hitAt(const float* p, uint32_t at) const { return {p[row_->full[at]], row_->dist[at]}; }
 
   // The current row's tables, by place: pointer offsets, distances and (where the tables
   // carry them) weights.
@@ -906,13 +905,25 @@ class NormContourRun {
   void block(const float* p, int32_t c, int32_t r, size_t blk, int32_t lanes, uint64_t need) {
     if (kind_ == Kind::Cubic) {
       for (size_t k = 0; k < rays_.size(); ++k)
-        found_[k] = tables_.cubicHits(k, blk, c, r, p, need, hitAt_.data() + k * kLanes, farAt_.data() + k * kLanes,
-                                      farFound_[k]);
+        found_[k] = tables_.cubicHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k],
+                                      farHits_.data() + k * kHitsPerRay, farCount_[k], farFound_[k]);
       // A pair counts only with all four hits; the backward ray's far hits stand for them.
       const size_t N = static_cast<size_t>(N_);
       for (size_t k = 0; k < N; ++k) {
         farFound_[k] &= found_[N + k];
         farFound_[N + k] &= farFound_[k];
+      }
+      // The four hits of every pair, spread over the lanes: heights and distances.
+      const std::ptrdiff_t* o = tables_.offsets();
+      const float* d = tables_.distances();
+      for (size_t k = 0; k < N; ++k) {
+        if (farFound_[N + k] == 0) continue;
+        for (size_t ray : {k, N + k}) {
+          const size_t at = ray * kLanes;
+          spreadHits(p, hits_.data() + ray * kHitsPerRay, hitCount_[ray], o, d, nearH_.data() + at, nearD_.data() + at);
+          spreadHits(p, farHits_.data() + ray * kHitsPerRay, farCount_[ray], o, d, farH_.data() + at,
+                     farD_.data() + at);
+        }
       }
       // The pairs of every lane first, so that the cubics solved exactly are solved side by
       // side; then each lane's sums, its pairs in ray order.
@@ -921,7 +932,7 @@ class NormContourRun {
       for (uint64_t m = need; m != 0; m &= m - 1) {
         const int32_t l = std::countr_zero(m);
         firstPair_[l] = pairs_.size();
-        counts_[l] = cubicPairs(p + l, l);
+        counts_[l] = cubicPairs(l);
         endPair_[l] = pairs_.size();
       }
       cubicSets_.solve();
@@ -971,24 +982,26 @@ class NormContourRun {
     }
   }
 
-  // Ray k's first hit and its far hit from lane l's pixel p, which it has.
-  Hit nearHit(const float* p, size_t k, int32_t l) const {
-    return tables_.hitAt(p, hitAt_[k * kLanes + static_cast<size_t>(l)]);
+  // Ray k's first hit and its far hit of lane l, which it has.
+  Hit nearHit(size_t k, int32_t l) const {
+    const size_t i = k * kLanes + static_cast<size_t>(l);
+    return {nearH_[i], nearD_[i]};
   }
-  Hit farHit(const float* p, size_t k, int32_t l) const {
-    return tables_.hitAt(p, farAt_[k * kLanes + static_cast<size_t>(l)]);
+  Hit farHit(size_t k, int32_t l) const {
+    const size_t i = k * kLanes + static_cast<size_t>(l);
+    return {farH_[i], farD_[i]};
   }
 
-  // The cubic's pairs of lane l's pixel p into pairs_, the ones to be solved exactly into
+  // The cubic's pairs of lane l into pairs_, the ones to be solved exactly into
   // cubicSets_; their number.
-  int32_t cubicPairs(const float* p, int32_t l) {
+  int32_t cubicPairs(int32_t l) {
     const size_t N = static_cast<size_t>(N_);
     int32_t count = 0;
     for (size_t k = 0; k < N; ++k) {
       // The backward ray's far hit stands for all four.
       if (!(farFound_[N + k] >> l & 1)) continue;
-      const Hit p2 = nearHit(p, k, l), p1 = farHit(p, k, l);
-      const Hit p3 = nearHit(p, N + k, l), p4 = farHit(p, N + k, l);
+      const Hit p2 = nearHit(k, l), p1 = farHit(k, l);
+      const Hit p3 = nearHit(N + k, l), p4 = farHit(N + k, l);
       ++count;
       ++counters_.pairs;
       Pair pair;
@@ -1059,8 +1072,13 @@ class NormContourRun {
     std::string text;
     hits_.assign(rays_.size() * kHitsPerRay, LaneHits{0, 0});
     hitCount_.assign(rays_.size(), 0);
-    hitAt_.assign(kind_ == Kind::Cubic ? rays_.size() * kLanes : 0, 0);
-    farAt_.assign(hitAt_.size(), 0);
+    const size_t spread = kind_ == Kind::Cubic ? rays_.size() * kLanes : 0;
+    farHits_.assign(kind_ == Kind::Cubic ? hits_.size() : 0, LaneHits{0, 0});
+    farCount_.assign(rays_.size(), 0);
+    nearH_.assign(spread, 0);
+    nearD_.assign(spread, 0);
+    farH_.assign(spread, 0);
+    farD_.assign(spread, 0);
     farFound_.assign(rays_.size(), 0);
     found_.assign(rays_.size(), 0);
     std::vector<const RayTables::RowTables*> band;
@@ -1211,8 +1229,9 @@ class NormContourRun {
   std::vector<LaneHits> hits_;    // per ray, up to one entry per lane of the block: the first hits
   std::vector<int32_t> hitCount_;  // per ray: its entries in hits_
   std::vector<uint64_t> found_;    // per ray: the lanes with a first hit
-  std::vector<uint32_t> hitAt_;    // the cubic's per ray, per lane: the first hit's place in the tables
-  std::vector<uint32_t> farAt_;    // the same for the far hit
+  std::vector<LaneHits> farHits_;  // the cubic's per ray, as hits_: the far hits
+  std::vector<int32_t> farCount_;  // per ray: its entries in farHits_
+  std::vector<float> nearH_, nearD_, farH_, farD_;  // the cubic's per ray, per lane: the hits' heights and distances
   std::vector<uint64_t> farFound_; // per ray: the lanes with a far hit (and, backward, all four)
   std::array<std::array<float, kLanes>, 4> spread_{};  // two rays' heights and values, spread over the lanes
   std::array<float, kLanes> values_{};
