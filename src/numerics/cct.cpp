@@ -135,11 +135,6 @@ void CctCubics::clear() {
   settingsChanged_ = false;
 }
 
-size_t CctCubics::add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
-  sets_.push_back({{h1, h2, h3, h4}, {x1, x2, x3, x4}});
-  return sets_.size() - 1;
-}
-
 namespace {
 
 // Beyond this many kept inverses the next solve starts afresh: a model's sets meet their
@@ -271,7 +266,7 @@ void CctCubics::solve() {
   }
 }
 
-void CctCubics::take(size_t i, double& A, double& B, double& C, double& D) {
+void CctCubics::takeSlowly(size_t i, double& A, double& B, double& C, double& D) {
   const Set& set = sets_[i];
   if (!solved_[i]) {
     SUBCctSolveCubic(set.h[0], set.h[1], set.h[2], set.h[3], set.x[0], set.x[1], set.x[2], set.x[3], A, B, C, D);

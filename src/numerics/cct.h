@@ -41,12 +41,24 @@ class CctCubics {
   // Forgets the sets, not the inverses kept.
   void clear();
   // The set's place, by which it is taken.
-  size_t add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4);
+  size_t add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
+    sets_.push_back({{h1, h2, h3, h4}, {x1, x2, x3, x4}});
+    return sets_.size() - 1;
+  }
   // After the last add, before the first take.
   void solve();
-  void take(size_t i, double& A, double& B, double& C, double& D);
+  void take(size_t i, double& A, double& B, double& C, double& D) {
+    if (!solved_[i] || settingsChanged_) return takeSlowly(i, A, B, C, D);
+    const double* c = coefficients_.data() + 4 * i;
+    A = c[0];
+    B = c[1];
+    C = c[2];
+    D = c[3];
+  }
 
  private:
+  // take for a set the lanes left, or the first after one.
+  void takeSlowly(size_t i, double& A, double& B, double& C, double& D);
   struct Set {
     float h[4], x[4];
   };
