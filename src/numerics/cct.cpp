@@ -199,8 +199,9 @@ void CctCubics::solve() {
   solved_.assign(n, 0);
   settingsChanged_ = false;
   if (n == 0 || MATInvert4Start()) return;
-  if (kept_ > kMostInverses) {
-    // Emptied by a new generation: the entries keep the size they grew to.
+  if (kept_ + n > kMostInverses) {
+    // Emptied by a new generation: the entries keep the size they grew to, which is twice
+    // the most kept (where a solve's sets are fewer).
     if (++generation_ == 0) {
       for (Entry& e : entries_) e.generation = 0;
       generation_ = 1;
