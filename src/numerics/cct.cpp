@@ -140,7 +140,7 @@ namespace {
 // Beyond this many kept inverses the next solve starts afresh: a model's sets meet their
 // positions close together, and more kept inverses would no longer stay in the processor's
 // cache.
-constexpr size_t kMostInverses = size_t{1} << 16;
+constexpr size_t kMostInverses = size_t{1} << 15;
 
 size_t slotHash(const uint32_t (&x)[4]) {
   const uint64_t a = (uint64_t{x[0]} << 32 | x[1]) * 0x9E3779B97F4A7C15ull;
