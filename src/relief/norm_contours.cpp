@@ -364,9 +364,10 @@ class RayTables {
   // per lane and a spare one.
   //   One pass over a group's short table looks for both: the lanes that find their first
   // hit at one sample share its limit, so their far searches start together, and the 64
-  // lanes read each sample's bits once for both searches. Only a lane with another height
-  // close to its first hit (see markMixed) looks at the close samples, on its own; so does a
-  // lane whose limit depends on its own position or lies beyond its group's reach.
+  // lanes read each sample's bits once for both searches. Only the lanes with another height
+  // close to their first hits (see markMixed) look at the close samples, together where no
+  // pixel is NaN; a lane whose limit depends on its own position or lies beyond its group's
+  // reach searches on its own.
   uint64_t cubicHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, LaneHits* near,
                      int32_t& nNear, LaneHits* far, int32_t& nFar, uint64_t& farFound) {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
