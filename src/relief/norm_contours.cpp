@@ -144,6 +144,18 @@ class RayTables {
     int32_t word = 0;
     uint32_t shift = 0;
   };
+  // The 64 bits of a block's lanes at entry e of a bit image (bits_ or mixed_) whose block
+  // starts at `row`; the second word's part is shifted in two steps, so that a shift by 64
+  // never happens.
+  static uint64_t lanesAt(const uint64_t* row, const BitEntry& e) {
+    const uint64_t* w = row + e.word;
+    return (w[0] >> e.shift) | ((w[1] << 1) << (63 - e.shift));
+  }
+  // Lane l's bit of the same.
+  static bool laneAt(const uint64_t* row, const BitEntry& e, int l) {
+    const std::ptrdiff_t b = std::ptrdiff_t{e.word} * 64 + e.shift + l;
+    return row[b >> 6] >> (b & 63) & 1;
+  }
   // What the tables hold for one row, laid out as ox_ where not said otherwise.
   struct RowTables {
     std::vector<int32_t> oy;              // per ray: the row offsets
@@ -329,11 +341,7 @@ class RayTables {
       const BitEntry* a = row_->bitSkim.data() + g->table;
       int32_t i = 0;
       for (; i < end && open != 0; ++i) {
-        const uint64_t* w = bits + a[i].word;
-        const unsigned sh = a[i].shift;
-        // The 64 bits from bit sh of word w on; the second word's part is shifted in two
-        // steps, so that a shift by 64 never happens.
-        const uint64_t found = ((w[0] >> sh) | ((w[1] << 1) << (63 - sh))) & open;
+        const uint64_t found = lanesAt(bits, a[i]) & open;
         open &= ~found;
         // The lanes of a group share the table: one place for all lanes found here. Every
         // other sample finds some, at random: written every time and counted only when it
@@ -405,10 +413,7 @@ class RayTables {
       // 0.75 a sample.
       const int32_t eFrom = e + 1, eTo = count[stop];
       uint32_t filled = 0;
-      for (int32_t x = eFrom; x < eTo; ++x) {
-        const std::ptrdiff_t b = std::ptrdiff_t{a[x].word} * 64 + a[x].shift + l;
-        filled |= static_cast<uint32_t>(bits[b >> 6] >> (b & 63) & 1) << (x - eFrom);
-      }
+      for (int32_t x = eFrom; x < eTo; ++x) filled |= static_cast<uint32_t>(laneAt(bits, a[x], l)) << (x - eFrom);
       for (; filled != 0; filled &= filled - 1)
         if (p[l + skim[g.table + static_cast<uint32_t>(eFrom + std::countr_zero(filled))]] != h0) break;
       if (filled == 0) return false;
@@ -422,8 +427,7 @@ class RayTables {
       const int32_t j0 = index[e];
       int32_t lim = limit[j0];
       if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
-      const std::ptrdiff_t b0 = std::ptrdiff_t{a[e].word} * 64 + a[e].shift + l;
-      if ((mixed[b0 >> 6] >> (b0 & 63) & 1) && closeHit(g, l, e, std::min(lim, n), n)) return;
+      if (laneAt(mixed, a[e], l) && closeHit(g, l, e, std::min(lim, n), n)) return;
       if (lim >= n) return;
       const int32_t f = firstFilled(p + l, skim + g.table, count[lim + 1] - 1, count[n]);
       if (f >= 0) farOne(g.table + static_cast<uint32_t>(index[f]), l);
@@ -440,10 +444,7 @@ class RayTables {
       int32_t last = -1;     // the last entry at which a far search starts
       int32_t i = 0;
       for (; i < end && (open != 0 || farOpen != 0 || i <= last); ++i) {
-        const uint64_t* w = bits + a[i].word;
-        const unsigned sh = a[i].shift;
-        // The 64 bits from bit sh of word w on (see firstHits).
-        const uint64_t filled = (w[0] >> sh) | ((w[1] << 1) << (63 - sh));
+        const uint64_t filled = lanesAt(bits, a[i]);
         const uint32_t place = g->table + static_cast<uint32_t>(index[i]);
         farOpen |= startAt_[static_cast<size_t>(i)];
         startAt_[static_cast<size_t>(i)] = 0;
@@ -465,8 +466,7 @@ class RayTables {
         }
         // Every lane's reach lies beyond the limit: the far searches start at the entry
         // whose pixel the limit's sample has, before the end.
-        const uint64_t* mw = mixed + a[i].word;
-        uint64_t close = ((mw[0] >> sh) | ((mw[1] << 1) << (63 - sh))) & f;
+        uint64_t close = lanesAt(mixed, a[i]) & f;
         if (nan_) {
           for (; close != 0; close &= close - 1) {
             const int l = std::countr_zero(close);
@@ -478,10 +478,8 @@ class RayTables {
           const float* h0 = p + full[place];
           const int32_t eTo = count[lim];
           for (int32_t x = i + 1; x < eTo && close != 0; ++x) {
-            const uint64_t* wx = bits + a[x].word;
-            const unsigned sx = a[x].shift;
             const std::ptrdiff_t o = skim[g->table + static_cast<uint32_t>(x)];
-            for (uint64_t m = ((wx[0] >> sx) | ((wx[1] << 1) << (63 - sx))) & close; m != 0; m &= m - 1) {
+            for (uint64_t m = lanesAt(bits, a[x]) & close; m != 0; m &= m - 1) {
               const int l = std::countr_zero(m);
               if (p[l + o] == h0[l]) continue;
               farOne(g->table + static_cast<uint32_t>(index[x]), l);
