@@ -133,6 +133,7 @@ void CctCubics::clear() {
   coefficients_.clear();
   solved_.clear();
   settingsChanged_ = false;
+  solvedAll_ = false;
 }
 
 namespace {
@@ -198,6 +199,7 @@ void CctCubics::solve() {
   coefficients_.assign(4 * n, 0);
   solved_.assign(n, 0);
   settingsChanged_ = false;
+  solvedAll_ = n == 0;
   if (n == 0 || MATInvert4Start()) return;
   if (kept_ + n > kMostInverses) {
     // Emptied by a new generation: the entries keep the size they grew to, which is twice
@@ -252,6 +254,7 @@ void CctCubics::solve() {
       }
     }
   }
+  size_t solved = 0;
   for (size_t s = 0; s < n; ++s) {
     const Entry& e = entries_[setEntry_[s]];
     if (!e.inverted) continue;
@@ -264,7 +267,9 @@ void CctCubics::solve() {
       c[i] = clampCoefficient(product);
     }
     solved_[s] = 1;
+    ++solved;
   }
+  solvedAll_ = solved == n;
 }
 
 void CctCubics::takeSlowly(size_t i, double& A, double& B, double& C, double& D) {

@@ -47,6 +47,9 @@ class CctCubics {
   }
   // After the last add, before the first take.
   void solve();
+  // Whether the solve solved every set itself: then each take gives what the solve left and
+  // changes nothing, in any order.
+  bool solvedAll() const { return solvedAll_; }
   void take(size_t i, double& A, double& B, double& C, double& D) {
     if (!solved_[i] || settingsChanged_) return takeSlowly(i, A, B, C, D);
     const double* c = coefficients_.data() + 4 * i;
@@ -82,6 +85,7 @@ class CctCubics {
   std::vector<double> coefficients_;  // four per set
   std::vector<char> solved_;          // per set: whether the lanes solved it
   bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
+  bool solvedAll_ = false;
   std::vector<Entry> entries_;        // open addressing, a power of two, at most half full
   uint32_t generation_ = 1;           // entries of an older one are free
   size_t kept_ = 0;                   // entries of this generation

@@ -117,11 +117,6 @@ float weightOf(int32_t W, float d) {
 // source with one bit per pixel (filled or not): one read of 64 bits at a sample's offset
 // answers it for all 64, and the whole window of rows a ray reaches stays in the core's
 // cache. Lanes whose columns round a half the other way form their own group.
-struct Hit {
-  float height;
-  float d;        // distance between the pixel centres
-};
-
 // Lanes of a block whose first hits on a ray are one sample of one table: the sample's place
 // in the tables and the lanes (bit l: lane l).
 struct LaneHits {
@@ -828,6 +823,76 @@ template <int32_t W>
   }
 }
 
+// The cubic's pair of rays over the lanes of a block, from its four hits spread over the
+// lanes: (h1, d1) the forward ray's far hit, (h2, d2) its first hit, (h3, d3) the backward
+// ray's first hit and (h4, d4) its far hit. Each lane gets the positions x2 .. x4 of the
+// cubic's points (x1 is +0, at the forward ray's far hit), the pair's weight and the code
+// SUBCctCheckPoints gives its points; the lanes without the pair take the same steps on
+// whatever values they hold, and their results are not read.
+template <int32_t W>
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void pairLanes(
+    const float* __restrict h1, const float* __restrict h2, const float* __restrict h3, const float* __restrict h4,
+    const float* __restrict d1, const float* __restrict d2, const float* __restrict d3, const float* __restrict d4,
+    float* __restrict x2, float* __restrict x3, float* __restrict x4, float* __restrict weight,
+    int8_t* __restrict code) {
+  const float n = static_cast<float>(kCctSize);
+  for (int32_t l = 0; l < kLanes; ++l) {
+    const float a = d1[l] - d2[l], b = d1[l] + d3[l], c = d1[l] + d4[l];
+    x2[l] = a;
+    x3[l] = b;
+    x4[l] = c;
+    weight[l] = weightOf(W, 3 * d2[l] + d1[l] + 3 * d3[l] + d4[l]);
+    const float d21 = h2[l] - h1[l], d32 = h3[l] - h2[l], d43 = h4[l] - h3[l];
+    const float g1 = a - 0.0f, g2 = b - a, g3 = c - b;
+    // The check's conditions from the last to the first: the first that fails stands.
+    int8_t k = 1;
+    k = g3 < 1 ? int8_t{-1} : k;
+    k = g2 < 1 ? int8_t{-2} : k;
+    k = g1 < 1 ? int8_t{-3} : k;
+    k = g3 > n ? int8_t{-4} : k;
+    k = g2 > n ? int8_t{-5} : k;
+    k = g1 > n ? int8_t{-6} : k;
+    k = g3 == 0 ? int8_t{-7} : k;
+    k = g2 == 0 ? int8_t{-8} : k;
+    k = g1 == 0 ? int8_t{-9} : k;
+    k = d43 != d32 ? int8_t{-10} : k;
+    k = d21 != d32 ? int8_t{-11} : k;
+    k = h1[l] == h2[l] && h2[l] == h3[l] && h3[l] == h4[l] ? int8_t{2} : k;
+    code[l] = k;
+  }
+}
+
+// The lanes whose code is c.
+uint64_t lanesWithCode(const int8_t* code, int8_t c) {
+  uint64_t m = 0;
+#if defined(__x86_64__)
+  const __m128i v = _mm_set1_epi8(c);
+  for (int32_t i = 0; i < kLanes / 16; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + 16 * i));
+    m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * i);
+  }
+#else
+  for (int32_t l = 0; l < kLanes; ++l) m |= static_cast<uint64_t>(code[l] == c) << l;
+#endif
+  return m;
+}
+
+// The lanes (bit l of `on`) add the value of their pair's cubic A + B x + C x^2 + D x^3 at
+// x = at, weighted by `weight`, to their sums: one step of a pixel's sums in the order of
+// its pairs, the same for every lane.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void addCubics(
+    const double* __restrict A, const double* __restrict B, const double* __restrict C, const double* __restrict D,
+    const float* __restrict at, const float* __restrict weight, uint64_t on, double* __restrict S,
+    double* __restrict H) {
+  for (int32_t l = 0; l < kLanes; ++l) {
+    const bool pair = (on >> l) & 1;
+    const double xd = at[l];
+    const float v = static_cast<float>(A[l] + B[l] * xd + C[l] * xd * xd + D[l] * xd * xd * xd);
+    S[l] = pair ? S[l] + static_cast<double>(weight[l]) : S[l];
+    H[l] = pair ? H[l] + static_cast<double>(weight[l]) * v : H[l];
+  }
+}
+
 // One run of any of the three procedures.
 class NormContourRun {
  public:
@@ -924,23 +989,7 @@ class NormContourRun {
                      farD_.data() + at);
         }
       }
-      // The pairs of every lane first, so that the cubics solved exactly are solved side by
-      // side; then each lane's sums, its pairs in ray order.
-      pairs_.clear();
-      cubicSets_.clear();
-      for (uint64_t m = need; m != 0; m &= m - 1) {
-        const int32_t l = std::countr_zero(m);
-        firstPair_[l] = pairs_.size();
-        counts_[l] = cubicPairs(l);
-        endPair_[l] = pairs_.size();
-      }
-      cubicSets_.solve();
-      for (uint64_t m = need; m != 0; m &= m - 1) {
-        const int32_t l = std::countr_zero(m);
-        double S = 0;
-        values_[l] = cubicValue(firstPair_[l], endPair_[l], counts_[l], S);
-        sums_[l] = S;
-      }
+      cubicPairs(need);
       return;
     }
     for (size_t k = 0; k < rays_.size(); ++k)
@@ -981,82 +1030,124 @@ class NormContourRun {
     }
   }
 
-  // Ray k's first hit and its far hit of lane l, which it has.
-  Hit nearHit(size_t k, int32_t l) const {
-    const size_t i = k * kLanes + static_cast<size_t>(l);
-    return {nearH_[i], nearD_[i]};
-  }
-  Hit farHit(size_t k, int32_t l) const {
-    const size_t i = k * kLanes + static_cast<size_t>(l);
-    return {farH_[i], farD_[i]};
-  }
-
-  // The cubic's pairs of lane l into pairs_, the ones to be solved exactly into
-  // cubicSets_; their number.
-  int32_t cubicPairs(int32_t l) {
+  // The pairs of a block's lanes (`need`) from their hits spread over the lanes, and the
+  // lanes' values, counts and sums. Each pair is checked and sorted out for all lanes at
+  // once, and the cubics solved exactly are solved side by side; then each lane's sums take
+  // its pairs in ray order.
+  void cubicPairs(uint64_t need) {
     const size_t N = static_cast<size_t>(N_);
-    int32_t count = 0;
+    const bool table = CCTReady == -1;
+    cubicSets_.clear();
+    uint64_t any = 0;
     for (size_t k = 0; k < N; ++k) {
       // The backward ray's far hit stands for all four.
-      if (!(farFound_[N + k] >> l & 1)) continue;
-      const Hit p2 = nearHit(k, l), p1 = farHit(k, l);
-      const Hit p3 = nearHit(N + k, l), p4 = farHit(N + k, l);
-      ++count;
-      ++counters_.pairs;
-      Pair pair;
-      pair.x = {0, p1.d - p2.d, p1.d + p3.d, p1.d + p4.d};
-      pair.h = {p1.height, p2.height, p3.height, p4.height};
-      pair.at = p1.d;
-      pair.weight = weightOf(W_, 3 * p2.d + p1.d + 3 * p3.d + p4.d);
-      const auto& [x1, x2, x3, x4] = pair.x;
-      const auto& [h1, h2, h3, h4] = pair.h;
-      SUBCctCheckPoints(h1, h2, h3, h4, x1, x2, x3, x4);
-      if (CCTStatus >= -19 && CCTStatus <= 2) ++counters_.codes[static_cast<size_t>(CCTStatus + 19)];
-      if (CCTStatus == 2) {
-        pair.way = Pair::Trivial;
-        ++counters_.trivial;
-      } else if (CCTStatus == 1 && CCTReady == -1) {
-        pair.way = Pair::Table;
-        ++counters_.table;
-      } else {
-        pair.way = Pair::Algebraic;
-        pair.cubic = cubicSets_.add(h1, h2, h3, h4, x1, x2, x3, x4);
-        ++counters_.algebraic;
+      const uint64_t on = farFound_[N + k];
+      PairLanes& q = pairLanes_[k];
+      q.trivial = q.table = 0;
+      if (on == 0) continue;
+      any |= on;
+      const float *h1 = farH_.data() + k * kLanes, *h2 = nearH_.data() + k * kLanes;
+      const float *h3 = nearH_.data() + (N + k) * kLanes, *h4 = farH_.data() + (N + k) * kLanes;
+      const float *d1 = farD_.data() + k * kLanes, *d2 = nearD_.data() + k * kLanes;
+      const float *d3 = nearD_.data() + (N + k) * kLanes, *d4 = farD_.data() + (N + k) * kLanes;
+      switch (W_) {
+        case 1: pairLanes<1>(h1, h2, h3, h4, d1, d2, d3, d4, q.x2, q.x3, q.x4, q.weight, q.code); break;
+        case 2: pairLanes<2>(h1, h2, h3, h4, d1, d2, d3, d4, q.x2, q.x3, q.x4, q.weight, q.code); break;
+        case 3: pairLanes<3>(h1, h2, h3, h4, d1, d2, d3, d4, q.x2, q.x3, q.x4, q.weight, q.code); break;
+        case 4: pairLanes<4>(h1, h2, h3, h4, d1, d2, d3, d4, q.x2, q.x3, q.x4, q.weight, q.code); break;
+        default: pairLanes<5>(h1, h2, h3, h4, d1, d2, d3, d4, q.x2, q.x3, q.x4, q.weight, q.code); break;
       }
-      pairs_.push_back(pair);
+      const uint64_t trivial = on & lanesWithCode(q.code, 2), usable = on & lanesWithCode(q.code, 1);
+      counters_.pairs += std::popcount(on);
+      counters_.codes[2 + 19] += std::popcount(trivial);
+      counters_.codes[1 + 19] += std::popcount(usable);
+      // The other codes, as long as lanes are left.
+      uint64_t rest = on & ~trivial & ~usable;
+      for (int8_t code = -11; rest != 0 && code <= -1; ++code) {
+        const uint64_t m = rest & lanesWithCode(q.code, code);
+        counters_.codes[static_cast<size_t>(code + 19)] += std::popcount(m);
+        rest &= ~m;
+      }
+      q.trivial = trivial;
+      q.table = table ? usable : 0;
+      const uint64_t algebraic = on & ~q.trivial & ~q.table;
+      counters_.trivial += std::popcount(q.trivial);
+      counters_.table += std::popcount(q.table);
+      counters_.algebraic += std::popcount(algebraic);
+      for (uint64_t m = algebraic; m != 0; m &= m - 1) {
+        const int32_t l = std::countr_zero(m);
+        q.set[l] = static_cast<uint32_t>(cubicSets_.add(h1[l], h2[l], h3[l], h4[l], 0.0f, q.x2[l], q.x3[l], q.x4[l]));
+      }
     }
-    return count;
+    // The code the last check leaves: a pixel's pairs are checked in ray order, the pixels
+    // from the block's first.
+    if (any != 0) {
+      const int32_t l = 63 - std::countl_zero(any);
+      size_t k = N;
+      while (!(farFound_[N + k - 1] >> l & 1)) --k;
+      CCTStatus = pairLanes_[k - 1].code[l];
+    }
+    cubicSets_.solve();
+    for (uint64_t m = need; m != 0; m &= m - 1) {
+      const int32_t l = std::countr_zero(m);
+      counts_[l] = 0;
+      sums_[l] = 0;
+      heights_[l] = 0;
+    }
+    if (cubicSets_.solvedAll()) {
+      // Every take gives what the solve left and changes nothing: the lanes go pair by pair.
+      for (size_t k = 0; k < N; ++k) {
+        const uint64_t on = farFound_[N + k];
+        if (on == 0) continue;
+        const PairLanes& q = pairLanes_[k];
+        const float* h2 = nearH_.data() + k * kLanes;
+        for (int32_t l = 0; l < kLanes; ++l) {
+          A_[l] = h2[l];
+          B_[l] = C_[l] = D_[l] = 0;
+        }
+        for (uint64_t m = on & ~q.trivial; m != 0; m &= m - 1) {
+          const int32_t l = std::countr_zero(m);
+          coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
+        }
+        addCubics(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes, q.weight, on, sums_.data(),
+                  heights_.data());
+        for (uint64_t m = on; m != 0; m &= m - 1) ++counts_[std::countr_zero(m)];
+      }
+    } else {
+      // A take may solve its set itself and change what the next one starts from: the takes
+      // in the order of the pixels and, for each, of its pairs.
+      for (uint64_t m = need; m != 0; m &= m - 1) {
+        const int32_t l = std::countr_zero(m);
+        for (size_t k = 0; k < N; ++k) {
+          if (!(farFound_[N + k] >> l & 1)) continue;
+          double A = nearH_[k * kLanes + static_cast<size_t>(l)], B = 0, C = 0, D = 0;
+          if (!(pairLanes_[k].trivial >> l & 1)) coefficients(k, l, A, B, C, D);
+          const uint64_t bit = uint64_t{1} << l;
+          A_[l] = A, B_[l] = B, C_[l] = C, D_[l] = D;
+          addCubics(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes, pairLanes_[k].weight, bit,
+                    sums_.data(), heights_.data());
+          ++counts_[l];
+        }
+      }
+    }
+    for (uint64_t m = need; m != 0; m &= m - 1) {
+      const int32_t l = std::countr_zero(m);
+      values_[l] = sums_[l] > 0 && counts_[l] >= 3 ? static_cast<float>(heights_[l] / sums_[l]) : kEmpty;
+    }
   }
 
-  // The height of a pixel from its count pairs pairs_[first .. end), once cubicSets_ is
-  // solved; S gets the sum of their weights.
-  float cubicValue(size_t first, size_t end, int32_t count, double& S) {
-    double H = 0;
-    for (size_t i = first; i < end; ++i) {
-      const Pair& pair = pairs_[i];
-      const auto& [x1, x2, x3, x4] = pair.x;
-      const auto& [h1, h2, h3, h4] = pair.h;
-      double A = 0, B = 0, C = 0, D = 0;
-      switch (pair.way) {
-        case Pair::Trivial:
-          A = h2;
-          break;
-        case Pair::Table: {
-          float a, b, cc, d;
-          SUBCctLookup(h1, h2, h3, h4, x1, x2, x3, x4, a, b, cc, d);
-          A = a, B = b, C = cc, D = d;
-          break;
-        }
-        case Pair::Algebraic:
-          cubicSets_.take(pair.cubic, A, B, C, D);
-          break;
-      }
-      const double xd = pair.at;
-      const float v = static_cast<float>(A + B * xd + C * xd * xd + D * xd * xd * xd);
-      S += pair.weight;
-      H += static_cast<double>(pair.weight) * v;
+  // The coefficients of lane l's pair k, which is not trivial: from the table or the solve.
+  void coefficients(size_t k, int32_t l, double& A, double& B, double& C, double& D) {
+    const PairLanes& q = pairLanes_[k];
+    if (q.table >> l & 1) {
+      const size_t N = static_cast<size_t>(N_), i = static_cast<size_t>(l);
+      float a, b, c, d;
+      SUBCctLookup(farH_[k * kLanes + i], nearH_[k * kLanes + i], nearH_[(N + k) * kLanes + i],
+                   farH_[(N + k) * kLanes + i], 0.0f, q.x2[i], q.x3[i], q.x4[i], a, b, c, d);
+      A = a, B = b, C = c, D = d;
+      return;
     }
-    return S > 0 && count >= 3 ? static_cast<float>(H / S) : kEmpty;
+    cubicSets_.take(q.set[l], A, B, C, D);
   }
 
   // Every pixel but the outermost ring; false when the user aborted.
@@ -1079,6 +1170,7 @@ class NormContourRun {
     farH_.assign(spread, 0);
     farD_.assign(spread, 0);
     farFound_.assign(rays_.size(), 0);
+    pairLanes_.assign(kind_ == Kind::Cubic ? static_cast<size_t>(N_) : 0, PairLanes{});
     found_.assign(rays_.size(), 0);
     std::vector<const RayTables::RowTables*> band;
     for (int32_t r = r0_ + 1; r <= r1_ - 1;) {
@@ -1238,15 +1330,17 @@ class NormContourRun {
   std::array<double, kLanes> sums_{}, heights_{};
   int32_t c0_ = 0, c1_ = 0, r0_ = 0, r1_ = 0;
   CubicCounters counters_;
-  // The cubic's pairs of a block's pixels.
-  struct Pair {
-    enum Way { Trivial, Table, Algebraic } way = Trivial;
-    std::array<float, 4> x{}, h{};
-    float at = 0, weight = 0;  // where the cubic is read, the pair's weight
-    size_t cubic = 0;          // the algebraic ones: the set's place in cubicSets_
+  // The cubic's pair k over the lanes of a block (see pairLanes): the points' positions, the
+  // weight, the check's code, the lanes whose pair is trivial or comes from the table, and
+  // each algebraic one's set in cubicSets_.
+  struct PairLanes {
+    float x2[kLanes], x3[kLanes], x4[kLanes], weight[kLanes];
+    int8_t code[kLanes];
+    uint32_t set[kLanes];
+    uint64_t trivial, table;
   };
-  std::vector<Pair> pairs_;
-  std::array<size_t, kLanes> firstPair_{}, endPair_{};  // per lane: its pairs in pairs_
+  std::vector<PairLanes> pairLanes_;
+  std::array<double, kLanes> A_{}, B_{}, C_{}, D_{};  // one pair's coefficients, per lane
   CctCubics cubicSets_;
 };
 
