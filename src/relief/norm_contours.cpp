@@ -880,17 +880,47 @@ uint64_t lanesWithCode(const int8_t* code, int8_t c) {
 // The lanes (bit l of `on`) add the value of their pair's cubic A + B x + C x^2 + D x^3 at
 // x = at, weighted by `weight`, to their sums: one step of a pixel's sums in the order of
 // its pairs, the same for every lane.
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void addCubics(
-    const double* __restrict A, const double* __restrict B, const double* __restrict C, const double* __restrict D,
-    const float* __restrict at, const float* __restrict weight, uint64_t on, double* __restrict S,
-    double* __restrict H) {
-  for (int32_t l = 0; l < kLanes; ++l) {
-    const bool pair = (on >> l) & 1;
+void addCubicsOneByOne(const double* A, const double* B, const double* C, const double* D, const float* at,
+                       const float* weight, uint64_t on, double* S, double* H) {
+  for (uint64_t m = on; m != 0; m &= m - 1) {
+    const int l = std::countr_zero(m);
     const double xd = at[l];
     const float v = static_cast<float>(A[l] + B[l] * xd + C[l] * xd * xd + D[l] * xd * xd * xd);
-    S[l] = pair ? S[l] + static_cast<double>(weight[l]) : S[l];
-    H[l] = pair ? H[l] + static_cast<double>(weight[l]) * v : H[l];
+    S[l] += weight[l];
+    H[l] += static_cast<double>(weight[l]) * v;
   }
+}
+
+#if defined(__x86_64__)
+// The same 8 lanes at a time, in the same steps.
+[[gnu::target("avx512f")]] void addCubics8(const double* A, const double* B, const double* C, const double* D,
+                                           const float* at, const float* weight, uint64_t on, double* S, double* H) {
+  // The conversions with every lane selected (the plain ones leave the compiler warning of
+  // an undefined source).
+  const __mmask8 all = 0xff;
+  for (int32_t i = 0; i < kLanes; i += 8) {
+    const __mmask8 m = static_cast<__mmask8>(on >> i);
+    if (m == 0) continue;
+    const __m512d xd = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(at + i));
+    __m512d t = _mm512_add_pd(_mm512_loadu_pd(A + i), _mm512_mul_pd(_mm512_loadu_pd(B + i), xd));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(_mm512_loadu_pd(C + i), xd), xd));
+    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_loadu_pd(D + i), xd), xd), xd));
+    const __m512d v = _mm512_maskz_cvtps_pd(all, _mm512_maskz_cvtpd_ps(all, t));
+    const __m512d w = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(weight + i));
+    const __m512d s = _mm512_loadu_pd(S + i), h = _mm512_loadu_pd(H + i);
+    _mm512_storeu_pd(S + i, _mm512_mask_add_pd(s, m, s, w));
+    _mm512_storeu_pd(H + i, _mm512_mask_add_pd(h, m, h, _mm512_mul_pd(w, v)));
+  }
+}
+#endif
+
+void addCubics(const double* A, const double* B, const double* C, const double* D, const float* at,
+               const float* weight, uint64_t on, double* S, double* H) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  if (wide) return addCubics8(A, B, C, D, at, weight, on, S, H);
+#endif
+  addCubicsOneByOne(A, B, C, D, at, weight, on, S, H);
 }
 
 // One run of any of the three procedures.
