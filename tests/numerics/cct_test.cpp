@@ -262,6 +262,7 @@ TEST_F(Cct, SolvedSideBySideEachSetGivesAndLeavesWhatItsOwnSolveDoes) {
   cubics.clear();
   for (const auto& s : sets) cubics.add(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
   cubics.solve();
+  EXPECT_FALSE(cubics.solvedAll());  // the sets with two equal x are left to their takes
   int counted = 0;
   for (size_t i = 0; i < sets.size(); ++i) {
     double A, B, C, D;
@@ -276,6 +277,12 @@ TEST_F(Cct, SolvedSideBySideEachSetGivesAndLeavesWhatItsOwnSolveDoes) {
   }
   EXPECT_EQ(counted, 4);  // the sets with two equal x
   EXPECT_EQ(FIXErrCode, 0);
+  // Without them every set is solved by the lanes.
+  cubics.clear();
+  for (const auto& s : sets)
+    if (s[5] != s[6]) cubics.add(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+  cubics.solve();
+  EXPECT_TRUE(cubics.solvedAll());
 }
 
 TEST_F(Cct, PositionsMetAgainInLaterSolvesGiveWhatTheirOwnSolveGives) {
