@@ -49,7 +49,8 @@ constexpr size_t kHitsPerRay = kLanes + 1;
 constexpr size_t kBandRows = 8;  // rows searched together, block by block
 // The samples close to a first hit (rounded city-block distance of the positions up to 3)
 // lie on pixels at most 4 rows and columns from its pixel: 3.5 along an axis and a half of
-// rounding at each end.
+// rounding at each end. They lie ahead of it, too: the positions of a ray move one way along
+// each axis, and rounding keeps their order, so that the pixels never go back along either.
 constexpr int32_t kMixedReach = 4;
 
 enum class Kind { Constant, Linear, Cubic };
@@ -212,6 +213,9 @@ class RayTables {
       }
     }
     xBase_[nr] = ox_.size();
+    quadrantOf_.assign(nr, 0);
+    for (size_t k = 0; k < nr; ++k)
+      if (n_ > 0) quadrantOf_[k] = static_cast<size_t>(quadrant(rays[k].dx.back() > 0, rays[k].dy.back() > 0));
     prepareFarLimits();
     prepareBlocks(c0, c1);
     kept_.clear();
@@ -233,20 +237,40 @@ class RayTables {
     }
   }
 
-  // For the cubic's far search, after markFilled: one bit per pixel, laid out as bits_,
-  // set where the filled pixels up to kMixedReach rows and columns away have more than one
-  // height. Where it is clear, every filled pixel close to a first hit has the first hit's
-  // height. A NaN equals no height: then every bit is set.
+  // For the cubic's far search, after markFilled: per quadrant (see quadrantOf) one bit per
+  // pixel, laid out as bits_, set where the filled pixels up to kMixedReach columns and rows
+  // away into that quadrant (the pixel's own row and column included) have more than one
+  // height. Where a ray's quadrant bit is clear, every filled pixel close to a first hit has
+  // the first hit's height. A NaN equals no height: then every bit is set.
   void markMixed(const float* first) {
     constexpr size_t K = kMixedReach, S = 2 * K + 1;
     const size_t cols = cols_, rows = static_cast<size_t>(r1_ - r0_ + 1);
     const float inf = std::numeric_limits<float>::infinity();
-    mixed_.assign(rows * words_, 0);
+    for (auto& m : mixed_) m.assign(rows * words_, 0);
     // A row's heights with the empty pixels as +inf (lo) and -inf (hi), padded on both sides;
-    // the least and greatest within reach along the row for the last S rows; then across them.
+    // the least and greatest within reach along the row, towards higher columns (ahead) and
+    // lower ones (back), for the last S rows; then across the rows, up and down.
     std::vector<float> lo(cols + 2 * K, inf), hi(cols + 2 * K, -inf);
-    std::vector<float> rowLo(S * cols), rowHi(S * cols), vLo(cols), vHi(cols);
+    std::vector<float> aheadLo(S * cols), aheadHi(S * cols), backLo(S * cols), backHi(S * cols);
+    std::vector<float> vLo(cols), vHi(cols), wLo(cols), wHi(cols);
     bool nan = false;
+    // The least and greatest over rows ya .. yb of one pair of row figures into vLo, vHi.
+    auto across = [&](const std::vector<float>& rl, const std::vector<float>& rh, size_t ya, size_t yb) {
+      std::copy_n(rl.data() + (ya % S) * cols, cols, vLo.data());
+      std::copy_n(rh.data() + (ya % S) * cols, cols, vHi.data());
+      for (size_t yy = ya + 1; yy <= yb; ++yy) {
+        const float* hl = rl.data() + (yy % S) * cols;
+        const float* hh = rh.data() + (yy % S) * cols;
+        for (size_t x = 0; x < cols; ++x) {
+          vLo[x] = std::min(vLo[x], hl[x]);
+          vHi[x] = std::max(vHi[x], hh[x]);
+        }
+      }
+    };
+    auto mark = [&](int quadrant, size_t yc) {
+      uint64_t* w = mixed_[static_cast<size_t>(quadrant)].data() + yc * words_;
+      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(vLo[x] < vHi[x]) << (x % 64);
+    };
     for (size_t y = 0; y < rows + K; ++y) {
       if (y < rows) {
         const float* row = first + y * static_cast<size_t>(stride_);
@@ -257,35 +281,38 @@ class RayTables {
           lo[x + K] = filled ? v : inf;
           hi[x + K] = filled ? v : -inf;
         }
-        float* hl = rowLo.data() + (y % S) * cols;
-        float* hh = rowHi.data() + (y % S) * cols;
+        float* al = aheadLo.data() + (y % S) * cols;
+        float* ah = aheadHi.data() + (y % S) * cols;
+        float* bl = backLo.data() + (y % S) * cols;
+        float* bh = backHi.data() + (y % S) * cols;
         for (size_t x = 0; x < cols; ++x) {
-          float a = lo[x], b = hi[x];
-          for (size_t d = 1; d < S; ++d) {
-            a = std::min(a, lo[x + d]);
-            b = std::max(b, hi[x + d]);
+          float a = lo[x + K], b = hi[x + K], c = a, d = b;
+          for (size_t e = 1; e <= K; ++e) {
+            a = std::min(a, lo[x + K + e]);
+            b = std::max(b, hi[x + K + e]);
+            c = std::min(c, lo[x + K - e]);
+            d = std::max(d, hi[x + K - e]);
           }
-          hl[x] = a;
-          hh[x] = b;
+          al[x] = a;
+          ah[x] = b;
+          bl[x] = c;
+          bh[x] = d;
         }
       }
       if (y < K) continue;
-      const size_t yc = y - K, ya = yc >= K ? yc - K : 0, yb = std::min(rows - 1, yc + K);
-      std::copy_n(rowLo.data() + (ya % S) * cols, cols, vLo.data());
-      std::copy_n(rowHi.data() + (ya % S) * cols, cols, vHi.data());
-      for (size_t yy = ya + 1; yy <= yb; ++yy) {
-        const float* hl = rowLo.data() + (yy % S) * cols;
-        const float* hh = rowHi.data() + (yy % S) * cols;
-        for (size_t x = 0; x < cols; ++x) {
-          vLo[x] = std::min(vLo[x], hl[x]);
-          vHi[x] = std::max(vHi[x], hh[x]);
-        }
-      }
-      uint64_t* w = mixed_.data() + yc * words_;
-      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(vLo[x] < vHi[x]) << (x % 64);
+      const size_t yc = y - K, up = yc >= K ? yc - K : 0, down = std::min(rows - 1, yc + K);
+      across(aheadLo, aheadHi, yc, down);
+      mark(quadrant(true, true), yc);
+      across(backLo, backHi, yc, down);
+      mark(quadrant(false, true), yc);
+      across(aheadLo, aheadHi, up, yc);
+      mark(quadrant(true, false), yc);
+      across(backLo, backHi, up, yc);
+      mark(quadrant(false, false), yc);
     }
     nan_ = nan;
-    if (nan) std::fill(mixed_.begin(), mixed_.end(), ~uint64_t{0});
+    if (nan)
+      for (auto& m : mixed_) std::fill(m.begin(), m.end(), ~uint64_t{0});
   }
 
   // The tables of row r, to be used from now on. The tables of a row far enough from the top
@@ -379,7 +406,7 @@ class RayTables {
     const int32_t reachY = row_->reachY[k];
     const std::ptrdiff_t* skim = row_->skim.data();
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
-    const uint64_t* mixed = mixed_.data() + static_cast<size_t>(r - r0_) * words_ + block;
+    const uint64_t* mixed = mixed_[quadrantOf_[k]].data() + static_cast<size_t>(r - r0_) * words_ + block;
     const int32_t* limit = farLimit_.data() + k * n_;
     const std::ptrdiff_t* full = row_->full.data();
     uint64_t found = 0, farHit = 0;
@@ -667,7 +694,11 @@ class RayTables {
   size_t blocks_ = 0;                    // blocks of 64 columns per row
   std::vector<BlockGroup> groups_;
   std::vector<uint32_t> groupStart_;     // per ray and block: its first group in groups_
-  std::vector<uint64_t> mixed_;          // see markMixed
+  // The quadrant a direction points into: towards higher columns or not, higher rows or not.
+  // A ray's offsets along an axis all have the sign of its direction there (or are all 0).
+  static int quadrant(bool ahead, bool down) { return (ahead ? 1 : 0) + (down ? 2 : 0); }
+  std::array<std::vector<uint64_t>, 4> mixed_;  // per quadrant: see markMixed
+  std::vector<size_t> quadrantOf_;       // per ray
   bool nan_ = false;                     // markMixed met a NaN
   std::vector<int32_t> farLimit_;        // per ray and first sample: see prepareFarLimits
   std::vector<uint64_t> startAt_;        // cubicHits: per entry of a short table, the lanes starting there
