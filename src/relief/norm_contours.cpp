@@ -133,6 +133,31 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
 }
 
 
+// Sets bit x of the words w (bit x % 64 of word x / 64) where a[x] < b[x], for x < n.
+void markLessOneByOne(const float* a, const float* b, size_t n, uint64_t* w) {
+  for (size_t x = 0; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] < b[x]) << (x % 64);
+}
+
+#if defined(__x86_64__)
+// The same 16 at a time.
+[[gnu::target("avx512f")]] void markLess16(const float* a, const float* b, size_t n, uint64_t* w) {
+  size_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __mmask16 m = _mm512_cmp_ps_mask(_mm512_loadu_ps(a + x), _mm512_loadu_ps(b + x), _CMP_LT_OQ);
+    w[x / 64] |= static_cast<uint64_t>(m) << (x % 64);
+  }
+  for (; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] < b[x]) << (x % 64);
+}
+#endif
+
+void markLess(const float* a, const float* b, size_t n, uint64_t* w) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  if (wide) return markLess16(a, b, n, w);
+#endif
+  markLessOneByOne(a, b, n, w);
+}
+
 class RayTables {
  public:
   // Where a sample's bit lies from bit 0 of a block's first word in bits_.
@@ -269,7 +294,7 @@ class RayTables {
     };
     auto mark = [&](int quadrant, size_t yc) {
       uint64_t* w = mixed_[static_cast<size_t>(quadrant)].data() + yc * words_;
-      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(vLo[x] < vHi[x]) << (x % 64);
+      markLess(vLo.data(), vHi.data(), cols, w);
     };
     for (size_t y = 0; y < rows + K; ++y) {
       if (y < rows) {
