@@ -153,6 +153,9 @@ size_t slotHash(const uint32_t (&x)[4]) {
 // The first row of an inverse kept without it (see CctCubics::Entry).
 constexpr double kFirstRow[4] = {1, 0, 0, 0};
 
+// An entry's inversion: failed, done, or still to come in this solve.
+constexpr uint8_t kFailed = 0, kInverted = 1, kPending = 2;
+
 }  // namespace
 
 void CctCubics::growEntries() {
@@ -177,7 +180,7 @@ uint32_t CctCubics::entryOf(size_t set, size_t hash) {
     if (e.generation != generation_) {
       std::memcpy(e.x, key, sizeof key);
       e.generation = generation_;
-      e.inverted = 0;
+      e.inverted = kPending;
       e.full = key[0] != 0;
       e.side = 0;
       if (e.full) {
@@ -226,7 +229,32 @@ void CctCubics::solve() {
     __builtin_prefetch(e);
     __builtin_prefetch(e + 64);
   }
-  for (size_t i = 0; i < n; ++i) setEntry_[i] = entryOf(i, hashes_[i]);
+  size_t solved = 0;
+  // Set s's coefficients from its entry's inverse.
+  auto multiply = [&](size_t s) {
+    const Entry& e = entries_[setEntry_[s]];
+    const Set& set = sets_[s];
+    double* c = coefficients_.data() + 4 * s;
+    for (int i = 0; i < 4; ++i) {
+      const double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : i == 0 ? kFirstRow : e.v + 4 * (i - 1);
+      double product = 0;
+      for (int j = 0; j < 4; ++j) product = v[j] * static_cast<double>(set.h[j]) + product;
+      c[i] = clampCoefficient(product);
+    }
+    solved_[s] = 1;
+    ++solved;
+  };
+  // A set whose inverse is kept takes its product while its entry is at hand; the others
+  // wait for the inversions.
+  pending_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    setEntry_[i] = entryOf(i, hashes_[i]);
+    const uint8_t state = entries_[setEntry_[i]].inverted;
+    if (state == kInverted)
+      multiply(i);
+    else if (state == kPending)
+      pending_.push_back(i);
+  }
   for (size_t first = 0; first < fresh_.size(); first += kMatLanes) {
     const size_t lanes = std::min<size_t>(kMatLanes, fresh_.size() - first);
     MATLanes4 m, inverse;
@@ -247,28 +275,15 @@ void CctCubics::solve() {
     const unsigned ok = MATInvert4Lanes(m, inverse);
     for (size_t l = 0; l < lanes; ++l) {
       Entry& e = entries_[setEntry_[fresh_[first + l]]];
-      e.inverted = static_cast<uint8_t>(ok >> l & 1);
+      e.inverted = (ok >> l & 1) != 0 ? kInverted : kFailed;
       for (int i = e.full ? 0 : 1; i < 4; ++i) {
         double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : e.v + 4 * (i - 1);
         for (int j = 0; j < 4; ++j) v[j] = inverse[i][j][l];
       }
     }
   }
-  size_t solved = 0;
-  for (size_t s = 0; s < n; ++s) {
-    const Entry& e = entries_[setEntry_[s]];
-    if (!e.inverted) continue;
-    const Set& set = sets_[s];
-    double* c = coefficients_.data() + 4 * s;
-    for (int i = 0; i < 4; ++i) {
-      const double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : i == 0 ? kFirstRow : e.v + 4 * (i - 1);
-      double product = 0;
-      for (int j = 0; j < 4; ++j) product = v[j] * static_cast<double>(set.h[j]) + product;
-      c[i] = clampCoefficient(product);
-    }
-    solved_[s] = 1;
-    ++solved;
-  }
+  for (size_t s : pending_)
+    if (entries_[setEntry_[s]].inverted == kInverted) multiply(s);
   solvedAll_ = solved == n;
 }
 

@@ -72,7 +72,7 @@ class CctCubics {
   struct alignas(64) Entry {
     uint32_t x[4];
     uint32_t generation;  // filled where it equals generation_
-    uint8_t inverted;     // whether the lanes inverted it
+    uint8_t inverted;     // the lanes' inversion: failed, done, or to come in this solve
     uint8_t full;         // x1 is not +0: the inverse is full_[16 side ..]
     uint32_t side;
     double v[12];         // rows 2 to 4, row by row
@@ -91,6 +91,7 @@ class CctCubics {
   size_t kept_ = 0;                   // entries of this generation
   std::vector<double> full_;          // the whole inverses of positions whose x1 is not +0
   std::vector<size_t> fresh_;         // the sets whose positions this solve met first
+  std::vector<size_t> pending_;       // the sets whose entries this solve inverts
   std::vector<uint32_t> setEntry_;    // per set: its entry
   std::vector<size_t> hashes_;        // per set: the hash of its positions
 };
