@@ -165,9 +165,9 @@ class RayTables {
     int32_t word = 0;
     uint32_t shift = 0;
   };
-  // The 64 bits of a block's lanes at entry e of a bit image (bits_ or mixed_) whose block
-  // starts at `row`; the second word's part is shifted in two steps, so that a shift by 64
-  // never happens.
+  // The 64 bits of a block's lanes at entry e of a bit image (bits_ or one of mixed_) whose
+  // block starts at `row`; the second word's part is shifted in two steps, so that a shift by
+  // 64 never happens.
   static uint64_t lanesAt(const uint64_t* row, const BitEntry& e) {
     const uint64_t* w = row + e.word;
     return (w[0] >> e.shift) | ((w[1] << 1) << (63 - e.shift));
@@ -420,9 +420,9 @@ class RayTables {
   //   One pass over a group's short table looks for both: the lanes that find their first
   // hit at one sample share its limit, so their far searches start together, and the 64
   // lanes read each sample's bits once for both searches. Only the lanes with another height
-  // close to their first hits (see markMixed) look at the close samples, together where no
-  // pixel is NaN; a lane whose limit depends on its own position or lies beyond its group's
-  // reach searches on its own.
+  // close to their first hits in the quadrant the ray points into (see markMixed) look at the
+  // close samples, together where no pixel is NaN; a lane whose limit depends on its own
+  // position or lies beyond its group's reach searches on its own.
   uint64_t cubicHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need, LaneHits* near,
                      int32_t& nNear, LaneHits* far, int32_t& nFar, uint64_t& farFound) {
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
