@@ -133,9 +133,9 @@ inline int32_t firstFilled(const float* p, const std::ptrdiff_t* offset, int32_t
 }
 
 
-// Sets bit x of the words w (bit x % 64 of word x / 64) where a[x] < b[x], for x < n.
-void markLessOneByOne(const float* a, const float* b, size_t n, uint64_t* w) {
-  for (size_t x = 0; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] < b[x]) << (x % 64);
+// Sets bit x of the words w (bit x % 64 of word x / 64) where a[x] < b[x], for from <= x < n.
+void markLessOneByOne(const float* a, const float* b, size_t from, size_t n, uint64_t* w) {
+  for (size_t x = from; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] < b[x]) << (x % 64);
 }
 
 #if defined(__x86_64__)
@@ -146,7 +146,7 @@ void markLessOneByOne(const float* a, const float* b, size_t n, uint64_t* w) {
     const __mmask16 m = _mm512_cmp_ps_mask(_mm512_loadu_ps(a + x), _mm512_loadu_ps(b + x), _CMP_LT_OQ);
     w[x / 64] |= static_cast<uint64_t>(m) << (x % 64);
   }
-  for (; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] < b[x]) << (x % 64);
+  markLessOneByOne(a, b, x, n, w);
 }
 #endif
 
@@ -155,7 +155,7 @@ void markLess(const float* a, const float* b, size_t n, uint64_t* w) {
   static const bool wide = __builtin_cpu_supports("avx512f");
   if (wide) return markLess16(a, b, n, w);
 #endif
-  markLessOneByOne(a, b, n, w);
+  markLessOneByOne(a, b, 0, n, w);
 }
 
 class RayTables {
@@ -262,7 +262,7 @@ class RayTables {
     }
   }
 
-  // For the cubic's far search, after markFilled: per quadrant (see quadrantOf) one bit per
+  // For the cubic's far search, after markFilled: per quadrant (see quadrant) one bit per
   // pixel, laid out as bits_, set where the filled pixels up to kMixedReach columns and rows
   // away into that quadrant (the pixel's own row and column included) have more than one
   // height. Where a ray's quadrant bit is clear, every filled pixel close to a first hit has
@@ -277,7 +277,7 @@ class RayTables {
     // lower ones (back), for the last S rows; then across the rows, up and down.
     std::vector<float> lo(cols + 2 * K, inf), hi(cols + 2 * K, -inf);
     std::vector<float> aheadLo(S * cols), aheadHi(S * cols), backLo(S * cols), backHi(S * cols);
-    std::vector<float> vLo(cols), vHi(cols), wLo(cols), wHi(cols);
+    std::vector<float> vLo(cols), vHi(cols);
     bool nan = false;
     // The least and greatest over rows ya .. yb of one pair of row figures into vLo, vHi.
     auto across = [&](const std::vector<float>& rl, const std::vector<float>& rh, size_t ya, size_t yb) {
@@ -1208,10 +1208,9 @@ class NormContourRun {
           if (!(farFound_[N + k] >> l & 1)) continue;
           double A = nearH_[k * kLanes + static_cast<size_t>(l)], B = 0, C = 0, D = 0;
           if (!(pairLanes_[k].trivial >> l & 1)) coefficients(k, l, A, B, C, D);
-          const uint64_t bit = uint64_t{1} << l;
           A_[l] = A, B_[l] = B, C_[l] = C, D_[l] = D;
-          addCubics(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes, pairLanes_[k].weight, bit,
-                    sums_.data(), heights_.data());
+          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes,
+                            pairLanes_[k].weight, uint64_t{1} << l, sums_.data(), heights_.data());
           ++counts_[l];
         }
       }
