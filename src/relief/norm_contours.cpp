@@ -501,44 +501,51 @@ class RayTables {
         // Written every time and counted only where it found any (see firstHits).
         far[nf] = {place, f};
         nf += f != 0;
+        // The first hits without a branch on whether the step found any: the steps that
+        // do come at random, and a mispredicted branch would also give up the reads the
+        // processor has started for the next steps.
         f = filled & open;
-        if (f == 0) continue;
         open &= ~f;
         found |= f;
-        near[nn++] = {place, f};
+        near[nn] = {place, f};
+        nn += f != 0;
         const int32_t lim = limit[index[i]];
-        if (lim < 0 || lim >= reach) {
+        const bool alone = lim < 0 || lim >= reach;
+        if (alone) {
           for (; f != 0; f &= f - 1) farAlone(*g, std::countr_zero(f), i);
-          continue;
-        }
-        // Every lane's reach lies beyond the limit: the far searches start at the entry
-        // whose pixel the limit's sample has, before the end.
-        uint64_t close = lanesAt(mixed, a[i]) & f;
-        if (nan_) {
-          for (; close != 0; close &= close - 1) {
-            const int l = std::countr_zero(close);
-            if (closeHit(*g, l, i, lim, std::min(col[l].reach, reachY))) f &= ~(uint64_t{1} << l);
-          }
         } else {
-          // The lanes look at the close samples together, each sample's bits at once; only
-          // a lane whose close pixel is filled compares heights.
-          const float* h0 = p + full[place];
-          const int32_t eTo = count[lim];
-          for (int32_t x = i + 1; x < eTo && close != 0; ++x) {
-            const std::ptrdiff_t o = skim[g->table + static_cast<uint32_t>(x)];
-            for (uint64_t m = lanesAt(bits, a[x]) & close; m != 0; m &= m - 1) {
-              const int l = std::countr_zero(m);
-              if (p[l + o] == h0[l]) continue;
-              farOne(g->table + static_cast<uint32_t>(index[x]), l);
-              const uint64_t bit = uint64_t{1} << l;
-              close &= ~bit;
-              f &= ~bit;
+          // Every lane's reach lies beyond the limit: the far searches start at the entry
+          // whose pixel the limit's sample has, before the end.
+          uint64_t close = lanesAt(mixed, a[i]) & f;
+          if (close != 0) [[unlikely]] {
+            if (nan_) {
+              for (; close != 0; close &= close - 1) {
+                const int l = std::countr_zero(close);
+                if (closeHit(*g, l, i, lim, std::min(col[l].reach, reachY))) f &= ~(uint64_t{1} << l);
+              }
+            } else {
+              // The lanes look at the close samples together, each sample's bits at once;
+              // only a lane whose close pixel is filled compares heights.
+              const float* h0 = p + full[place];
+              const int32_t eTo = count[lim];
+              for (int32_t x = i + 1; x < eTo && close != 0; ++x) {
+                const std::ptrdiff_t o = skim[g->table + static_cast<uint32_t>(x)];
+                for (uint64_t m = lanesAt(bits, a[x]) & close; m != 0; m &= m - 1) {
+                  const int l = std::countr_zero(m);
+                  if (p[l + o] == h0[l]) continue;
+                  farOne(g->table + static_cast<uint32_t>(index[x]), l);
+                  const uint64_t bit = uint64_t{1} << l;
+                  close &= ~bit;
+                  f &= ~bit;
+                }
+              }
             }
           }
         }
-        const int32_t e = count[lim + 1] - 1;
+        // A step without lanes left marks the spare entry past the short table's end.
+        const int32_t e = alone ? static_cast<int32_t>(n_) : count[lim + 1] - 1;
         startAt_[static_cast<size_t>(e)] |= f;
-        last = std::max(last, e);
+        last = f != 0 ? std::max(last, e) : last;
       }
       // Lanes whose rays reach further than the group's shortest go on alone.
       for (; farOpen != 0; farOpen &= farOpen - 1) {
