@@ -130,7 +130,6 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 
 void CctCubics::clear() {
   sets_.clear();
-  coefficients_.clear();
   solved_.clear();
   settingsChanged_ = false;
   solvedAll_ = false;
@@ -199,7 +198,9 @@ uint32_t CctCubics::entryOf(size_t set, size_t hash) {
 // products. Positions not met before are inverted kMatLanes at a time, each in its own lane.
 void CctCubics::solve() {
   const size_t n = sets_.size();
-  coefficients_.assign(4 * n, 0);
+  // Only a solved set's coefficients are read: the room is kept from solve to solve, not
+  // cleared.
+  if (coefficients_.size() < 4 * n) coefficients_.resize(4 * n);
   solved_.assign(n, 0);
   settingsChanged_ = false;
   solvedAll_ = n == 0;
@@ -248,7 +249,13 @@ void CctCubics::solve() {
   // wait for the inversions.
   pending_.clear();
   for (size_t i = 0; i < n; ++i) {
-    setEntry_[i] = entryOf(i, hashes_[i]);
+    // Most sets find their positions at the first place they look.
+    const size_t first = hashes_[i] & mask;
+    const Entry& e0 = entries_[first];
+    if (e0.generation == generation_ && std::memcmp(e0.x, sets_[i].x, sizeof e0.x) == 0)
+      setEntry_[i] = static_cast<uint32_t>(first);
+    else
+      setEntry_[i] = entryOf(i, hashes_[i]);
     const uint8_t state = entries_[setEntry_[i]].inverted;
     if (state == kInverted)
       multiply(i);
