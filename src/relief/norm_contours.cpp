@@ -941,49 +941,64 @@ uint64_t lanesWithCode(const int8_t* code, int8_t c) {
 }
 
 // The lanes (bit l of `on`) add the value of their pair's cubic A + B x + C x^2 + D x^3 at
-// x = at, weighted by `weight`, to their sums: one step of a pixel's sums in the order of
-// its pairs, the same for every lane.
-void addCubicsOneByOne(const double* A, const double* B, const double* C, const double* D, const float* at,
-                       const float* weight, uint64_t on, double* S, double* H) {
+// x = at, weighted by `weight`, to their sums and count the pair: one step of a pixel's sums
+// in the order of its pairs, the same for every lane. A trivial lane (bit l of `trivial`)
+// takes the cubic h2 + 0 x + 0 x^2 + 0 x^3 in place of what A .. D hold.
+void addCubicsOneByOne(const double* A, const double* B, const double* C, const double* D, const float* h2,
+                       uint64_t trivial, const float* at, const float* weight, uint64_t on, int32_t* counts,
+                       double* S, double* H) {
   for (uint64_t m = on; m != 0; m &= m - 1) {
     const int l = std::countr_zero(m);
+    const bool t = trivial >> l & 1;
+    const double a = t ? static_cast<double>(h2[l]) : A[l], b = t ? 0.0 : B[l], c = t ? 0.0 : C[l],
+                 d = t ? 0.0 : D[l];
     const double xd = at[l];
-    const float v = static_cast<float>(A[l] + B[l] * xd + C[l] * xd * xd + D[l] * xd * xd * xd);
+    const float v = static_cast<float>(a + b * xd + c * xd * xd + d * xd * xd * xd);
     S[l] += weight[l];
     H[l] += static_cast<double>(weight[l]) * v;
+    ++counts[l];
   }
 }
 
 #if defined(__x86_64__)
 // The same 8 lanes at a time, in the same steps.
 [[gnu::target("avx512f")]] void addCubics8(const double* A, const double* B, const double* C, const double* D,
-                                           const float* at, const float* weight, uint64_t on, double* S, double* H) {
+                                           const float* h2, uint64_t trivial, const float* at, const float* weight,
+                                           uint64_t on, int32_t* counts, double* S, double* H) {
   // The conversions with every lane selected (the plain ones leave the compiler warning of
   // an undefined source).
   const __mmask8 all = 0xff;
   for (int32_t i = 0; i < kLanes; i += 8) {
     const __mmask8 m = static_cast<__mmask8>(on >> i);
     if (m == 0) continue;
+    const __mmask8 t = static_cast<__mmask8>(trivial >> i), n = static_cast<__mmask8>(~t);
+    const __m512d a = _mm512_mask_mov_pd(_mm512_loadu_pd(A + i), t, _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(h2 + i)));
     const __m512d xd = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(at + i));
-    __m512d t = _mm512_add_pd(_mm512_loadu_pd(A + i), _mm512_mul_pd(_mm512_loadu_pd(B + i), xd));
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(_mm512_loadu_pd(C + i), xd), xd));
-    t = _mm512_add_pd(t, _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_loadu_pd(D + i), xd), xd), xd));
-    const __m512d v = _mm512_maskz_cvtps_pd(all, _mm512_maskz_cvtpd_ps(all, t));
+    __m512d v = _mm512_add_pd(a, _mm512_mul_pd(_mm512_maskz_loadu_pd(n, B + i), xd));
+    v = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_maskz_loadu_pd(n, C + i), xd), xd));
+    v = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_maskz_loadu_pd(n, D + i), xd), xd), xd));
+    v = _mm512_maskz_cvtps_pd(all, _mm512_maskz_cvtpd_ps(all, v));
     const __m512d w = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(weight + i));
     const __m512d s = _mm512_loadu_pd(S + i), h = _mm512_loadu_pd(H + i);
     _mm512_storeu_pd(S + i, _mm512_mask_add_pd(s, m, s, w));
     _mm512_storeu_pd(H + i, _mm512_mask_add_pd(h, m, h, _mm512_mul_pd(w, v)));
   }
+  const __m512i one = _mm512_set1_epi32(1);
+  for (int32_t i = 0; i < kLanes; i += 16) {
+    const __m512i c = _mm512_loadu_si512(counts + i);
+    _mm512_storeu_si512(counts + i, _mm512_mask_add_epi32(c, static_cast<__mmask16>(on >> i), c, one));
+  }
 }
 #endif
 
-void addCubics(const double* A, const double* B, const double* C, const double* D, const float* at,
-               const float* weight, uint64_t on, double* S, double* H) {
+void addCubics(const double* A, const double* B, const double* C, const double* D, const float* h2,
+               uint64_t trivial, const float* at, const float* weight, uint64_t on, int32_t* counts, double* S,
+               double* H) {
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) return addCubics8(A, B, C, D, at, weight, on, S, H);
+  if (wide) return addCubics8(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 #endif
-  addCubicsOneByOne(A, B, C, D, at, weight, on, S, H);
+  addCubicsOneByOne(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 }
 
 // One run of any of the three procedures.
@@ -1193,18 +1208,12 @@ class NormContourRun {
         const uint64_t on = farFound_[N + k];
         if (on == 0) continue;
         const PairLanes& q = pairLanes_[k];
-        const float* h2 = nearH_.data() + k * kLanes;
-        for (int32_t l = 0; l < kLanes; ++l) {
-          A_[l] = h2[l];
-          B_[l] = C_[l] = D_[l] = 0;
-        }
         for (uint64_t m = on & ~q.trivial; m != 0; m &= m - 1) {
           const int32_t l = std::countr_zero(m);
           coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
         }
-        addCubics(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes, q.weight, on, sums_.data(),
-                  heights_.data());
-        for (uint64_t m = on; m != 0; m &= m - 1) ++counts_[std::countr_zero(m)];
+        addCubics(A_.data(), B_.data(), C_.data(), D_.data(), nearH_.data() + k * kLanes, q.trivial,
+                  farD_.data() + k * kLanes, q.weight, on, counts_.data(), sums_.data(), heights_.data());
       }
     } else {
       // A take may solve its set itself and change what the next one starts from: the takes
@@ -1216,9 +1225,8 @@ class NormContourRun {
           double A = nearH_[k * kLanes + static_cast<size_t>(l)], B = 0, C = 0, D = 0;
           if (!(pairLanes_[k].trivial >> l & 1)) coefficients(k, l, A, B, C, D);
           A_[l] = A, B_[l] = B, C_[l] = C, D_[l] = D;
-          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), farD_.data() + k * kLanes,
-                            pairLanes_[k].weight, uint64_t{1} << l, sums_.data(), heights_.data());
-          ++counts_[l];
+          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), nullptr, 0, farD_.data() + k * kLanes,
+                            pairLanes_[k].weight, uint64_t{1} << l, counts_.data(), sums_.data(), heights_.data());
         }
       }
     }
