@@ -972,7 +972,8 @@ void addCubicsOneByOne(const double* A, const double* B, const double* C, const 
     const __mmask8 m = static_cast<__mmask8>(on >> i);
     if (m == 0) continue;
     const __mmask8 t = static_cast<__mmask8>(trivial >> i), n = static_cast<__mmask8>(~t);
-    const __m512d a = _mm512_mask_mov_pd(_mm512_loadu_pd(A + i), t, _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(h2 + i)));
+    const __m512d h2d = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(h2 + i));
+    const __m512d a = _mm512_mask_mov_pd(_mm512_loadu_pd(A + i), t, h2d);
     const __m512d xd = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(at + i));
     __m512d v = _mm512_add_pd(a, _mm512_mul_pd(_mm512_maskz_loadu_pd(n, B + i), xd));
     v = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_maskz_loadu_pd(n, C + i), xd), xd));
