@@ -170,28 +170,29 @@ void CctCubics::growEntries() {
   }
 }
 
-uint32_t CctCubics::entryOf(size_t set, size_t hash) {
-  uint32_t key[4];
-  std::memcpy(key, sets_[set].x, sizeof key);
+inline uint32_t CctCubics::entryOf(size_t set, size_t hash) {
   const size_t mask = entries_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Entry& e = entries_[i];
-    if (e.generation != generation_) {
-      std::memcpy(e.x, key, sizeof key);
-      e.generation = generation_;
-      e.inverted = kPending;
-      e.full = key[0] != 0;
-      e.side = 0;
-      if (e.full) {
-        e.side = static_cast<uint32_t>(full_.size() / 16);
-        full_.resize(full_.size() + 16);
-      }
-      ++kept_;
-      fresh_.push_back(set);
-      return static_cast<uint32_t>(i);
-    }
-    if (std::memcmp(e.x, key, sizeof key) == 0) return static_cast<uint32_t>(i);
+    const Entry& e = entries_[i];
+    if (e.generation != generation_) return addEntry(set, i);
+    if (std::memcmp(e.x, sets_[set].x, sizeof e.x) == 0) return static_cast<uint32_t>(i);
   }
+}
+
+uint32_t CctCubics::addEntry(size_t set, size_t i) {
+  Entry& e = entries_[i];
+  std::memcpy(e.x, sets_[set].x, sizeof e.x);
+  e.generation = generation_;
+  e.inverted = kPending;
+  e.full = e.x[0] != 0;
+  e.side = 0;
+  if (e.full) {
+    e.side = static_cast<uint32_t>(full_.size() / 16);
+    full_.resize(full_.size() + 16);
+  }
+  ++kept_;
+  fresh_.push_back(set);
+  return static_cast<uint32_t>(i);
 }
 
 // The stack path of SUBCctSolveCubic: the same matrices, the same inversion and the same
@@ -249,13 +250,7 @@ void CctCubics::solve() {
   // wait for the inversions.
   pending_.clear();
   for (size_t i = 0; i < n; ++i) {
-    // Most sets find their positions at the first place they look.
-    const size_t first = hashes_[i] & mask;
-    const Entry& e0 = entries_[first];
-    if (e0.generation == generation_ && std::memcmp(e0.x, sets_[i].x, sizeof e0.x) == 0)
-      setEntry_[i] = static_cast<uint32_t>(first);
-    else
-      setEntry_[i] = entryOf(i, hashes_[i]);
+    setEntry_[i] = entryOf(i, hashes_[i]);
     const uint8_t state = entries_[setEntry_[i]].inverted;
     if (state == kInverted)
       multiply(i);

@@ -80,6 +80,9 @@ class CctCubics {
   static_assert(sizeof(Entry) == 128);
   // The place in entries_ of the positions of set i; added (not yet inverted) where new.
   uint32_t entryOf(size_t i, size_t hash);
+  // A new entry at free place i for the positions of set `set`, to be inverted in this solve; kept
+  // out of entryOf, so that the look-up most sets end in stays small enough to go inline.
+  uint32_t addEntry(size_t set, size_t i);
   void growEntries();
   std::vector<Set> sets_;
   std::vector<double> coefficients_;  // four per set

@@ -1223,11 +1223,11 @@ class NormContourRun {
         const int32_t l = std::countr_zero(m);
         for (size_t k = 0; k < N; ++k) {
           if (!(farFound_[N + k] >> l & 1)) continue;
-          double A = nearH_[k * kLanes + static_cast<size_t>(l)], B = 0, C = 0, D = 0;
-          if (!(pairLanes_[k].trivial >> l & 1)) coefficients(k, l, A, B, C, D);
-          A_[l] = A, B_[l] = B, C_[l] = C, D_[l] = D;
-          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), nullptr, 0, farD_.data() + k * kLanes,
-                            pairLanes_[k].weight, uint64_t{1} << l, counts_.data(), sums_.data(), heights_.data());
+          const PairLanes& q = pairLanes_[k];
+          if (!(q.trivial >> l & 1)) coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
+          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), nearH_.data() + k * kLanes, q.trivial,
+                            farD_.data() + k * kLanes, q.weight, uint64_t{1} << l, counts_.data(), sums_.data(),
+                            heights_.data());
         }
       }
     }
