@@ -294,13 +294,31 @@ void agad(const FIXMatrix& shape, int32_t an, FIXMatrix& B, int32_t bn, FIXMatri
     checkRegisters({an, bn, cn, rn});
     const FIXHeader ha = RMHdr[an], hb = RMHdr[bn], hc = RMHdr[cn];
     const int32_t n = prepareResult(shape, ha, hb, rn, "AGAD operator", false);
-    TargetMatrix result(R, aliased);
+    const bool geo = !(sameGeometry(ha, hb) && sameGeometry(ha, hc));
+    // A result over a one-band control image of the result's own bounds is written in
+    // place: each row's control is read before the row is written. That spares an image
+    // of fresh memory, which the system hands out one page fault at a time.
+    const bool overControl = &R == &C && &R != &shape && &R != &B && !geo && n == 1 && C.lbound(3) == 1 &&
+                             C.ubound(3) == 1 && C.lbound(1) == shape.lbound(1) && C.ubound(1) == shape.ubound(1) &&
+                             C.lbound(2) == shape.lbound(2) && C.ubound(2) == shape.ubound(2);
+    TargetMatrix result(R, aliased && !overControl);
     FIXMatrix& out = result.get();
-    createResult(out, shape, n);
+    // Where the blend stops on the way, the rows not yet written are 0, as in a target
+    // made aside.
+    int32_t written = shape.lbound(2) - 1;
+    struct ClearRest {
+      FIXMatrix* m;
+      const int32_t& written;
+      bool done = false;
+      ~ClearRest() {
+        if (!m || done) return;
+        for (int32_t y = written + 1; y <= m->ubound(2); ++y) std::fill_n(m->row(y, 1), m->rowStride(), 0.0f);
+      }
+    } clearRest{overControl ? &out : nullptr, written};
+    if (!overControl) createResult(out, shape, n);
     const float l = static_cast<float>(hc.RadBLev.toDouble());
     float d = static_cast<float>(hc.RadWLev.toDouble()) - l;
     if (d == 0) d = kTinyDivisor;
-    const bool geo = !(sameGeometry(ha, hb) && sameGeometry(ha, hc));
     Operand second(shape, ha, B, hb, geo), control(shape, ha, C, hc, geo);
     setProgressMaximum(shape.ubound(2));
     const std::string text = std::string("AGAD operator in ") + (geo ? "geo" : "image") + " coordinates";
@@ -318,10 +336,12 @@ void agad(const FIXMatrix& shape, int32_t an, FIXMatrix& B, int32_t bn, FIXMatri
         }
         const float* a = aRow(y, b);
         const float* v = second.row(y, b, 0.0f);
+        written = y;  // an overflow is raised with the row stored
         storeChecked(out.row(y, b), w, [&](size_t i) { return (1 - t[i]) * v[i] + t[i] * a[i]; });
         if (DIPProgress(y, progress) != 0) return;
       }
     }
+    clearRest.done = true;
     finalText = text + ": Finished.";
     finished = true;
   });

@@ -271,12 +271,68 @@ bool controlImage(FIXMatrix& S, int32_t sn, FIXMatrix& W, int32_t wn, double e, 
   return true;
 }
 
-// The blend of the light and the dark image under control cn into register tn.
-bool blend(int32_t cn, FIXMatrix& T, int32_t tn, double ratio) {
+// Outside test mode RM24 is released unseen right after the command. For a one-band image
+// the control image is then made over the oblique response in the target (register tn),
+// RM24 borrows that buffer to show it, and the blend writes the result over it: that
+// spares an image of fresh memory, on a large elevation model a good part of the command's
+// time. The target then always holds what it would hold with RM24 an image of its own.
+bool controlInTarget(const FIXMatrix& S, const FIXMatrix& T) {
+  return TestFlag != -1 && &S != &T && S.hasDims() && S.lbound(3) == 1 && S.ubound(3) == 1;
+}
+
+// The oblique response F_e into the target, then the control image gB x F_e over it with the
+// texts and failures of SUBAriGreyTransform into register cn, which gets the header and
+// the in-use flag. Where that transform stops on the way, the rows it gained get F_e back,
+// as the transform into an image of its own would have left the target. False when stopped.
+bool controlImageInTarget(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double gB, int32_t cn) {
+  obliqueFilterPass(S, sn, T, tn, e);
+  if (stopped()) return false;
+  QLBNormSet(RMHdr[tn], kLightShadowNorm);
+  RMHdr[cn] = RMHdr[tn];
+  RMUsed[cn] = -1;
+  const size_t n = T.rowStride();
+  int32_t gained = T.lbound(2) - 1;
+  bool done = false;
+  try {
+    done = greyTransformRows(T, 1, [&](int32_t y, int32_t) {
+      float* row = T.row(y, 1);
+      gained = y;
+      if (gainRow(row, row, n, gB)) raiseFailure(rt::Overflow, "Overflow");
+    });
+  } catch (...) {
+    const PendingError failure = describeCurrentException();
+    obliqueFilterRows(S, T, e, T.lbound(2), gained);
+    storeTrappedFailure(failure, failure.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
+    return false;
+  }
+  if (!done) {
+    obliqueFilterRows(S, T, e, T.lbound(2), gained);
+    return false;
+  }
+  QLBNormSet(RMHdr[cn], kLightShadowNorm);
+  return true;
+}
+
+// Register cn's matrix lent the target's buffer for as long as this lives.
+class LentBuffer {
+ public:
+  LentBuffer(FIXMatrix& T, int32_t cn) : T_(T), C_(RMMatrix(cn)) { T_.swap(C_); }
+  ~LentBuffer() { T_.swap(C_); }
+  LentBuffer(const LentBuffer&) = delete;
+  LentBuffer& operator=(const LentBuffer&) = delete;
+
+ private:
+  FIXMatrix& T_;
+  FIXMatrix& C_;
+};
+
+// The blend of the light and the dark image under control cn into R, the header into
+// register tn.
+bool blend(int32_t cn, FIXMatrix& R, int32_t tn, double ratio) {
   if (ratio != 0)
-    SUBAriAgadScaled(kLight, RMMatrix(kDark), kDark, ratio, RMMatrix(cn), cn, T, tn);
+    SUBAriAgadScaled(kLight, RMMatrix(kDark), kDark, ratio, RMMatrix(cn), cn, R, tn);
   else
-    SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, T, tn);
+    SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, R, tn);
   return !stopped();
 }
 
@@ -347,11 +403,20 @@ void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
     const double ratio = lightFromDark(T, gL, gS);
     if (!lightAndDark(T, tn, gL, gS, ratio)) return;
     platform().showRegister(kDark);
-    if (!controlImage(S, sn, T, tn, e, gB, kRaw)) return;
-    RMFile[kRaw] = "<Control hill shading>";
-    platform().showRegister(kRaw);
-    HPErrSubtextSet("Combined hill shading (filter): Generation error");
-    blend(kRaw, T, tn, ratio);
+    if (controlInTarget(S, T)) {
+      if (!controlImageInTarget(S, sn, T, tn, e, gB, kRaw)) return;
+      LentBuffer lent(T, kRaw);
+      RMFile[kRaw] = "<Control hill shading>";
+      platform().showRegister(kRaw);
+      HPErrSubtextSet("Combined hill shading (filter): Generation error");
+      blend(kRaw, RMMatrix(kRaw), tn, ratio);
+    } else {
+      if (!controlImage(S, sn, T, tn, e, gB, kRaw)) return;
+      RMFile[kRaw] = "<Control hill shading>";
+      platform().showRegister(kRaw);
+      HPErrSubtextSet("Combined hill shading (filter): Generation error");
+      blend(kRaw, T, tn, ratio);
+    }
     if (DIPAborted == -1) return;
     status("Combined hill shading (filter): Finished.");
     QLBNormSet(RMHdr[tn], kPrintingNorm);

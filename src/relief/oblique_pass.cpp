@@ -41,15 +41,19 @@ struct Weight {
   }
 }
 
-}  // namespace
-
-bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e) {
+std::vector<Weight> rotatedWeights(double e) {
   QLBShadeKernelRotate(e);
   std::vector<Weight> weights;
   for (int v = 0; v < 5; ++v)
     for (int u = 0; u < 5; ++u)
       if (FIRShadeKernelRotated[v + 1][u + 1] != 0) weights.push_back({v, u, FIRShadeKernelRotated[v + 1][u + 1]});
+  return weights;
+}
 
+}  // namespace
+
+bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e) {
+  const std::vector<Weight> weights = rotatedWeights(e);
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
   const int32_t B = prepareFilterTarget(S, sn, out, tn);
@@ -71,6 +75,21 @@ bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
   }
   platform().setStatusText("FIR filter: Finished.");
   return true;
+}
+
+void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo) {
+  const std::vector<Weight> weights = rotatedWeights(e);
+  const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
+  const int64_t width = int64_t{UC} - LC + 1 - 2 * kHalf;
+  const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
+  const float* rows[5];
+  for (int32_t y = std::max(yFrom, T.lbound(2)); y <= std::min(yTo, T.ubound(2)); ++y) {
+    float* t = T.row(y, 1);
+    std::fill_n(t, T.rowStride(), 0.0f);
+    if (n == 0 || y < LR + kHalf || y > UR - kHalf) continue;
+    for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, 1);
+    shadeRow(t + kHalf, rows, weights.data(), weights.size(), n);
+  }
 }
 
 }  // namespace qlb

@@ -25,4 +25,9 @@ namespace qlb {
 // when the user aborted (the rows finished so far stay).
 bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e);
 
+// Rows yFrom .. yTo of band 1 of T as obliqueFilterPass(S, .., T, .., e) left them, written
+// again without polls or texts: for a caller that changed them in place and has to give
+// them back. T has S's bounds.
+void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo);
+
 }  // namespace qlb

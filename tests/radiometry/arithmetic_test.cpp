@@ -328,6 +328,57 @@ TEST_F(Arithmetic, AgadMixesByTheControlImage) {
   }
 }
 
+TEST_F(Arithmetic, AgadOverItsOwnControlImageGivesWhatAnotherTargetGets) {
+  // The result written over the control image C (R is C) against the result in a register
+  // of its own: the same pixels, header and texts, to the end and when the user stops on
+  // the way (the rows not reached are 0 in both). One-band images blend in place; with
+  // more bands, or in geo coordinates, the result is made aside.
+  struct Case {
+    int32_t bands;
+    bool geo;
+    int stopAt;  // the poll (one each 20 rows) at which the user aborts (0: never)
+  };
+  const Case cases[] = {{1, false, 0}, {1, false, 1}, {1, false, 2}, {3, false, 0}, {3, false, 3}, {1, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bands) + (c.geo ? " geo " : " ") + std::to_string(c.stopAt));
+    FIXMatrix result[2];
+    FIXHeader header[2];
+    std::vector<std::string> texts[2];
+    uint8_t code[2];
+    for (int k = 0; k < 2; ++k) {
+      resetRegisters();
+      resetErrorGlobals();
+      resetProgressGlobals();
+      const int32_t X = 9, Y = 6;
+      image(4, X, Y, c.bands, [](int32_t x, int32_t y, int32_t b) { return 10.0 * x - 3 * y + b; });
+      image(8, X, Y, c.bands, [](int32_t x, int32_t y, int32_t b) { return 0.5 * x * y - 20 * b; });
+      image(9, X, Y, 1, [](int32_t x, int32_t y, int32_t) { return 37.0 * ((x * 7 + y * 3) % 9) - 20; });
+      RMHdr[9].RadBLev = Fixed4::fromDouble(0);
+      RMHdr[9].RadWLev = Fixed4::fromDouble(255);
+      if (c.geo) corners(9, 0.5, 0.5, X + 0.5, Y + 0.5);
+      const int32_t rn = k == 0 ? 0 : 9;
+      ui.statusHistory.clear();
+      int polls = 0;
+      ui.onPoll = [&](int) {
+        if (++polls == c.stopAt) FIXAbortFlag = -1;
+      };
+      SUBAriAgad(RM04, 4, RM08, 8, RM09, 9, RMMatrix(rn), rn);
+      ui.onPoll = nullptr;
+      FIXAbortFlag = 0;
+      result[k] = RMMatrix(rn);
+      header[k] = RMHdr[rn];
+      texts[k] = ui.statusHistory;
+      code[k] = FIXErrCode;
+    }
+    EXPECT_TRUE(result[0] == result[1]);
+    EXPECT_TRUE(header[0] == header[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(code[0], code[1]);
+    EXPECT_EQ(result[1].ubound(3), c.bands);
+    EXPECT_EQ(code[0], c.stopAt ? 90 : 0);
+  }
+}
+
 TEST_F(Arithmetic, AgadInGeoCoordinates) {
   // A 4 x 1 at geo 1..4; B the same geometry; C covers only geo 1..2 with full black.
   for (const auto& [black, white, right] : {std::tuple{255.0, 0.0, 10.0f}, std::tuple{0.0, 255.0, 30.0f}}) {

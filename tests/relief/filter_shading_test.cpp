@@ -494,6 +494,7 @@ TEST_F(FilterShading, CombinedShadingsGiveWithoutTestModeWhatTheLightRegisterGiv
     const char* status;  // the user aborts at this status text's occurrence (0: never)
     int occurrence;
     bool lightMade;      // whether RM25 holds pixels outside test mode at the blend
+    int32_t bands = 2;   // of the source; one band makes the control image over the target
   };
   const Case cases[] = {
       {"Kombinations-Sch", 1, 0, 2, 2, "", 0, false},
@@ -512,10 +513,19 @@ TEST_F(FilterShading, CombinedShadingsGiveWithoutTestModeWhatTheLightRegisterGiv
       {"Farb-Kombination", 1, 0, 2, 2, "", 0, false},
       {"Farb-Kombination", 1, 1.5, 2, 2, "", 0, true},
       {"Farb-Kombination", 1, 0, 2, 2, "AGAD operator in image coordinates, band I: Address 0", 2, false},
+      {"Kombinations-Sch", 1, 0, 2, 2, "", 0, false, 1},
+      {"Kombinations-Sch", 1, 0.5, 2, 2, "", 0, true, 1},
+      {"Kombinations-Sch", 1, 0, 0, 127, "", 0, false, 1},  // the control image overflows: code 86
+      {"Kombinations-Sch", 1, 0, 2, 2, "FIR filter, band I: Address 20", 1, false, 1},
+      {"Kombinations-Sch", 1, 0, 2, 2, "Grey value transformation, band I: Address 20", 3, false, 1},
+      {"Kombinations-Sch", 1, 0.5, 2, 2, "Grey value transformation, band I: Address 0", 3, false, 1},
+      {"Kombinations-Sch", 1, 0, 2, 2, "AGAD operator in image coordinates, band I: Address 0", 1, false, 1},
+      {"Kombinations-Sch", 1, 0, 2, 2, "AGAD operator in image coordinates, band I: Address 20", 1, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.cL) + " " + std::to_string(c.cS) + " " +
-                 std::to_string(c.scale) + " " + c.status + " " + std::to_string(c.occurrence));
+                 std::to_string(c.cB) + " " + std::to_string(c.scale) + " " + c.status + " " +
+                 std::to_string(c.occurrence) + " bands " + std::to_string(c.bands));
     struct Outcome {
       uint8_t code;
       FIXMatrix m;
@@ -529,7 +539,7 @@ TEST_F(FilterShading, CombinedShadingsGiveWithoutTestModeWhatTheLightRegisterGiv
       resetErrorGlobals();
       std::mt19937 rng(29);
       std::uniform_real_distribution<double> h(-300, 2500);
-      image(0, X, Y, 2, [&](int32_t, int32_t, int32_t) { return c.scale * h(rng); });
+      image(0, X, Y, c.bands, [&](int32_t, int32_t, int32_t) { return c.scale * h(rng); });
       TestFlag = k == 0 ? 0 : -1;
       ui.statusHistory.clear();
       Outcome& o = out[k];
@@ -561,10 +571,11 @@ TEST_F(FilterShading, CombinedShadingsGiveWithoutTestModeWhatTheLightRegisterGiv
     if (*c.status) {
       EXPECT_EQ(out[0].code, 90);
     }
-    if (c.scale == 1e34) {
+    const bool overflows = c.scale == 1e34 || c.cB == 127;
+    if (overflows) {
       EXPECT_EQ(out[0].code, 86);
     }
-    if (!*c.status && c.scale != 1e34) {
+    if (!*c.status && !overflows) {
       EXPECT_EQ(out[0].code, 0);
       EXPECT_EQ(out[0].lightAtBlend, c.lightMade ? 1 : 0);
       EXPECT_EQ(out[1].lightAtBlend, 1);
