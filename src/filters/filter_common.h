@@ -41,6 +41,8 @@ bool filterTrap(Body&& body, const char* reportText) {
 // bands 1 .. B, all 0; sets the progress bar's maximum to the upper row bound / 20.
 // A register number outside 0 .. 31 raises "Subscript out of range". Returns B.
 int32_t prepareFilterTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn);
+// The same without a matrix to re-dimension: for an operation whose values go elsewhere.
+int32_t prepareFilterHeader(const FIXMatrix& S, int32_t sn, int32_t tn);
 
 // Runs a source-to-target filter inside its trap: prepares the target, then rows(out, B),
 // which returns false when the user aborted; writes finishedText when it ran through.

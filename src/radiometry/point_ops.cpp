@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,36 +89,49 @@ void refuse(const std::string& text) {
 // in use, all 0, progress maximum), then band by band, row by row, frame included,
 // target = f(source); the progress poll after each row; the final text at the end. Any
 // failure ends the operation with code 86, the failure's number and description kept.
+//
+// With T null the values go over S's own pixels instead (register tn still gets the header,
+// the in-use flag and the texts): the rows, polls and checks first run through with each
+// row's values in a scratch row, and only a run that finished writes them over S. So where
+// it stops on the way, S is left as it was, as a separate target leaves its source.
 template <class F, class AfterPrepare = void (*)()>
-void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::string& progressText,
+void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::string& progressText,
                 const std::string& finalText, F f, AfterPrepare afterPrepare = [] {}) {
   bool finished = false;
   PendingError e;
   bool failed = false;
+  const auto rowOf = [&f](const float* s, float* t, size_t n) {
+    if constexpr (isStored<F>) {
+      if (storedRow(s, t, n, f.g))
+        for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
+    } else {
+      for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
+    }
+  };
   try {
-    TargetMatrix target(S, T);
-    FIXMatrix& out = target.get();
-    const int32_t B = prepareFilterTarget(S, sn, out, tn);
+    std::optional<TargetMatrix> target;
+    if (T) target.emplace(S, *T);
+    const int32_t B = T ? prepareFilterTarget(S, sn, target->get(), tn) : prepareFilterHeader(S, sn, tn);
     afterPrepare();
     const int32_t LR = S.lbound(2), UR = S.ubound(2);
     const size_t n = S.rowStride();
+    std::vector<float> scratch(T ? 0 : n);
     finished = [&] {
       for (int32_t b = 1; b <= B; ++b) {
         const std::string text = progressText + FIXRomanNumber(b);
         for (int32_t y = LR; y <= UR; ++y) {
-          const float* s = std::as_const(S).row(y, b);
-          float* t = out.row(y, b);
-          if constexpr (isStored<F>) {
-            if (storedRow(s, t, n, f.g))
-              for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
-          } else {
-            for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
-          }
+          rowOf(std::as_const(S).row(y, b), T ? target->get().row(y, b) : scratch.data(), n);
           if (DIPProgress(y, text) != 0) return false;
         }
       }
       return true;
     }();
+    if (finished && !T)
+      for (int32_t b = 1; b <= B; ++b)
+        for (int32_t y = LR; y <= UR; ++y) {
+          rowOf(std::as_const(S).row(y, b), scratch.data(), n);
+          std::copy(scratch.begin(), scratch.end(), S.row(y, b));
+        }
   } catch (...) {
     e = describeCurrentException();
     failed = true;
@@ -182,17 +196,17 @@ void clampExponent(double& e) {
 void SUBRadNegate(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   const FIXHeader& h = headerOf(sn);
   const float s = static_cast<float>(levelOf(h.RadBLev) + levelOf(h.RadWLev));
-  pointFrame(S, sn, T, tn, "Image negation, band ", "Image negation: Finished.",
+  pointFrame(S, sn, &T, tn, "Image negation, band ", "Image negation: Finished.",
              stored([s](float v) { return static_cast<double>(s) - v; }));
 }
 
 void SUBRadInvert(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
-  pointFrame(S, sn, T, tn, "Image inversion, band ", "Image inversion: Finished.",
+  pointFrame(S, sn, &T, tn, "Image inversion, band ", "Image inversion: Finished.",
              [](float v) { return -v; });
 }
 
 void SUBRadBinarize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, float threshold, float value) {
-  pointFrame(S, sn, T, tn, "Image binarization, band ", "Image binarization: Finished.",
+  pointFrame(S, sn, &T, tn, "Image binarization, band ", "Image binarization: Finished.",
              [threshold, value](float v) { return v > threshold ? value : 0.0f; });
 }
 
@@ -204,7 +218,7 @@ void SUBRadConstOperator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
   const std::string text = "Constant operator (" + op + ")";
   const std::string progress = text + ",band ";
   const std::string done = text + ": Finished.";
-  auto run = [&](auto f) { pointFrame(S, sn, T, tn, progress, done, f); };
+  auto run = [&](auto f) { pointFrame(S, sn, &T, tn, progress, done, f); };
   auto sign1 = [](double v) { return v < 0 ? -1.0 : 1.0; };
   if (name == "+") {
     run(stored([k](float v) { return v + k; }));
@@ -245,7 +259,7 @@ void SUBRadGamma(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
   const double e = exponent;
   const std::string text = "Gamma transformation (exponent=" + formatPattern(e, "#0.0000") + ")";
   const double l = flo, range = r;
-  pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
+  pointFrame(S, sn, &T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
                const double t = (v - l) / range;
                return toSingle(l + range * signOf(t) * std::pow(std::fabs(t), e));
              }));
@@ -265,7 +279,7 @@ void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
   const double h = (hi - lo) / 2, m = (hi + lo) / 2;
   auto limit = [](double v) { return toSingle(std::clamp(v, -1e18, 1e18)); };
   if (e > 1) {
-    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
+    pointFrame(S, sn, &T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
       if (v < m) {
         const double t = (v - lo) / h;
         return limit(lo + h * signOf(t) * std::pow(std::fabs(t), e));
@@ -277,7 +291,7 @@ void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
       return limit(m);
     }));
   } else {
-    pointFrame(S, sn, T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
+    pointFrame(S, sn, &T, tn, text + ", band ", text + ": Finished.", Remembered([=](float v) {
       if (v < m) return limit(m - h * std::pow(std::fabs((v - m) / h), 1 / e));
       if (v > m) return limit(m + h * std::pow(std::fabs((m - v) / h), 1 / e));
       return limit(m);
@@ -296,7 +310,7 @@ void SUBRadChangeRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
     storeTrappedFailure(describeCurrentException());
     return;
   }
-  pointFrame(S, sn, T, tn, "Change grey values (range), band ", "Change grey values (range): Finished.",
+  pointFrame(S, sn, &T, tn, "Change grey values (range), band ", "Change grey values (range): Finished.",
              [=](float v) { return (lo <= v && v <= hi) ? nv : v; });
 }
 
@@ -323,7 +337,7 @@ void SUBRadLinear(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& x1
     return;
   }
   const std::string fo = formatGeneralSingle(f) + ", offset=" + formatGeneralSingle(o);
-  pointFrame(S, sn, T, tn, "Linear grey value transformation, factor=" + fo + ", band ",
+  pointFrame(S, sn, &T, tn, "Linear grey value transformation, factor=" + fo + ", band ",
              "Linear grey value transformation, faktor=" + fo + ": Finished.",
              stored([f, o](float v) { return static_cast<double>(v) * f + o; }));
 }
@@ -339,7 +353,7 @@ void SUBRadClipRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double&
     return;
   }
   if (hi < lo) hi = lo;
-  pointFrame(S, sn, T, tn, "Clip grey values into range, band ",
+  pointFrame(S, sn, &T, tn, "Clip grey values into range, band ",
              "Clip grey-values into range " + formatGeneral(lowest) + " ... " + formatGeneral(highest) +
                  ": Finished.",
              [lo, hi](float v) { return v < lo ? lo : (v > hi ? hi : v); });
@@ -365,14 +379,14 @@ void SUBRadByteSwap(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t&
                                          "SRTM/DTED signed bytes swap, band "};
   const std::string done = std::string(names[mode]) + " byte swap: Finished.";
   if (mode == 0) {
-    pointFrame(S, sn, T, tn, progress[0], done, [](float v) {
+    pointFrame(S, sn, &T, tn, progress[0], done, [](float v) {
       const int32_t r = std::clamp(toLong(v), 0, 65535);
       return static_cast<float>(r / 256 + (r % 256) * 256);
     });
   } else if (mode == 1) {
-    pointFrame(S, sn, T, tn, progress[1], done, [](float v) { return static_cast<float>(swapSigned(v)); });
+    pointFrame(S, sn, &T, tn, progress[1], done, [](float v) { return static_cast<float>(swapSigned(v)); });
   } else {
-    pointFrame(S, sn, T, tn, progress[2], done, [](float v) {
+    pointFrame(S, sn, &T, tn, progress[2], done, [](float v) {
       int32_t r = swapSigned(v);
       if (r < 0) r = -32768 - r;  // sign and magnitude
       if (r == -9999) return -9998.4f;
@@ -382,7 +396,9 @@ void SUBRadByteSwap(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t&
   }
 }
 
-void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& norm) {
+namespace {
+
+void normalize(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, int32_t& norm) {
   const FIXHeader& h = headerOf(sn);
   const double B = levelOf(h.RadBLev), W = levelOf(h.RadWLev);
   if (norm >= 1 && norm <= 4 && B == W) {
@@ -410,9 +426,19 @@ void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
       });
 }
 
+}  // namespace
+
+void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& norm) {
+  normalize(S, sn, &T, tn, norm);
+}
+
+void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm) {
+  normalize(S, sn, nullptr, tn, norm);
+}
+
 void SUBAriGreyTransform(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double factor,
                          double addend) {
-  pointFrame(S, sn, T, tn, "Grey value transformation, band ", "Grey value transformation: Finished.",
+  pointFrame(S, sn, &T, tn, "Grey value transformation, band ", "Grey value transformation: Finished.",
              stored([factor, addend](float v) { return (v + addend) * factor; }));
 }
 

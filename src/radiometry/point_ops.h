@@ -52,6 +52,10 @@ void SUBRadByteSwap(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t&
 // norm's; another norm number gives an image of zeros with the levels unchanged. Equal
 // levels are refused (97).
 void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& norm);
+// SUBRadNormalize with the values written over S's pixels instead of T's: register tn gets
+// what SUBRadNormalize gives it but the pixels, and S is written only when the normalization
+// ran through (where it stops on the way, S is left as it was).
+void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm);
 
 // (v + addend) x factor into the target, for the shadings' contrast gain. The caller tests
 // FIXErrCode afterwards.

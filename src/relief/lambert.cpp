@@ -227,9 +227,19 @@ void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T,
     hdr.RadWLev = hdr.RadWLev - shift;
     if (mode < 0.5) {
       int32_t norm = 1;
-      SUBRadNormalize(out, tn, RMMatrix(kScratch), kScratch, norm);
-      if (FIXErrCode != 0) return;
-      DIPRegCopy(RMMatrix(kScratch), kScratch, out, tn);
+      if (TestFlag != -1) {
+        // RM31 would be released unseen right after the command: the normalization goes
+        // over the result's own pixels, and the copy back carries only the header, flags
+        // and texts. That spares an image of fresh memory and the copy.
+        SUBRadNormalizeOverSource(out, tn, kScratch, norm);
+        if (FIXErrCode != 0) return;
+        pf.setProgressRange(0, static_cast<float>(out.ubound(2) / 20));  // as the copy sets it
+        DIPRegCopy(out, kScratch, out, tn);
+      } else {
+        SUBRadNormalize(out, tn, RMMatrix(kScratch), kScratch, norm);
+        if (FIXErrCode != 0) return;
+        DIPRegCopy(RMMatrix(kScratch), kScratch, out, tn);
+      }
       if (FIXErrCode != 0) return;
       RMHdr[tn].ImgDTyp = "BYTE";
       pf.setStatusText("Lambert illumination finished (planes have grey value " +

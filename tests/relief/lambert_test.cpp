@@ -194,6 +194,63 @@ TEST_F(Lambert, ColouredBandsAreThreeLightsWithOneStretch) {
   EXPECT_NE(std::memcmp(RM00.ptr(-15, -15, 1), RM00.ptr(-15, -15, 3), RM00.bandStride() * 4), 0);
 }
 
+TEST_F(Lambert, NormalisedResultsAreTheSameOutsideTestMode) {
+  // Outside test mode the normalization goes over the result itself instead of through
+  // RM31. Against test mode: the same bits, header, texts, progress and code, through to
+  // the end and when the user stops during the normalization (the result then is the
+  // stretched one) or before it.
+  struct Case {
+    bool colouredLight;
+    const char* status;  // the user aborts at this status text (empty: never)
+  };
+  const Case cases[] = {
+      {false, ""},
+      {true, ""},
+      {false, "Grau value normalization, band I: Address 0"},
+      {true, "Grau value normalization, band II: Address 20"},
+      {true, "Colored Lambert illumination, pass 2/2: Dynamic transformation: Address 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.colouredLight ? "coloured " : "plain ") + c.status);
+    struct Outcome {
+      uint8_t code;
+      FIXMatrix m;
+      FIXHeader h;
+      std::vector<std::string> texts;
+      std::vector<float> progress;
+      bool used31;
+    } out[2];
+    for (int k = 0; k < 2; ++k) {
+      resetRegisters();
+      resetErrorGlobals();
+      std::mt19937 rng(41);
+      std::uniform_real_distribution<double> z(0, 60);
+      dem(W, H, [&](int32_t, int32_t) { return z(rng); });
+      TestFlag = k == 0 ? 0 : -1;
+      ui.statusHistory.clear();
+      ui.progressValues.clear();
+      bool stop = false;
+      ui.onPoll = [&](int) {
+        if (!stop && *c.status && ui.statusText() == c.status) stop = true, FIXAbortFlag = -1;
+      };
+      if (c.colouredLight)
+        coloured(300, 40, 10, 2, 30, 0);
+      else
+        plain(300, 40, 10, 2, 0);
+      ui.onPoll = nullptr;
+      TestFlag = 0;
+      out[k] = {FIXErrCode, RM00, RMHdr[0], ui.statusHistory, ui.progressValues, RMUsed[31] == -1};
+      EXPECT_EQ(stop, *c.status != 0);
+    }
+    EXPECT_EQ(out[0].code, *c.status ? 90 : 0);
+    EXPECT_EQ(out[0].code, out[1].code);
+    EXPECT_TRUE(out[0].m == out[1].m);
+    EXPECT_TRUE(out[0].h == out[1].h);
+    EXPECT_EQ(out[0].texts, out[1].texts);
+    EXPECT_EQ(out[0].progress, out[1].progress);
+  }
+}
+
 TEST_F(Lambert, AbortEndsWithCode90AndFailuresWithCode86) {
   dem(W, 60, [](int32_t x, int32_t y) { return x * y; });
   ui.abortOnPoll = 1;
