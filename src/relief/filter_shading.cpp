@@ -110,6 +110,63 @@ bool gainIntoBand(const FIXMatrix& T, int32_t tn, int32_t r, FIXMatrix& planes, 
   });
 }
 
+// What gainIntoBand does, done over band `band` of `planes` itself, which holds the
+// channel's raw values. `row` follows the last row gained (a row with a value beyond the float
+// range is gained before the failure is raised).
+bool gainBandInPlace(FIXMatrix& planes, int32_t band, int32_t tn, int32_t r, double g, int32_t& row) {
+  RMHdr[r] = RMHdr[tn];
+  RMUsed[r] = -1;
+  const size_t n = planes.rowStride();
+  return greyTransformRows(planes, 1, [&](int32_t y, int32_t) {
+    float* p = planes.row(y, band);
+    row = y;
+    if (gainRow(p, p, n, g)) raiseFailure(rt::Overflow, "Overflow");
+  });
+}
+
+// A channel of the coloured oblique shading made straight in its band: where the command
+// stops in the channel's pass or gain, the target and the band are left as the pass into
+// the target and the gain from there into the band would have left them (the target with
+// the pass's rows so far, or with all of them while the band holds the rows gained so far).
+class ChannelInBand {
+ public:
+  ChannelInBand(const FIXMatrix& S, FIXMatrix& T, FIXMatrix& planes, int32_t band, double e)
+      : S_(S), T_(T), planes_(planes), band_(band), e_(e), gained_(S.lbound(2) - 1) {}
+  ChannelInBand(const ChannelInBand&) = delete;
+  ChannelInBand& operator=(const ChannelInBand&) = delete;
+  int32_t& gained() {
+    gaining_ = true;
+    return gained_;
+  }
+  void done() { done_ = true; }
+  ~ChannelInBand() {
+    if (done_) return;
+    try {
+      T_.redim(S_.lbound(1), S_.ubound(1), S_.lbound(2), S_.ubound(2), 1, 1);
+      const size_t n = T_.rowStride();
+      for (int32_t y = gaining_ ? gained_ + 1 : T_.lbound(2); y <= T_.ubound(2); ++y) {
+        float* p = planes_.row(y, band_);
+        std::copy_n(p, n, T_.row(y, 1));
+        if (gaining_) std::fill_n(p, n, 0.0f);
+      }
+      if (gaining_) obliqueFilterRows(S_, T_, e_, T_.lbound(2), gained_);
+    } catch (...) {
+      // No memory for the target: the engine's failure guard gives the registers whose
+      // matrices do not fit their headers back the headers of the start.
+    }
+  }
+
+ private:
+  const FIXMatrix& S_;
+  FIXMatrix& T_;
+  FIXMatrix& planes_;
+  int32_t band_;
+  double e_;
+  int32_t gained_;
+  bool gaining_ = false;
+  bool done_ = false;
+};
+
 // The channels of the coloured oblique shading held as the bands of its result until the
 // synthesis. A command that stops before the end keeps its channel registers for the user to
 // inspect: each channel made so far then gets its register's matrix after all, as the
@@ -433,10 +490,23 @@ void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
     // three images of fresh memory (on a large elevation model the most of the command's
     // time) and the synthesis' copy.
     const bool stacked = TestFlag != -1 && S.hasDims() && S.lbound(3) == 1 && S.ubound(3) == 1;
+    // The passes, too, go into the bands straight, which spares the target's image for the
+    // raw values.
+    const bool direct = stacked && &S != &T;
     StackedChannels stack;
     for (int k = 0; k < 3; ++k) {
       const int32_t r = kChannels[k];
       auxLine(passes[k].aux);
+      if (direct) {
+        if (!stack.planes.hasDims()) stack.planes.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, 3);
+        ChannelInBand channel(S, T, stack.planes, k + 1, passes[k].direction);
+        if (!obliqueFilterPassIntoBand(S, sn, stack.planes, k + 1, tn, passes[k].direction)) return;
+        stack.made = k + 1;
+        if (!gainBandInPlace(stack.planes, k + 1, tn, r, g, channel.gained()) || stopped()) return;
+        channel.done();
+        QLBNormSet(RMHdr[r], kLightShadowNorm);
+        continue;
+      }
       obliqueFilterPass(S, sn, T, tn, passes[k].direction);
       if (DIPAborted == -1) return;
       if (stacked) {

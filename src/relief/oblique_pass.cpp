@@ -50,13 +50,9 @@ std::vector<Weight> rotatedWeights(double e) {
   return weights;
 }
 
-}  // namespace
-
-bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e) {
-  const std::vector<Weight> weights = rotatedWeights(e);
-  TargetMatrix target(S, T);
-  FIXMatrix& out = target.get();
-  const int32_t B = prepareFilterTarget(S, sn, out, tn);
+// The pass's rows of bands 1 .. B of S into bands band0 .. band0 + B - 1 of out, with its
+// polls and texts; false when the user aborted.
+bool passRows(const FIXMatrix& S, FIXMatrix& out, int32_t B, int32_t band0, const std::vector<Weight>& weights) {
   const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
   const int64_t width = int64_t{UC} - LC + 1 - 2 * kHalf;
   const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
@@ -65,8 +61,8 @@ bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
     const std::string text = "FIR filter, band " + FIXRomanNumber(b);
     for (int32_t y = LR + kHalf; y <= UR - kHalf; ++y) {
       if (n > 0) {
-        for (int v = 0; v < 5; ++v) rows[v] = std::as_const(S).row(y - kHalf + v, b);
-        float* t = out.row(y, b) + kHalf;
+        for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, b);
+        float* t = out.row(y, band0 + b - 1) + kHalf;
         shadeRow(t, rows, weights.data(), weights.size(), n);
         checkFiniteRow(t, n);
       }
@@ -75,6 +71,25 @@ bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
   }
   platform().setStatusText("FIR filter: Finished.");
   return true;
+}
+
+}  // namespace
+
+bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e) {
+  const std::vector<Weight> weights = rotatedWeights(e);
+  TargetMatrix target(S, T);
+  FIXMatrix& out = target.get();
+  const int32_t B = prepareFilterTarget(S, sn, out, tn);
+  return passRows(S, out, B, 1, weights);
+}
+
+bool obliqueFilterPassIntoBand(const FIXMatrix& S, int32_t sn, FIXMatrix& P, int32_t band, int32_t tn, double e) {
+  if (S.lbound(3) != 1 || S.ubound(3) != 1 || P.lbound(1) != S.lbound(1) || P.ubound(1) != S.ubound(1) ||
+      P.lbound(2) != S.lbound(2) || P.ubound(2) != S.ubound(2) || band < P.lbound(3) || band > P.ubound(3))
+    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  const std::vector<Weight> weights = rotatedWeights(e);
+  const int32_t B = prepareFilterHeader(S, sn, tn);
+  return passRows(S, P, B, band, weights);
 }
 
 void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo) {

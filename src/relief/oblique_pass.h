@@ -25,6 +25,12 @@ namespace qlb {
 // when the user aborted (the rows finished so far stay).
 bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e);
 
+// obliqueFilterPass of a one-band S with the values going into band `band` of P (S's rows
+// and columns) instead of T's matrix, which is not touched: register tn gets the header and
+// the in-use flag, the rows and columns the pass leaves out keep P's values. A row with a
+// value beyond the float range is written before the failure is raised.
+bool obliqueFilterPassIntoBand(const FIXMatrix& S, int32_t sn, FIXMatrix& P, int32_t band, int32_t tn, double e);
+
 // Rows yFrom .. yTo of band 1 of T as obliqueFilterPass(S, .., T, .., e) left them, written
 // again without polls or texts: for a caller that changed them in place and has to give
 // them back. T has S's bounds.

@@ -410,6 +410,7 @@ TEST_F(FilterShading, ColouredObliqueGivesWithoutTestModeWhatTheChannelRegisters
       {"RED CHANNEL", "Grey value transformation, band I: Address 20", 1},
       {"CHROME PROCESS", "RGB color synthesis: Address 0", 0},
       {"CHROME PROCESS", "RGB color synthesis: Address 20", 0},
+      {"", "", 127},  // the gain of the first channel overflows: code 86
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.aux) + " " + c.status + " c " + std::to_string(c.c));
@@ -446,8 +447,9 @@ TEST_F(FilterShading, ColouredObliqueGivesWithoutTestModeWhatTheChannelRegisters
       for (const std::string& t : ui.statusHistory)
         if (t.find("Address") == std::string::npos) o.texts.push_back(t);
     }
-    const bool ranThrough = !*c.status;
-    EXPECT_EQ(out[0].code, ranThrough ? 0 : 90);
+    const bool overflows = c.c == 127;
+    const bool ranThrough = !*c.status && !overflows;
+    EXPECT_EQ(out[0].code, ranThrough ? 0 : overflows ? 86 : 90);
     EXPECT_EQ(out[0].code, out[1].code);
     EXPECT_EQ(out[0].texts, out[1].texts);
     // Once through, test mode keeps the channel registers; a stopped run keeps them in both.
