@@ -110,9 +110,9 @@ bool gainIntoBand(const FIXMatrix& T, int32_t tn, int32_t r, FIXMatrix& planes, 
   });
 }
 
-// What gainIntoBand does, done over band `band` of `planes` itself, which holds the
-// channel's raw values. `row` follows the last row gained (a row with a value beyond the float
-// range is gained before the failure is raised).
+// What gainIntoBand does, done over band `band` of `planes` itself, which holds the raw
+// values. `row` follows the last row gained (a row with a value beyond the float range is
+// gained before the failure is raised).
 bool gainBandInPlace(FIXMatrix& planes, int32_t band, int32_t tn, int32_t r, double g, int32_t& row) {
   RMHdr[r] = RMHdr[tn];
   RMUsed[r] = -1;
@@ -345,17 +345,10 @@ bool controlImageInTarget(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, do
   obliqueFilterPass(S, sn, T, tn, e);
   if (stopped()) return false;
   QLBNormSet(RMHdr[tn], kLightShadowNorm);
-  RMHdr[cn] = RMHdr[tn];
-  RMUsed[cn] = -1;
-  const size_t n = T.rowStride();
   int32_t gained = T.lbound(2) - 1;
   bool done = false;
   try {
-    done = greyTransformRows(T, 1, [&](int32_t y, int32_t) {
-      float* row = T.row(y, 1);
-      gained = y;
-      if (gainRow(row, row, n, gB)) raiseFailure(rt::Overflow, "Overflow");
-    });
+    done = gainBandInPlace(T, 1, tn, cn, gB, gained);
   } catch (...) {
     const PendingError failure = describeCurrentException();
     obliqueFilterRows(S, T, e, T.lbound(2), gained);
