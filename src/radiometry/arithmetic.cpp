@@ -283,6 +283,30 @@ void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix
 
 namespace {
 
+// One row of the blend: t from the control row c between the levels l and l + d, clamped
+// into 0 .. 1, then (1 - t) v + t a stored as 32-bit floats into r, which may be c itself
+// (every t is taken first); true when a stored value is not finite. In the machine's widest
+// vectors where it has them: the same operations in the same order.
+[[gnu::target_clones("avx2", "default")]] bool agadRow(const float* c, const float* a, const float* v, float* r,
+                                                        double* t, size_t w, float l, float d) {
+  for (size_t i = 0; i < w; ++i) {
+    double k = (double(c[i]) - l) / d;
+    if (!(k >= 0)) k = 0;  // NaN included
+    if (k > 1) k = 1;
+    t[i] = k;
+  }
+  constexpr uint32_t kExponent = 0x7f800000u;
+  uint32_t nonFinite = 0;
+  for (size_t i = 0; i < w; ++i) {
+    const float x = static_cast<float>((1 - t[i]) * v[i] + t[i] * a[i]);
+    r[i] = x;
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    nonFinite |= static_cast<uint32_t>((bits & kExponent) == kExponent);
+  }
+  return nonFinite != 0;
+}
+
 // The blend of SUBAriAgad. A's matrix is `shape` (bounds and bands) with its pixels from
 // aRow(y, b); `aliased` tells whether R is one of the operands.
 template <class ARow>
@@ -328,16 +352,15 @@ void agad(const FIXMatrix& shape, int32_t an, FIXMatrix& B, int32_t bn, FIXMatri
       const std::string progress = text + ", band " + FIXRomanNumber(b);
       for (int32_t y = shape.lbound(2); y <= shape.ubound(2); ++y) {
         const float* c = control.row(y, 1, 0.0f);
-        for (size_t i = 0; i < w; ++i) {
-          double k = (double(c[i]) - l) / d;
-          if (!(k >= 0)) k = 0;  // NaN included
-          if (k > 1) k = 1;
-          t[i] = k;
-        }
         const float* a = aRow(y, b);
         const float* v = second.row(y, b, 0.0f);
         written = y;  // an overflow is raised with the row stored
-        storeChecked(out.row(y, b), w, [&](size_t i) { return (1 - t[i]) * v[i] + t[i] * a[i]; });
+        // A value that is not finite is an overflow where its double is finite (storeChecked).
+        if (agadRow(c, a, v, out.row(y, b), t.data(), w, l, d))
+          for (size_t i = 0; i < w; ++i) {
+            const double o = (1 - t[i]) * v[i] + t[i] * a[i];
+            if (std::isfinite(o) && std::fabs(o) > FLT_MAX) overflow();
+          }
         if (DIPProgress(y, progress) != 0) return;
       }
     }
