@@ -48,6 +48,16 @@ bool sameGeometry(const FIXHeader& a, const FIXHeader& b) {
          a.GeoNEPX == b.GeoNEPX && a.GeoNEPY == b.GeoNEPY;
 }
 
+// The failure of the legacy single-precision store for the first of the n results f(i) that
+// is finite but beyond the float range, if any.
+template <class F>
+void raiseBeyondFloat(size_t n, F f) {
+  for (size_t i = 0; i < n; ++i) {
+    const double d = f(i);
+    if (std::isfinite(d) && std::fabs(d) > FLT_MAX) overflow();
+  }
+}
+
 // Stores the n results f(i) as 32-bit floats. A finite result beyond the float range is a
 // failure, as the legacy single-precision store raised one; the second pass runs only on
 // rows that hold an infinite or NaN value (all exponent bits set), which the store notes.
@@ -62,11 +72,7 @@ void storeChecked(float* r, size_t n, F f) {
     std::memcpy(&bits, &v, sizeof bits);
     nonFinite |= static_cast<uint32_t>((bits & kExponent) == kExponent);
   }
-  if (!nonFinite) return;
-  for (size_t i = 0; i < n; ++i) {
-    const double d = f(i);
-    if (std::isfinite(d) && std::fabs(d) > FLT_MAX) overflow();
-  }
+  if (nonFinite) raiseBeyondFloat(n, f);
 }
 
 // Steps every blend shares: R gets A's header and the in-use flag; when the colour models
@@ -355,12 +361,8 @@ void agad(const FIXMatrix& shape, int32_t an, FIXMatrix& B, int32_t bn, FIXMatri
         const float* a = aRow(y, b);
         const float* v = second.row(y, b, 0.0f);
         written = y;  // an overflow is raised with the row stored
-        // A value that is not finite is an overflow where its double is finite (storeChecked).
         if (agadRow(c, a, v, out.row(y, b), t.data(), w, l, d))
-          for (size_t i = 0; i < w; ++i) {
-            const double o = (1 - t[i]) * v[i] + t[i] * a[i];
-            if (std::isfinite(o) && std::fabs(o) > FLT_MAX) overflow();
-          }
+          raiseBeyondFloat(w, [&](size_t i) { return (1 - t[i]) * v[i] + t[i] * a[i]; });
         if (DIPProgress(y, progress) != 0) return;
       }
     }

@@ -50,20 +50,30 @@ std::vector<Weight> rotatedWeights(double e) {
   return weights;
 }
 
+// The columns of a row that the pass computes, all but the two outermost at each side.
+size_t innerWidth(const FIXMatrix& S) {
+  const int64_t width = int64_t{S.ubound(1)} - S.lbound(1) + 1 - 2 * kHalf;
+  return width > 0 ? static_cast<size_t>(width) : 0;
+}
+
+// The n sums of row y of band b of S into t (the row's column lbound + 2 on).
+void passRow(const FIXMatrix& S, int32_t y, int32_t b, float* t, const std::vector<Weight>& weights, size_t n) {
+  const float* rows[5];
+  for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, b);
+  shadeRow(t, rows, weights.data(), weights.size(), n);
+}
+
 // The pass's rows of bands 1 .. B of S into bands band0 .. band0 + B - 1 of out, with its
 // polls and texts; false when the user aborted.
 bool passRows(const FIXMatrix& S, FIXMatrix& out, int32_t B, int32_t band0, const std::vector<Weight>& weights) {
-  const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
-  const int64_t width = int64_t{UC} - LC + 1 - 2 * kHalf;
-  const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
-  const float* rows[5];
+  const int32_t LR = S.lbound(2), UR = S.ubound(2);
+  const size_t n = innerWidth(S);
   for (int32_t b = 1; b <= B; ++b) {
     const std::string text = "FIR filter, band " + FIXRomanNumber(b);
     for (int32_t y = LR + kHalf; y <= UR - kHalf; ++y) {
       if (n > 0) {
-        for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, b);
         float* t = out.row(y, band0 + b - 1) + kHalf;
-        shadeRow(t, rows, weights.data(), weights.size(), n);
+        passRow(S, y, b, t, weights, n);
         checkFiniteRow(t, n);
       }
       if (DIPProgress(y, text) != 0) return false;
@@ -94,16 +104,12 @@ bool obliqueFilterPassIntoBand(const FIXMatrix& S, int32_t sn, FIXMatrix& P, int
 
 void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo) {
   const std::vector<Weight> weights = rotatedWeights(e);
-  const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
-  const int64_t width = int64_t{UC} - LC + 1 - 2 * kHalf;
-  const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
-  const float* rows[5];
+  const int32_t LR = S.lbound(2), UR = S.ubound(2);
+  const size_t n = innerWidth(S);
   for (int32_t y = std::max(yFrom, T.lbound(2)); y <= std::min(yTo, T.ubound(2)); ++y) {
     float* t = T.row(y, 1);
     std::fill_n(t, T.rowStride(), 0.0f);
-    if (n == 0 || y < LR + kHalf || y > UR - kHalf) continue;
-    for (int v = 0; v < 5; ++v) rows[v] = S.row(y - kHalf + v, 1);
-    shadeRow(t + kHalf, rows, weights.data(), weights.size(), n);
+    if (n > 0 && y >= LR + kHalf && y <= UR - kHalf) passRow(S, y, 1, t + kHalf, weights, n);
   }
 }
 
