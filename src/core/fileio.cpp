@@ -47,10 +47,11 @@ BinaryFile::~BinaryFile() { close(); }
 
 BinaryFile::BinaryFile(BinaryFile&& o) noexcept
     : fd_(o.fd_), behind_(o.behind_), behindFrom_(o.behindFrom_), behindTo_(o.behindTo_), direct_(o.direct_),
-      staging_(o.staging_), stagedBytes_(o.stagedBytes_), stagedAt_(o.stagedAt_), path_(std::move(o.path_)),
-      name_(std::move(o.name_)) {
+      staging_(o.staging_), stagedBytes_(o.stagedBytes_), stagedAt_(o.stagedAt_), directRead_(o.directRead_),
+      path_(std::move(o.path_)), name_(std::move(o.name_)) {
   o.fd_ = -1;
   o.direct_ = -1;
+  o.directRead_ = -1;
   o.staging_ = nullptr;
   o.stagedBytes_ = 0;
   o.stagedAt_ = -1;
@@ -67,10 +68,12 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     staging_ = o.staging_;
     stagedBytes_ = o.stagedBytes_;
     stagedAt_ = o.stagedAt_;
+    directRead_ = o.directRead_;
     path_ = std::move(o.path_);
     name_ = std::move(o.name_);
     o.fd_ = -1;
     o.direct_ = -1;
+    o.directRead_ = -1;
     o.staging_ = nullptr;
     o.stagedBytes_ = 0;
     o.stagedAt_ = -1;
@@ -113,6 +116,8 @@ void BinaryFile::open(const std::string& path, Mode mode) {
 
 void BinaryFile::close() {
   dropStaged();
+  if (directRead_ >= 0) ::close(directRead_);
+  directRead_ = -1;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -127,7 +132,10 @@ int64_t BinaryFile::length() const {
 size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
   if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
   flushStaged();
-  auto* p = static_cast<char*>(buf);
+  return readCached(offset, static_cast<char*>(buf), n);
+}
+
+size_t BinaryFile::readCached(int64_t offset, char* p, size_t n) const {
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pread(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
@@ -139,6 +147,44 @@ size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
     done += static_cast<size_t>(r);
   }
   return done;
+}
+
+// A large image read through the file cache takes fresh cache pages for every byte, each a
+// trap of the host on a virtual machine, and is then copied once more; read past the cache
+// it goes from the disk into the image's own memory, in transfers as large as the caller's.
+size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const {
+  if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
+  flushStaged();
+  auto* p = static_cast<char*>(buf);
+  size_t done = 0;
+#ifdef O_DIRECT
+  constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
+  const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 && n % kDirectAlign == 0;
+  if (aligned && directRead_ == -1 && fd_ >= 0) {
+    directRead_ = -2;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
+    // Only the very file already open: the name might meanwhile stand for another.
+    struct stat s1, s2;
+    if (fd >= 0 && fstat(fd_, &s1) == 0 && fstat(fd, &s2) == 0 && s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino)
+      directRead_ = fd;
+    else if (fd >= 0)
+      ::close(fd);
+  }
+  while (aligned && done < n && directRead_ >= 0) {
+    const ssize_t r = ::pread(directRead_, p + done, n - done, offset + static_cast<int64_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINVAL) {
+      ::close(directRead_);
+      directRead_ = -2;
+      break;
+    }
+    if (r < 0) raiseIoFailure(errno, name_);
+    if (r == 0) return done;
+    done += static_cast<size_t>(r);
+    if (done % kDirectAlign != 0) break;  // the end of the file, or a transfer cut short
+  }
+#endif
+  return done + readCached(offset + static_cast<int64_t>(done), p + done, n - done);
 }
 
 void BinaryFile::readAt(int64_t offset, void* buf, size_t n) const {
@@ -174,9 +220,9 @@ void BinaryFile::writeCached(int64_t offset, const char* p, size_t n) const {
 
 namespace {
 
-// Writes past the file cache go in whole blocks of the disk from memory aligned alike; 4 KB
-// serves every block size up to it. The staging buffer is a multiple of it.
-constexpr size_t kDirectAlign = 4096;
+// Writes past the file cache go in whole blocks of the disk from memory aligned alike. The
+// staging buffer is a multiple of that.
+constexpr size_t kDirectAlign = BinaryFile::kDirectAlign;
 constexpr size_t kStaging = size_t{8} << 20;
 
 }  // namespace

@@ -46,6 +46,12 @@ class BinaryFile {
   void readAt(int64_t offset, void* buf, size_t n) const;
   // Reads up to n bytes; returns the number read (short at the end of the file).
   size_t readSomeAt(int64_t offset, void* buf, size_t n) const;
+  // The same, but where offset, buf and n are multiples of kDirectAlign the bytes go from
+  // the disk straight into buf, past the system's file cache, where the file system allows
+  // it (else through the cache as readSomeAt).
+  size_t readSomePastCache(int64_t offset, void* buf, size_t n) const;
+  // What transfers past the file cache align to: 4 KB serves every block size up to it.
+  static constexpr size_t kDirectAlign = 4096;
   void writeAt(int64_t offset, const void* buf, size_t n);
   // The same for bytes that lie back to back in the file from offset but apart in memory:
   // the pieces in order, in one transfer (failures as readAt and writeAt). Spares the copy
@@ -69,6 +75,7 @@ class BinaryFile {
   void writeStaged(size_t bytes) const;
   void flushStaged() const;
   void writeCached(int64_t offset, const char* p, size_t n) const;
+  size_t readCached(int64_t offset, char* p, size_t n) const;
   void dropStaged();
 
   int fd_ = -1;
@@ -80,6 +87,8 @@ class BinaryFile {
   mutable char* staging_ = nullptr;
   mutable size_t stagedBytes_ = 0;
   mutable int64_t stagedAt_ = -1;
+  // The same file opened for reads past the file cache; -2 once the file system refused.
+  mutable int directRead_ = -1;
   std::string path_;
   std::string name_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -154,6 +155,63 @@ bool fixStoredAsInMemory(const FixLayout& lay, FixType same) {
   return lay.type == same && lay.packed == static_cast<int64_t>(lay.x) * static_cast<int64_t>(sizeof(T));
 }
 
+// A large band held in the file as in memory is read past the file cache into the band's
+// own memory, in transfers of this size: large enough that the disk goes at its pace, small
+// enough that rows move and the progress advances between them.
+inline constexpr size_t kFixBandTransfer = size_t{32} << 20;
+inline constexpr int64_t kFixBandInPlaceFrom = int64_t{16} << 20;
+
+enum class FixBandRead { Done, Aborted, RowByRow };
+
+// Reads band b as fixReadImage does with direct, for a large band: the band's bytes land
+// from the disk as high up in the band's memory as the alignment of such transfers allows,
+// and each row then moves down to its place once its slot has landed. Every row's place
+// lies below where it landed and everything written for a row ends below where the next
+// row landed, so no row is overwritten before it moved. RowByRow (nothing read) where the
+// band is small or its memory cannot take the bytes so.
+template <class T>
+FixBandRead fixReadBandInPlace(const BinaryFile& f, const FixLayout& lay, Matrix3<T>& mat, int32_t b, T frame,
+                               FixUi ui, const std::string& text) {
+  constexpr int64_t al = static_cast<int64_t>(BinaryFile::kDirectAlign);
+  const int64_t f0 = lay.rowOffset(b, 1), f1 = lay.rowOffset(b, lay.y) + lay.packed;
+  const int64_t from = f0 / al * al, to = (f1 + al - 1) / al * al;
+  const size_t total = static_cast<size_t>(to - from);
+  const uintptr_t lo = reinterpret_cast<uintptr_t>(mat.row(-kFrame + 1, b));
+  const uintptr_t hi = lo + mat.bandStride() * sizeof(T);
+  if (f1 - f0 < kFixBandInPlaceFrom || total > hi - lo) return FixBandRead::RowByRow;
+  const uintptr_t landAt = (hi - total) / BinaryFile::kDirectAlign * BinaryFile::kDirectAlign;
+  if (landAt < lo) return FixBandRead::RowByRow;
+  char* land = reinterpret_cast<char*>(landAt);
+  auto source = [&](int32_t r) { return land + (lay.rowOffset(b, r) - from); };
+  auto place = [&](int32_t r) { return reinterpret_cast<char*>(mat.ptr(1, r, b)); };
+  // Places and landing spots both advance by a fixed step per row: the ends decide.
+  if (place(1) > source(1) || place(lay.y) > source(lay.y)) return FixBandRead::RowByRow;
+  size_t landed = 0;  // bytes from land on that hold the file's
+  auto transfer = [&] {
+    const size_t n = std::min(kFixBandTransfer, total - landed);
+    const size_t got = f.readSomePastCache(from + static_cast<int64_t>(landed), land + landed, n);
+    if (got < n && from + static_cast<int64_t>(landed + got) < f1)
+      raiseFailure(rt::InputPastEnd, "Input past end of file");
+    landed = got < n ? total : landed + n;
+  };
+  transfer();
+  const size_t width = mat.rowStride();
+  for (int32_t r = -kFrame + 1; r <= lay.y + kFrame; ++r) {
+    T* p = mat.row(r, b);
+    if (r >= 1 && r <= lay.y) {
+      const char* s = source(r);
+      while (landed < total && (r == lay.y || s + lay.slot > land + landed)) transfer();
+      std::fill(p, p + kFrame, frame);
+      std::memmove(p + kFrame, s, static_cast<size_t>(lay.packed));
+      std::fill(p + kFrame + lay.x, p + width, frame);
+    } else {
+      std::fill(p, p + width, frame);
+    }
+    if (fixShowsProgress(ui) && FIXProgress(r, text) != 0) return FixBandRead::Aborted;
+  }
+  return FixBandRead::Done;
+}
+
 // Reads every band of the file into mat (already dimensioned): decode(stored, x, dst)
 // fills the image part of a row, the frame gets frame. With direct (the file holding the
 // rows as memory does, see fixStoredAsInMemory) the rows are read straight into mat, a
@@ -168,6 +226,11 @@ bool fixReadImage(const BinaryFile& f, const FixLayout& lay, Matrix3<T>& mat, T 
   std::vector<FilePiece> pieces;
   for (int32_t b = 1; b <= lay.bands; ++b) {
     const std::string t = text(b);
+    if (direct) {
+      const FixBandRead done = fixReadBandInPlace(f, lay, mat, b, frame, ui, t);
+      if (done == FixBandRead::Aborted) return false;
+      if (done == FixBandRead::Done) continue;
+    }
     int32_t readTo = 0;  // rows before it are in mat already
     for (int32_t r = -kFrame + 1; r <= lay.y + kFrame; ++r) {
       T* p = mat.row(r, b);

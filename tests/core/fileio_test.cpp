@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,8 +16,8 @@ namespace qlb {
 namespace {
 
 // An atomic file takes its large runs of bytes past the file cache in aligned pieces and the
-// rest through it; whatever the mix of writes, reads, lengths and resizes, the file must hold
-// what plain writes would have left. Checked against the bytes kept in memory.
+// rest through it; whatever the mix of writes, reads (through the cache and past it),
+// lengths and resizes, the file must hold what plain writes would have left. Checked against the bytes kept in memory.
 TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
   test::TempDir dir;
   for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -72,6 +73,16 @@ TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
           put(at, s);
         } else if (kind == 6) {
           ASSERT_EQ(f.length(), static_cast<int64_t>(model.size()));
+        } else if (kind == 7 && below(2) == 0) {
+          // Aligned, so past the file cache where the file system allows it; up to the end.
+          constexpr size_t al = BinaryFile::kDirectAlign;
+          const size_t at = below(model.size()) / al * al;
+          const size_t n = (below(3u << 20) + al) / al * al;
+          char* buf = static_cast<char*>(std::aligned_alloc(al, n));
+          const size_t got = f.readSomePastCache(static_cast<int64_t>(at), buf, n);
+          ASSERT_EQ(got, std::min(n, model.size() - at));
+          EXPECT_TRUE(std::string(buf, got) == model.substr(at, got));
+          std::free(buf);
         } else if (kind == 7) {
           const size_t at = below(model.size());
           const size_t n = std::min(model.size() - at, below(100000) + 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <tuple>
 #include <utility>
 
 #include <sys/resource.h>
@@ -554,6 +555,79 @@ TEST_F(ImageIoTest, RowsStoredAsInMemoryMoveStraightAcrossBlocksAndBands) {
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(std::memcmp(std::as_const(rn).ptr(1, r, 1), std::as_const(m).ptr(1, r, 1), 20), 0);
 }
 
+// Bands of 16 MB and more come past the file cache into the band's own memory and move
+// down into place there: every row without its slot's padding, the frames, both bands,
+// files that start off the disk's blocks (a raw grid), an abort in the second band.
+TEST_F(ImageIoTest, LargeBandsMoveIntoPlaceWithinTheirOwnMemory) {
+  std::mt19937_64 rng(20261216);
+  FIXDefaultValue = -9999.0f;
+  // SINGLE 2101 columns: 8404 bytes in slots of 8416, 34.5 MB a band (two transfers).
+  const int32_t x = 2101, y = 4100;
+  const size_t packed = 8404, slot = 8416;
+  FIXHeader h = header(x, y, 2, "SINGLE");
+  FIXMatrix m;
+  FIXMatClear(h, m, std::array<float, 2>{0, 0});
+  for (int b = 1; b <= 2; ++b)
+    for (int r = 1; r <= y; ++r)
+      for (int c = 1; c <= x; ++c) m(c, r, b) = exactValue(FixType::Single, rng);
+  const std::string path = dir.file("large.fix");
+  FIXMatWrite(h, m, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  std::string bytes = test::readAll(path);
+  ASSERT_EQ(bytes.size(), 512 + 2 * y * slot);
+  for (size_t at = 512 + packed; at < bytes.size(); at += slot) std::memset(bytes.data() + at, 0xA5, slot - packed);
+  test::writeAll(path, bytes);
+  FIXHeader back;
+  FIXMatrix n;
+  FIXMatRead(back, n, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_TRUE(n == m);  // the frames included: m was cleared with the same default
+
+  // BYTE 4100 columns into a byte matrix: slots of 4128 bytes, 17.3 MB.
+  const int32_t bx = 4100, by = 4200;
+  FIXHeader bh = header(bx, by, 1, "BYTE");
+  FIXByteMatrix bm;
+  FIXBytClear(bh, bm, std::array<uint8_t, 1>{0});
+  for (int r = 1; r <= by; ++r)
+    for (int c = 1; c <= bx; ++c) bm(c, r, 1) = static_cast<uint8_t>(rng());
+  const std::string bpath = dir.file("large-byte.fix");
+  FIXBytWrite(bh, bm, bpath);
+  ASSERT_EQ(FIXErrCode, 0);
+  bytes = test::readAll(bpath);
+  for (size_t at = 512 + bx; at < bytes.size(); at += 4128) std::memset(bytes.data() + at, 'x', 4128 - bx);
+  test::writeAll(bpath, bytes);
+  FIXByteMatrix bn;
+  FIXBytRead(back, bn, bpath);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_TRUE(bn == bm);
+
+  // A raw SINGLE grid whose rows start 100 bytes into the file.
+  int32_t rx = 2048, ry = 2100;
+  FIXHeader rh;
+  FIXHeader ph = header(rx, ry, 1, "SINGLE");
+  FIXMatrix part;
+  FIXMatClear(ph, part, std::array<float, 1>{0});
+  for (int r = 1; r <= ry; ++r) std::memcpy(part.ptr(1, r, 1), std::as_const(m).ptr(1, r, 2), rx * 4);
+  FIXRawWrite(rh, rx, ry, part, dir.file("grid.raw"), 100, "SINGLE");
+  ASSERT_EQ(FIXErrCode, 0);
+  FIXMatrix rn;
+  FIXRawRead(rh, rx, ry, rn, dir.file("grid.raw"), 100, "SINGLE");
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_TRUE(rn == part);
+
+  // Abort at row 144 of band 2 (the 258 polls of band 1 on rows 0, 16, .. 4112, then 10
+  // more): every row up to it in place.
+  ui.abortOnPoll = 258 + 10;
+  FIXMatrix a;
+  FIXMatRead(back, a, path, FixUi::StatusAndProgress);
+  EXPECT_EQ(FIXErrCode, 90);
+  EXPECT_EQ(ui.statusText(), "Read image matrix (band II) : aborted.");
+  for (int r = -15; r <= y + 16; ++r)
+    ASSERT_EQ(std::memcmp(std::as_const(a).row(r, 1), std::as_const(m).row(r, 1), m.rowStride() * 4), 0) << r;
+  for (int r = -15; r <= 144; ++r)
+    ASSERT_EQ(std::memcmp(std::as_const(a).row(r, 2), std::as_const(m).row(r, 2), m.rowStride() * 4), 0) << r;
+}
+
 int failingTransfer = 0;
 FaultPoint failingPoint = FaultPoint::Read;
 int countedTransfers = 0;
@@ -562,55 +636,62 @@ int failNthTransfer(FaultPoint point, const std::string&) {
   return ++countedTransfers == failingTransfer ? EIO : 0;
 }
 
-// A file failing in the middle of an image: the rows that move straight report as the
-// converted rows do, and a failed write leaves the old file as it was.
+// A file failing in the middle of an image: the rows that move straight (in blocks, or a
+// large band past the file cache) report as the converted rows do, and a failed write
+// leaves the old file as it was.
 TEST_F(ImageIoTest, FailingTransferInTheMiddleReportsAsTheConvertingPath) {
   struct Outcome {
     int readCode = -1, writeNumber = -1;
   };
-  Outcome outcome[2];
-  const char* types[2] = {"SINGLE", "FIXPOINT"};
-  for (int t = 0; t < 2; ++t) {
-    SCOPED_TRACE(types[t]);
-    FIXHeader h = header(3001, 200, 1, types[t]);  // three blocks
-    FIXMatrix m;
-    FIXMatClear(h, m, std::array<float, 1>{2.5f});
-    const std::string path = dir.file(std::string("fail_") + types[t] + ".fix");
-    FIXMatWrite(h, m, path);
-    ASSERT_EQ(FIXErrCode, 0);
-    const std::string old = test::readAll(path);
+  // Three blocks of rows (the header, then the second block fails); a band of 17.7 MB, read
+  // in one transfer (the header, then the band fails).
+  for (const auto& [x, y, failing] : {std::tuple{3001, 200, 3}, std::tuple{2101, 2100, 2}}) {
+    SCOPED_TRACE(y);
+    Outcome outcome[2];
+    const char* types[2] = {"SINGLE", "FIXPOINT"};
+    for (int t = 0; t < 2; ++t) {
+      SCOPED_TRACE(types[t]);
+      FIXHeader h = header(x, y, 1, types[t]);
+      FIXMatrix m;
+      FIXMatClear(h, m, std::array<float, 1>{2.5f});
+      const std::string path = dir.file(std::string("fail_") + types[t] + ".fix");
+      FIXMatWrite(h, m, path);
+      ASSERT_EQ(FIXErrCode, 0);
+      const std::string old = test::readAll(path);
 
-    FIXMatrix target;
-    FIXMatClear(h, target, std::array<float, 1>{7.0f});
-    FIXHeader back;
-    failingPoint = FaultPoint::Read;
-    failingTransfer = 3;  // the header, then the second block of rows
-    countedTransfers = 0;
-    faultHook = failNthTransfer;
-    FIXMatRead(back, target, path);
-    faultHook = nullptr;
-    outcome[t].readCode = FIXErrCode;
-    EXPECT_EQ(countedTransfers, 3);
+      FIXMatrix target;
+      FIXMatClear(h, target, std::array<float, 1>{7.0f});
+      FIXHeader back;
+      failingPoint = FaultPoint::Read;
+      failingTransfer = failing;
+      countedTransfers = 0;
+      faultHook = failNthTransfer;
+      FIXMatRead(back, target, path);
+      faultHook = nullptr;
+      outcome[t].readCode = FIXErrCode;
+      EXPECT_EQ(countedTransfers, failing);
 
-    FIXMatrix other;
-    FIXMatClear(h, other, std::array<float, 1>{6.0f});
-    failingPoint = FaultPoint::Write;
-    failingTransfer = 3;
-    countedTransfers = 0;
-    faultHook = failNthTransfer;
-    try {
-      FIXMatWrite(h, other, path);
-    } catch (const QlbFailure& f) {
-      outcome[t].writeNumber = f.number();
+      FIXMatrix other;
+      FIXMatClear(h, other, std::array<float, 1>{6.0f});
+      failingPoint = FaultPoint::Write;
+      failingTransfer = 3;
+      countedTransfers = 0;
+      faultHook = failNthTransfer;
+      try {
+        FIXMatWrite(h, other, path);
+      } catch (const QlbFailure& f) {
+        outcome[t].writeNumber = f.number();
+      }
+      faultHook = nullptr;
+      EXPECT_TRUE(test::readAll(path) == old);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), t + 1);
     }
-    faultHook = nullptr;
-    EXPECT_TRUE(test::readAll(path) == old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), t + 1);
+    EXPECT_EQ(outcome[0].readCode, outcome[1].readCode);
+    EXPECT_NE(outcome[0].readCode, 0);
+    EXPECT_EQ(outcome[0].writeNumber, outcome[1].writeNumber);
+    EXPECT_NE(outcome[0].writeNumber, -1);
+    for (const char* t : types) std::filesystem::remove(dir.file(std::string("fail_") + t + ".fix"));
   }
-  EXPECT_EQ(outcome[0].readCode, outcome[1].readCode);
-  EXPECT_NE(outcome[0].readCode, 0);
-  EXPECT_EQ(outcome[0].writeNumber, outcome[1].writeNumber);
-  EXPECT_NE(outcome[0].writeNumber, -1);
 }
 
 }  // namespace
