@@ -46,15 +46,10 @@ void raiseNotRegular(const std::string& path) {
 BinaryFile::~BinaryFile() { close(); }
 
 BinaryFile::BinaryFile(BinaryFile&& o) noexcept
-    : fd_(o.fd_), behind_(o.behind_), behindFrom_(o.behindFrom_), behindTo_(o.behindTo_), direct_(o.direct_),
-      staging_(o.staging_), stagedBytes_(o.stagedBytes_), stagedAt_(o.stagedAt_), directRead_(o.directRead_),
+    : fd_(o.fd_), behind_(o.behind_), behindFrom_(o.behindFrom_), behindTo_(o.behindTo_), directRead_(o.directRead_),
       path_(std::move(o.path_)), name_(std::move(o.name_)) {
   o.fd_ = -1;
-  o.direct_ = -1;
   o.directRead_ = -1;
-  o.staging_ = nullptr;
-  o.stagedBytes_ = 0;
-  o.stagedAt_ = -1;
 }
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
@@ -64,19 +59,11 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     behind_ = o.behind_;
     behindFrom_ = o.behindFrom_;
     behindTo_ = o.behindTo_;
-    direct_ = o.direct_;
-    staging_ = o.staging_;
-    stagedBytes_ = o.stagedBytes_;
-    stagedAt_ = o.stagedAt_;
     directRead_ = o.directRead_;
     path_ = std::move(o.path_);
     name_ = std::move(o.name_);
     o.fd_ = -1;
-    o.direct_ = -1;
     o.directRead_ = -1;
-    o.staging_ = nullptr;
-    o.stagedBytes_ = 0;
-    o.stagedAt_ = -1;
   }
   return *this;
 }
@@ -115,7 +102,6 @@ void BinaryFile::open(const std::string& path, Mode mode) {
 }
 
 void BinaryFile::close() {
-  dropStaged();
   if (directRead_ >= 0) ::close(directRead_);
   directRead_ = -1;
   if (fd_ >= 0) ::close(fd_);
@@ -123,7 +109,6 @@ void BinaryFile::close() {
 }
 
 int64_t BinaryFile::length() const {
-  flushStaged();
   struct stat st;
   if (fstat(fd_, &st) != 0) raiseIoFailure(errno, name_);
   return st.st_size;
@@ -131,7 +116,6 @@ int64_t BinaryFile::length() const {
 
 size_t BinaryFile::readSomeAt(int64_t offset, void* buf, size_t n) const {
   if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
-  flushStaged();
   return readCached(offset, static_cast<char*>(buf), n);
 }
 
@@ -154,7 +138,6 @@ size_t BinaryFile::readCached(int64_t offset, char* p, size_t n) const {
 // it goes from the disk into the image's own memory, in transfers as large as the caller's.
 size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const {
   if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
-  flushStaged();
   auto* p = static_cast<char*>(buf);
   size_t done = 0;
 #ifdef O_DIRECT
@@ -199,13 +182,6 @@ void BinaryFile::writeAt(int64_t offset, const void* buf, size_t n) {
     (void)half;
     raiseIoFailure(e, name_);
   }
-  const FilePiece piece{const_cast<char*>(p), n};
-  if (stage(offset, std::span<const FilePiece>(&piece, 1))) return;
-  writeCached(offset, p, n);
-  wrote(offset, n);
-}
-
-void BinaryFile::writeCached(int64_t offset, const char* p, size_t n) const {
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
@@ -216,124 +192,10 @@ void BinaryFile::writeCached(int64_t offset, const char* p, size_t n) const {
     if (r == 0) raiseIoFailure(EIO, name_);
     done += static_cast<size_t>(r);
   }
+  wrote(offset, n);
 }
 
-namespace {
-
-// Writes past the file cache go in whole blocks of the disk from memory aligned alike. The
-// staging buffer is a multiple of that.
-constexpr size_t kDirectAlign = BinaryFile::kDirectAlign;
-constexpr size_t kStaging = size_t{8} << 20;
-
-}  // namespace
-
-// A large result written through the file cache takes fresh cache pages for every byte,
-// which on a virtual machine cost a trap of the host each, and is written to the disk from
-// there at the sync all the same. Gathered into aligned pieces and written past the cache,
-// it goes to the disk from one reused buffer.
-void BinaryFile::writeBehind() {
-  behind_ = true;
-#ifdef O_DIRECT
-  if (fd_ < 0 || direct_ >= 0) return;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  // Only the very file already open: the name might meanwhile stand for another.
-  struct stat a, b;
-  void* buf = nullptr;
-  if (fstat(fd_, &a) != 0 || fstat(fd, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino ||
-      posix_memalign(&buf, kDirectAlign, kStaging) != 0) {
-    ::close(fd);
-    return;
-  }
-  direct_ = fd;
-  staging_ = static_cast<char*>(buf);
-#endif
-}
-
-void BinaryFile::dropStaged() {
-  if (direct_ >= 0) ::close(direct_);
-  direct_ = -1;
-  std::free(staging_);
-  staging_ = nullptr;
-  stagedBytes_ = 0;
-  stagedAt_ = -1;
-}
-
-// The bytes of a write go to the staging buffer where they continue the bytes staged; a
-// write elsewhere first writes those out. A run of staged bytes starts on an aligned offset:
-// the bytes before it go through the cache.
-bool BinaryFile::stage(int64_t offset, std::span<const FilePiece> pieces) {
-  if (direct_ < 0) {
-    flushStaged();  // what the buffer held when the file system refused
-    return false;
-  }
-  if (stagedAt_ >= 0 && offset != stagedAt_ + static_cast<int64_t>(stagedBytes_)) flushStaged();
-  size_t k = 0, from = 0;  // the piece, and its bytes already written
-  if (stagedAt_ < 0) {
-    constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
-    size_t head = static_cast<size_t>((offset + a - 1) / a * a - offset);
-    while (head > 0 && k < pieces.size()) {
-      const size_t m = std::min(head, pieces[k].bytes - from);
-      writeCached(offset, static_cast<const char*>(pieces[k].data) + from, m);
-      offset += static_cast<int64_t>(m);
-      head -= m;
-      from += m;
-      if (from == pieces[k].bytes) {
-        ++k;
-        from = 0;
-      }
-    }
-    if (head > 0) return true;  // all of it before the aligned offset
-    stagedAt_ = offset;
-    stagedBytes_ = 0;
-  }
-  for (; k < pieces.size(); ++k, from = 0) {
-    const char* p = static_cast<const char*>(pieces[k].data) + from;
-    size_t n = pieces[k].bytes - from;
-    while (n > 0) {
-      const size_t m = std::min(n, kStaging - stagedBytes_);
-      std::memcpy(staging_ + stagedBytes_, p, m);
-      stagedBytes_ += m;
-      p += m;
-      n -= m;
-      if (stagedBytes_ == kStaging) writeStaged(kStaging);
-    }
-  }
-  return true;
-}
-
-// The first `bytes` staged (a multiple of the alignment) past the cache. Where the file
-// system refuses that after all, they and every later byte go through the cache.
-void BinaryFile::writeStaged(size_t bytes) const {
-  size_t done = 0;
-  while (done < bytes && direct_ >= 0) {
-    const ssize_t r = ::pwrite(direct_, staging_ + done, bytes - done, stagedAt_ + static_cast<int64_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && errno == EINVAL) {
-      ::close(direct_);
-      direct_ = -1;
-      break;
-    }
-    if (r < 0) raiseIoFailure(errno, name_);
-    if (r == 0) raiseIoFailure(EIO, name_);
-    done += static_cast<size_t>(r);
-    if (done % kDirectAlign != 0) break;
-  }
-  if (done < bytes) writeCached(stagedAt_ + static_cast<int64_t>(done), staging_ + done, bytes - done);
-  std::memmove(staging_, staging_ + bytes, stagedBytes_ - bytes);
-  stagedAt_ += static_cast<int64_t>(bytes);
-  stagedBytes_ -= bytes;
-}
-
-// Every byte staged to the file: the aligned part past the cache, the rest through it.
-void BinaryFile::flushStaged() const {
-  if (stagedAt_ < 0) return;
-  const size_t aligned = stagedBytes_ / kDirectAlign * kDirectAlign;
-  if (aligned > 0) writeStaged(aligned);
-  if (stagedBytes_ > 0) writeCached(stagedAt_, staging_, stagedBytes_);
-  stagedAt_ = -1;
-  stagedBytes_ = 0;
-}
+void BinaryFile::writeBehind() { behind_ = true; }
 
 // A large result synced at its end would otherwise wait at the sync for the disk to take
 // all of it; handed over in pieces as they are written, the disk works while the writer
@@ -399,7 +261,6 @@ size_t totalBytes(std::span<const FilePiece> pieces) {
 
 void BinaryFile::readPiecesAt(int64_t offset, std::span<const FilePiece> pieces) const {
   if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
-  flushStaged();
   if (transferPieces(fd_, offset, pieces, ::preadv, name_) != totalBytes(pieces))
     raiseFailure(rt::InputPastEnd, "Input past end of file");
 }
@@ -418,19 +279,16 @@ void BinaryFile::writePiecesAt(int64_t offset, std::span<const FilePiece> pieces
     }
     raiseIoFailure(e, name_);
   }
-  if (stage(offset, pieces)) return;
   const size_t n = totalBytes(pieces);
   if (transferPieces(fd_, offset, pieces, ::pwritev, name_) != n) raiseIoFailure(EIO, name_);
   wrote(offset, n);
 }
 
 void BinaryFile::resize(int64_t length) {
-  flushStaged();
   if (::ftruncate(fd_, length) != 0) raiseIoFailure(errno, name_);
 }
 
 void BinaryFile::sync() {
-  flushStaged();
   if (::fsync(fd_) != 0 && errno != EINVAL) raiseIoFailure(errno, name_);
 }
 

@@ -61,32 +61,19 @@ class BinaryFile {
   // Sets the length (grows with zeros or shortens).
   void resize(int64_t length);
   void sync();
-  // For a file written front to back and synced at its end: what is written in a row goes
-  // to the disk in large pieces as it comes, past the system's file cache where the file
-  // system allows it (else handed over every few megabytes while the writer goes on),
-  // instead of all at the sync. Bytes not yet synced are dropped when the file closes.
+  // For a file written front to back and synced at its end: what is written in a row is
+  // handed to the disk every few megabytes while the writer goes on, instead of all at the
+  // sync. (Written past the file cache instead, a large image took longer to reach the disk:
+  // such writes go one request at a time, the cache's write-back several.)
   void writeBehind();
 
  private:
   void wrote(int64_t offset, size_t n);
-  // Takes the bytes for writing past the file cache; false where that cannot be, the caller
-  // then writing them through the cache (after any bytes still gathered).
-  bool stage(int64_t offset, std::span<const FilePiece> pieces);
-  void writeStaged(size_t bytes) const;
-  void flushStaged() const;
-  void writeCached(int64_t offset, const char* p, size_t n) const;
   size_t readCached(int64_t offset, char* p, size_t n) const;
-  void dropStaged();
 
   int fd_ = -1;
   bool behind_ = false;
   int64_t behindFrom_ = 0, behindTo_ = -1;  // written back to back since the last hand-over
-  // The same file opened for writes past the file cache, and the bytes gathered for it:
-  // stagedBytes_ from the aligned offset stagedAt_ on.
-  mutable int direct_ = -1;
-  mutable char* staging_ = nullptr;
-  mutable size_t stagedBytes_ = 0;
-  mutable int64_t stagedAt_ = -1;
   // The same file opened for reads past the file cache; -2 once the file system refused.
   mutable int directRead_ = -1;
   std::string path_;

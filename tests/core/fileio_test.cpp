@@ -15,9 +15,9 @@
 namespace qlb {
 namespace {
 
-// An atomic file takes its large runs of bytes past the file cache in aligned pieces and the
-// rest through it; whatever the mix of writes, reads (through the cache and past it),
-// lengths and resizes, the file must hold what plain writes would have left. Checked against the bytes kept in memory.
+// Whatever the mix of writes (handed to the disk as they come), reads (through the file cache
+// and past it), lengths and resizes, an atomic file must hold what plain writes would have
+// left. Checked against the bytes kept in memory.
 TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
   test::TempDir dir;
   for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -110,7 +110,7 @@ TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
 }
 
 // Bytes written but never committed are dropped with the temporary file: the target keeps
-// what it held, also where a large run was still gathered for its write.
+// what it held, also after a large run handed to the disk.
 TEST(AtomicFileTest, UncommittedLargeWriteLeavesTheTarget) {
   test::TempDir dir;
   const std::string path = dir.file("kept.bin");
