@@ -1,6 +1,7 @@
 #include "core/fileio.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/fault_hook.h"
@@ -133,16 +135,37 @@ size_t BinaryFile::readCached(int64_t offset, char* p, size_t n) const {
   return done;
 }
 
+namespace {
+
+// Whether most of the n bytes of the file at offset (a multiple of the page size) lie in the
+// system's file cache already.
+bool mostlyCached(int fd, int64_t offset, size_t n) {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  if (n == 0 || offset % static_cast<int64_t>(page) != 0) return false;
+  void* map = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, offset);
+  if (map == MAP_FAILED) return false;
+  std::vector<unsigned char> in((n + page - 1) / page);
+  size_t resident = 0;
+  if (::mincore(map, n, in.data()) == 0)
+    for (unsigned char c : in) resident += c & 1;
+  ::munmap(map, n);
+  return 2 * resident > in.size();
+}
+
+}  // namespace
+
 // A large image read through the file cache takes fresh cache pages for every byte, each a
 // trap of the host on a virtual machine, and is then copied once more; read past the cache
 // it goes from the disk into the image's own memory, in transfers as large as the caller's.
+// Bytes the cache holds already come from there.
 size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const {
   if (int e = injectedFault(FaultPoint::Read, path_)) raiseIoFailure(e, name_);
   auto* p = static_cast<char*>(buf);
   size_t done = 0;
 #ifdef O_DIRECT
   constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
-  const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 && n % kDirectAlign == 0;
+  const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 &&
+                       n % kDirectAlign == 0 && !mostlyCached(fd_, offset, n);
   if (aligned && directRead_ == -1 && fd_ >= 0) {
     directRead_ = -2;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);

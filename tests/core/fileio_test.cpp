@@ -109,6 +109,37 @@ TEST(AtomicFileTest, MixedWritesLeaveWhatPlainWritesWould) {
   }
 }
 
+// Aligned reads of bytes the file cache does not hold go past it, and leave it as it was;
+// bytes it holds, and unaligned reads, come through it. The same bytes either way, to the
+// end of a file that ends inside a block.
+TEST(BinaryFileTest, ReadsPastTheCacheLeaveItAsItWas) {
+  test::TempDir dir;
+  const std::string path = dir.file("blocks.bin");
+  std::mt19937 rng(7);
+  std::string bytes(5 * 4096 + 100, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  test::writeAll(path, bytes);
+  const bool dropped = test::dropFromFileCache(path) == 0;
+  constexpr size_t al = BinaryFile::kDirectAlign;
+  char* buf = static_cast<char*>(std::aligned_alloc(al, 8 * al));
+  BinaryFile f(path, BinaryFile::Mode::Read);
+  ASSERT_EQ(f.readSomePastCache(0, buf, 8 * al), bytes.size());
+  EXPECT_TRUE(std::string(buf, bytes.size()) == bytes);
+  ASSERT_EQ(f.readSomePastCache(static_cast<int64_t>(4 * al), buf, 2 * al), al + 100);
+  EXPECT_TRUE(std::string(buf, al + 100) == bytes.substr(4 * al));
+  if (dropped) EXPECT_EQ(test::pagesInFileCache(path), 0u);  // where the file system allows it
+  ASSERT_EQ(f.readSomePastCache(100, buf, al), al);
+  EXPECT_TRUE(std::string(buf, al) == bytes.substr(100, al));
+  EXPECT_GT(test::pagesInFileCache(path), 0u);
+  // Now cached: through the cache.
+  char* again = static_cast<char*>(std::aligned_alloc(al, 8 * al));
+  f.readAt(0, again, bytes.size());
+  ASSERT_EQ(f.readSomePastCache(0, buf, 8 * al), bytes.size());
+  EXPECT_TRUE(std::string(buf, bytes.size()) == bytes);
+  std::free(again);
+  std::free(buf);
+}
+
 // Bytes written but never committed are dropped with the temporary file: the target keeps
 // what it held, also after a large run handed to the disk.
 TEST(AtomicFileTest, UncommittedLargeWriteLeavesTheTarget) {

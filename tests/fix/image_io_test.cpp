@@ -533,6 +533,7 @@ TEST_F(ImageIoTest, RowsStoredAsInMemoryMoveStraightAcrossBlocksAndBands) {
     bytes[at + bx] = 'x';
   }
   test::writeAll(bpath, bytes);
+  test::dropFromFileCache(bpath);
   FIXByteMatrix bn;
   FIXBytRead(back, bn, bpath);
   ASSERT_EQ(FIXErrCode, 0);
@@ -582,6 +583,12 @@ TEST_F(ImageIoTest, LargeBandsMoveIntoPlaceWithinTheirOwnMemory) {
   FIXMatRead(back, n, path);
   ASSERT_EQ(FIXErrCode, 0);
   EXPECT_TRUE(n == m);  // the frames included: m was cleared with the same default
+  // The same from the disk past the file cache, where the system lets the test drop it.
+  test::dropFromFileCache(path);
+  FIXMatrix d;
+  FIXMatRead(back, d, path);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_TRUE(d == m);
 
   // BYTE 4100 columns into a byte matrix: slots of 4128 bytes, 17.3 MB.
   const int32_t bx = 4100, by = 4200;
@@ -610,6 +617,7 @@ TEST_F(ImageIoTest, LargeBandsMoveIntoPlaceWithinTheirOwnMemory) {
   for (int r = 1; r <= ry; ++r) std::memcpy(part.ptr(1, r, 1), std::as_const(m).ptr(1, r, 2), rx * 4);
   FIXRawWrite(rh, rx, ry, part, dir.file("grid.raw"), 100, "SINGLE");
   ASSERT_EQ(FIXErrCode, 0);
+  test::dropFromFileCache(dir.file("grid.raw"));
   FIXMatrix rn;
   FIXRawRead(rh, rx, ry, rn, dir.file("grid.raw"), 100, "SINGLE");
   ASSERT_EQ(FIXErrCode, 0);

@@ -1,6 +1,9 @@
 #include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "core/progress.h"
 #include "core/text.h"
@@ -156,6 +160,36 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t pagesInFileCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  size_t resident = 0;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    const size_t n = static_cast<size_t>(st.st_size);
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* map = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+      std::vector<unsigned char> in((n + page - 1) / page);
+      if (::mincore(map, n, in.data()) == 0)
+        for (unsigned char c : in) resident += c & 1;
+      ::munmap(map, n);
+    }
+  }
+  ::close(fd);
+  return resident;
+}
+
+size_t dropFromFileCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+  return pagesInFileCache(path);
 }
 
 int runTool(const std::string& command, std::string* output) {

@@ -147,6 +147,12 @@ class TempDir {
 // Whole-file helpers for tests.
 std::string readAll(const std::string& path);
 void writeAll(const std::string& path, const std::string& bytes);
+// Writes the file's bytes to the disk and drops them from the system's file cache, as after
+// a restart; returns how many of its pages the cache still holds (0 where it could drop
+// them all).
+size_t dropFromFileCache(const std::string& path);
+// How many of the file's pages lie in the system's file cache.
+size_t pagesInFileCache(const std::string& path);
 
 // Runs an outside tool; returns its exit code and its standard output.
 int runTool(const std::string& command, std::string* output = nullptr);
