@@ -70,6 +70,33 @@ float exactValue(FixType t, std::mt19937_64& rng) {
   return 0.0f;
 }
 
+// A one-band BYTE image of random values, written to path.
+FIXByteMatrix writtenByteImage(int32_t x, int32_t y, const std::string& path, std::mt19937_64& rng) {
+  FIXHeader h;
+  uint8_t bands = 1;
+  FIXHdrInit(h, x, y, bands, 0, "BYTE");
+  FIXByteMatrix m;
+  FIXBytClear(h, m, std::array<uint8_t, 1>{0});
+  for (int r = 1; r <= y; ++r)
+    for (int c = 1; c <= x; ++c) m(c, r, 1) = static_cast<uint8_t>(rng());
+  FIXBytWrite(h, m, path);
+  return m;
+}
+
+// A two-band SINGLE image of exact random values (frame the default value), written to path.
+FIXMatrix writtenTwoBandSingle(int32_t x, int32_t y, const std::string& path, std::mt19937_64& rng) {
+  FIXHeader h;
+  uint8_t bands = 2;
+  FIXHdrInit(h, x, y, bands, 0, "SINGLE");
+  FIXMatrix m;
+  FIXMatClear(h, m, std::array<float, 2>{0, 0});
+  for (int b = 1; b <= 2; ++b)
+    for (int r = 1; r <= y; ++r)
+      for (int c = 1; c <= x; ++c) m(c, r, b) = exactValue(FixType::Single, rng);
+  FIXMatWrite(h, m, path);
+  return m;
+}
+
 TEST_F(ImageIoTest, EveryTypeRoundTripsItsExactValues) {
   std::mt19937_64 rng(20240611);
   const int32_t x = 37, y = 23;
@@ -480,14 +507,8 @@ TEST_F(ImageIoTest, RowsStoredAsInMemoryMoveStraightAcrossBlocksAndBands) {
   // three blocks per band.
   const int32_t x = 3001, y = 200;
   const size_t packed = 12004, slot = 12032;
-  FIXHeader h = header(x, y, 2, "SINGLE");
-  FIXMatrix m;
-  FIXMatClear(h, m, std::array<float, 2>{0, 0});
-  for (int b = 1; b <= 2; ++b)
-    for (int r = 1; r <= y; ++r)
-      for (int c = 1; c <= x; ++c) m(c, r, b) = exactValue(FixType::Single, rng);
   const std::string path = dir.file("single.fix");
-  FIXMatWrite(h, m, path);
+  const FIXMatrix m = writtenTwoBandSingle(x, y, path, rng);
   ASSERT_EQ(FIXErrCode, 0);
   std::string bytes = test::readAll(path);
   ASSERT_EQ(bytes.size(), 512 + 2 * y * slot);
@@ -516,13 +537,8 @@ TEST_F(ImageIoTest, RowsStoredAsInMemoryMoveStraightAcrossBlocksAndBands) {
 
   // BYTE 1001 columns into a byte matrix: slots of 1024 bytes, 1024 rows a block.
   const int32_t bx = 1001, by = 2100;
-  FIXHeader bh = header(bx, by, 1, "BYTE");
-  FIXByteMatrix bm;
-  FIXBytClear(bh, bm, std::array<uint8_t, 1>{0});
-  for (int r = 1; r <= by; ++r)
-    for (int c = 1; c <= bx; ++c) bm(c, r, 1) = static_cast<uint8_t>(rng());
   const std::string bpath = dir.file("byte.fix");
-  FIXBytWrite(bh, bm, bpath);
+  const FIXByteMatrix bm = writtenByteImage(bx, by, bpath, rng);
   ASSERT_EQ(FIXErrCode, 0);
   bytes = test::readAll(bpath);
   ASSERT_EQ(bytes.size(), 512u + by * 1024u);
@@ -565,14 +581,8 @@ TEST_F(ImageIoTest, LargeBandsMoveIntoPlaceWithinTheirOwnMemory) {
   // SINGLE 2101 columns: 8404 bytes in slots of 8416, 34.5 MB a band (two transfers).
   const int32_t x = 2101, y = 4100;
   const size_t packed = 8404, slot = 8416;
-  FIXHeader h = header(x, y, 2, "SINGLE");
-  FIXMatrix m;
-  FIXMatClear(h, m, std::array<float, 2>{0, 0});
-  for (int b = 1; b <= 2; ++b)
-    for (int r = 1; r <= y; ++r)
-      for (int c = 1; c <= x; ++c) m(c, r, b) = exactValue(FixType::Single, rng);
   const std::string path = dir.file("large.fix");
-  FIXMatWrite(h, m, path);
+  const FIXMatrix m = writtenTwoBandSingle(x, y, path, rng);
   ASSERT_EQ(FIXErrCode, 0);
   std::string bytes = test::readAll(path);
   ASSERT_EQ(bytes.size(), 512 + 2 * y * slot);
@@ -592,13 +602,8 @@ TEST_F(ImageIoTest, LargeBandsMoveIntoPlaceWithinTheirOwnMemory) {
 
   // BYTE 4100 columns into a byte matrix: slots of 4128 bytes, 17.3 MB.
   const int32_t bx = 4100, by = 4200;
-  FIXHeader bh = header(bx, by, 1, "BYTE");
-  FIXByteMatrix bm;
-  FIXBytClear(bh, bm, std::array<uint8_t, 1>{0});
-  for (int r = 1; r <= by; ++r)
-    for (int c = 1; c <= bx; ++c) bm(c, r, 1) = static_cast<uint8_t>(rng());
   const std::string bpath = dir.file("large-byte.fix");
-  FIXBytWrite(bh, bm, bpath);
+  const FIXByteMatrix bm = writtenByteImage(bx, by, bpath, rng);
   ASSERT_EQ(FIXErrCode, 0);
   bytes = test::readAll(bpath);
   for (size_t at = 512 + bx; at < bytes.size(); at += 4128) std::memset(bytes.data() + at, 'x', 4128 - bx);
