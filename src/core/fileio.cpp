@@ -165,7 +165,7 @@ size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const 
 #ifdef O_DIRECT
   constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
   const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 &&
-                       n % kDirectAlign == 0 && !mostlyCached(fd_, offset, n);
+                       n % kDirectAlign == 0 && directRead_ != -2 && !mostlyCached(fd_, offset, n);
   if (aligned && directRead_ == -1 && fd_ >= 0) {
     directRead_ = -2;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
