@@ -135,24 +135,18 @@ size_t BinaryFile::readCached(int64_t offset, char* p, size_t n) const {
   return done;
 }
 
-namespace {
-
-// Whether most of the n bytes of the file at offset (a multiple of the page size) lie in the
-// system's file cache already.
-bool mostlyCached(int fd, int64_t offset, size_t n) {
+size_t pagesInFileCache(int fd, int64_t offset, size_t n) {
   static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  if (n == 0 || offset % static_cast<int64_t>(page) != 0) return false;
+  if (n == 0 || offset % static_cast<int64_t>(page) != 0) return 0;
   void* map = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, offset);
-  if (map == MAP_FAILED) return false;
+  if (map == MAP_FAILED) return 0;
   std::vector<unsigned char> in((n + page - 1) / page);
   size_t resident = 0;
   if (::mincore(map, n, in.data()) == 0)
     for (unsigned char c : in) resident += c & 1;
   ::munmap(map, n);
-  return 2 * resident > in.size();
+  return resident;
 }
-
-}  // namespace
 
 // A large image read through the file cache takes fresh cache pages for every byte, each a
 // trap of the host on a virtual machine, and is then copied once more; read past the cache
@@ -165,7 +159,8 @@ size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const 
 #ifdef O_DIRECT
   constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
   const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 &&
-                       n % kDirectAlign == 0 && directRead_ != -2 && !mostlyCached(fd_, offset, n);
+                       n % kDirectAlign == 0 && directRead_ != -2 &&
+                       2 * pagesInFileCache(fd_, offset, n) <= n / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   if (aligned && directRead_ == -1 && fd_ >= 0) {
     directRead_ = -2;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);

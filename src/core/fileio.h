@@ -85,6 +85,10 @@ class BinaryFile {
 // Raises 75 for a path that names a FIFO, a device or a folder rather than a file.
 [[noreturn]] void raiseNotRegular(const std::string& path);
 
+// How many pages of the n bytes of the open file fd at offset (a multiple of the page size)
+// the system's file cache holds.
+size_t pagesInFileCache(int fd, int64_t offset, size_t n);
+
 // Length of a file; -1 when it does not exist or is no regular file.
 int64_t fileLength(const std::string& path);
 bool fileExists(const std::string& path);

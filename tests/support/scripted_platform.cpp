@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/fileio.h"
 #include "core/progress.h"
 #include "core/text.h"
 
@@ -166,18 +166,7 @@ size_t pagesInFileCache(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat st;
-  size_t resident = 0;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) {
-    const size_t n = static_cast<size_t>(st.st_size);
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    void* map = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, 0);
-    if (map != MAP_FAILED) {
-      std::vector<unsigned char> in((n + page - 1) / page);
-      if (::mincore(map, n, in.data()) == 0)
-        for (unsigned char c : in) resident += c & 1;
-      ::munmap(map, n);
-    }
-  }
+  const size_t resident = fstat(fd, &st) == 0 ? qlb::pagesInFileCache(fd, 0, static_cast<size_t>(st.st_size)) : 0;
   ::close(fd);
   return resident;
 }
