@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -351,13 +356,17 @@ struct EightLanes {
 // whose position is empty adds +0.0 to it, which leaves it as it is (a sum that starts at
 // +0 never becomes -0). out[l] receives pixel l's value: the interpolation where it is
 // empty, else its own value.
+//   The weighted sum reads the window's values from q, a copy of the rows as doubles with the
+// empty positions +0.0 (see RowWindow), at the offsets `at` in the copy's rows: the product
+// of two floats is exact in double, so that adding rounded x value, or +0.0 for an empty
+// position, gives what the masked product of the source would, one conversion per pixel in
+// place of one per position and pixel.
 template <class V, int Lanes>
-[[gnu::always_inline]] inline void interpolateLanes(const float* p, const std::vector<RingVisit>& ring,
-                                                    float* out) {
+[[gnu::always_inline]] inline void interpolateLanes(const float* p, const double* q, const ptrdiff_t* at,
+                                                    const std::vector<RingVisit>& ring, float* out) {
   using F = typename V::F;
   using I = typename V::I;
   using D = typename V::D;
-  using L = typename V::L;
   constexpr int kWidth = V::kWidth, kVectors = Lanes / kWidth;
   const RingVisit* visits = ring.data();
   const size_t groups = ring.size() / 8;
@@ -383,14 +392,13 @@ template <class V, int Lanes>
     const RingVisit* v = visits + 8 * g;
     const D w = D{} + static_cast<double>(v[0].weight);
     D rounded[kVectors];
-    for (int q = 0; q < kVectors; ++q) rounded[q] = __builtin_convertvector(__builtin_convertvector(w / G[q], F), D);
+    for (int k = 0; k < kVectors; ++k) rounded[k] = __builtin_convertvector(__builtin_convertvector(w / G[k], F), D);
+    const ptrdiff_t* a = at + 8 * g;
     for (int s = 0; s < 8; ++s)
-      for (int q = 0; q < kVectors; ++q) {
-        F value;
-        std::memcpy(&value, p + v[s].offset + kWidth * q, sizeof value);
-        const L data = __builtin_convertvector(value != empty, L);
-        const D product = rounded[q] * __builtin_convertvector(value, D);
-        sum[q] += reinterpret_cast<D>(reinterpret_cast<L>(product) & data);
+      for (int k = 0; k < kVectors; ++k) {
+        D value;
+        std::memcpy(&value, q + a[s] + kWidth * k, sizeof value);
+        sum[k] += rounded[k] * value;
       }
   }
   for (int l = 0; l < Lanes; ++l) {
@@ -402,48 +410,170 @@ template <class V, int Lanes>
   }
 }
 
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void interpolate8(const float* p,
-                                                                             const std::vector<RingVisit>& ring,
-                                                                             float* out) {
-  interpolateLanes<EightLanes, 8>(p, ring, out);
+#if defined(__x86_64__)
+// interpolateLanes for 8 x V lanes in the machine's 8-lane vectors, in the same steps: the
+// compiler's own vectors wider than a register spill to memory. Two vectors (sixteen lanes)
+// keep four sums of four doubles going at once: a sum's additions wait on one another.
+template <int V>
+[[gnu::target("avx2")]] void interpolateAvx2(const float* p, const double* q, const ptrdiff_t* at,
+                                            const std::vector<RingVisit>& ring, float* out) {
+  const RingVisit* visits = ring.data();
+  const size_t groups = ring.size() / 8;
+  const __m256 empty = _mm256_set1_ps(kEmptyPixel);
+  __m256d G[2 * V];
+  __m256i sectors[V];
+  for (int k = 0; k < V; ++k) sectors[k] = _mm256_setzero_si256();
+  for (int j = 0; j < 2 * V; ++j) G[j] = _mm256_setzero_pd();
+  for (size_t g = 0; g < groups; ++g) {
+    const RingVisit* v = visits + 8 * g;
+    __m256i count[V];
+    for (int k = 0; k < V; ++k) count[k] = _mm256_setzero_si256();
+    for (int s = 0; s < 8; ++s) {
+      const __m256i bit = _mm256_set1_epi32(1 << s);
+      for (int k = 0; k < V; ++k) {
+        const __m256i data =
+            _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(p + v[s].offset + 8 * k), empty, _CMP_NEQ_UQ));
+        count[k] = _mm256_sub_epi32(count[k], data);
+        sectors[k] = _mm256_or_si256(sectors[k], _mm256_and_si256(data, bit));
+      }
+    }
+    const __m256d w = _mm256_set1_pd(static_cast<double>(v[0].weight));
+    for (int k = 0; k < V; ++k) {
+      G[2 * k] = _mm256_add_pd(G[2 * k], _mm256_mul_pd(w, _mm256_cvtepi32_pd(_mm256_castsi256_si128(count[k]))));
+      G[2 * k + 1] =
+          _mm256_add_pd(G[2 * k + 1], _mm256_mul_pd(w, _mm256_cvtepi32_pd(_mm256_extracti128_si256(count[k], 1))));
+    }
+  }
+  __m256d sum[2 * V];
+  for (int j = 0; j < 2 * V; ++j) sum[j] = _mm256_setzero_pd();
+  for (size_t g = 0; g < groups; ++g) {
+    const __m256d w = _mm256_set1_pd(static_cast<double>(visits[8 * g].weight));
+    __m256d rounded[2 * V];
+    for (int j = 0; j < 2 * V; ++j) rounded[j] = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(w, G[j])));
+    const ptrdiff_t* a = at + 8 * g;
+    for (int s = 0; s < 8; ++s)
+      for (int j = 0; j < 2 * V; ++j)
+        sum[j] = _mm256_add_pd(sum[j], _mm256_mul_pd(rounded[j], _mm256_loadu_pd(q + a[s] + 4 * j)));
+  }
+  alignas(32) int32_t sec[8 * V];
+  alignas(32) double total[8 * V];
+  for (int k = 0; k < V; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(sec + 8 * k), sectors[k]);
+  for (int j = 0; j < 2 * V; ++j) _mm256_store_pd(total + 4 * j, sum[j]);
+  for (int l = 0; l < 8 * V; ++l) {
+    if (p[l] != kEmptyPixel)
+      out[l] = p[l];
+    else
+      out[l] = hasOppositePair(static_cast<uint32_t>(sec[l])) ? vbCSng(total[l]) : kEmptyPixel;
+  }
 }
-[[gnu::target_clones("avx2", "default")]] void interpolate4(const float* p, const std::vector<RingVisit>& ring,
-                                                          float* out) {
-  interpolateLanes<FourLanes, 4>(p, ring, out);
+#endif
+
+// Machines without those vectors.
+void interpolate8Generic(const float* p, const double* q, const ptrdiff_t* at, const std::vector<RingVisit>& ring,
+                         float* out) {
+  interpolateLanes<EightLanes, 8>(p, q, at, ring, out);
 }
+
+// 8 x V lanes.
+template <int V>
+void interpolateWide(const float* p, const double* q, const ptrdiff_t* at, const std::vector<RingVisit>& ring,
+                     float* out) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return interpolateAvx2<V>(p, q, at, ring, out);
+#endif
+  for (int k = 0; k < V; ++k) interpolate8Generic(p + 8 * k, q + 8 * k, at, ring, out + 8 * k);
+}
+[[gnu::target_clones("avx2", "default")]] void interpolate4(const float* p, const double* q, const ptrdiff_t* at,
+                                                          const std::vector<RingVisit>& ring, float* out) {
+  interpolateLanes<FourLanes, 4>(p, q, at, ring, out);
+}
+
+// The rows y - R .. y + R of one band around the row y being interpolated, columns x0 - R ..
+// x1 + R, as doubles with +0.0 at the empty pixels. Each row is held twice, in slots k and
+// k + 2R + 1 (k its row number modulo 2R + 1), so that the rows of every window lie one
+// after another. Rows are converted once, as the windows reach them.
+class RowWindow {
+ public:
+  RowWindow(const FIXMatrix& S, int32_t b, int32_t x0, int32_t x1, int32_t R)
+      : S_(S), b_(b), xa_(x0 - R), R_(R), rows_(2 * R + 1),
+        stride_(static_cast<ptrdiff_t>(x1 - x0 + 1 + 2 * R + 8)),
+        data_(static_cast<size_t>(2 * rows_) * static_cast<size_t>(stride_), 0.0) {}
+
+  ptrdiff_t stride() const { return stride_; }
+  // Column x of row y, whose window rows are then all converted.
+  const double* at(int32_t x, int32_t y) {
+    const int32_t first = std::max(y - R_, loaded_ < y - R_ ? y - R_ : loaded_ + 1);
+    for (int32_t r = first; r <= y + R_; ++r) convert(r);
+    loaded_ = std::max(loaded_, y + R_);
+    return data_.data() + (slot(y - R_) + R_) * stride_ + (x - xa_);
+  }
+
+ private:
+  ptrdiff_t slot(int32_t y) const { return ((y % rows_) + rows_) % rows_; }
+  void convert(int32_t y) {
+    const float* s = S_.ptr(xa_, y, b_);
+    const size_t n = static_cast<size_t>(stride_ - 8);
+    double* d0 = data_.data() + slot(y) * stride_;
+    double* d1 = d0 + rows_ * stride_;
+    for (size_t i = 0; i < n; ++i) {
+      const double v = s[i] != kEmptyPixel ? static_cast<double>(s[i]) : 0.0;
+      d0[i] = v;
+      d1[i] = v;
+    }
+  }
+  const FIXMatrix& S_;
+  int32_t b_, xa_, R_;
+  ptrdiff_t rows_, stride_;
+  std::vector<double> data_;
+  int32_t loaded_ = std::numeric_limits<int32_t>::min() / 2;
+};
 
 // Rows and columns of the image proper (16 in from the matrix bounds); false after an abort.
 bool interpolateRows(const FIXMatrix& S, FIXMatrix& T, int32_t B, int32_t R) {
   const int32_t x0 = S.lbound(1) + kFrame, x1 = S.ubound(1) - kFrame;
   const std::vector<RingVisit> visits = ringVisits(R, static_cast<ptrdiff_t>(S.rowStride()));
+  std::vector<ptrdiff_t> at;
   std::vector<FoundPoint> found(visits.size() + 1);  // one spare for the last write
   const std::string size = std::to_string(2 * R + 1);
   const std::string pollText = "Gap (-9999) interpoilation " + size;
   Platform& p = platform();
   for (int32_t b = 1; b <= B; ++b) {
     const std::string rowText = "Gap (-9999) interpolation " + size + ": band " + FIXRomanNumber(b) + ", line ";
+    std::optional<RowWindow> window;
+    if (x0 <= x1) {
+      window.emplace(S, b, x0, x1, R);
+      at.clear();
+      for (const RingVisit& v : ringVisits(R, window->stride())) at.push_back(v.offset);
+    }
     for (int32_t y = S.lbound(2) + kFrame; y <= S.ubound(2) - kFrame; ++y) {
       if (x0 <= x1) {
         const float* s = S.ptr(x0, y, b);
         float* t = T.ptr(x0, y, b);
         const int32_t n = x1 - x0 + 1;
+        const double* q = nullptr;  // column x0 of row y in the window, once a pixel needs it
         for (int32_t i = 0; i < n;) {
           if (s[i] != kEmptyPixel) {
             t[i] = s[i];
             ++i;
             continue;
           }
-          // Eight or four at once while they lie in the image proper, whose windows stay
-          // within the matrix; four when the run of empty pixels is short.
+          // Sixteen, eight or four at once while they lie in the image proper, whose windows
+          // stay within the matrix; fewer when the run of empty pixels is short.
           int32_t run = 1;
-          while (run < 8 && i + run < n && s[i + run] == kEmptyPixel) ++run;
-          float lane[8];
-          if (run > 4 && i + 8 <= n) {
-            interpolate8(s + i, visits, lane);
+          while (run < 16 && i + run < n && s[i + run] == kEmptyPixel) ++run;
+          if (q == nullptr) q = window->at(x0, y);
+          float lane[16];
+          if (run > 8 && i + 16 <= n) {
+            interpolateWide<2>(s + i, q + i, at.data(), visits, lane);
             std::memcpy(t + i, lane, sizeof lane);
+            i += 16;
+          } else if (run > 4 && i + 8 <= n) {
+            interpolateWide<1>(s + i, q + i, at.data(), visits, lane);
+            std::memcpy(t + i, lane, 8 * sizeof(float));
             i += 8;
           } else if (i + 4 <= n) {
-            interpolate4(s + i, visits, lane);
+            interpolate4(s + i, q + i, at.data(), visits, lane);
             std::memcpy(t + i, lane, 4 * sizeof(float));
             i += 4;
           } else {

@@ -540,7 +540,8 @@ namespace {
 // The interpolation as written out: the point list in scan order, the weights 1 / d^2 of
 // rounded distances, their double sum, each weight divided by it and rounded, the weighted
 // sum in list order. Positions outside the image count as empty.
-float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, int32_t y, int32_t R) {
+float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, int32_t y, int32_t R,
+                           int32_t b = 1) {
   std::vector<std::pair<int32_t, int32_t>> points;
   int count[8] = {};
   for (int32_t i = 0; i <= R; ++i)
@@ -548,7 +549,7 @@ float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, 
       const int32_t d[8][2] = {{j, i}, {i, j}, {j, -i}, {i, -j}, {-j, i}, {-i, j}, {-j, -i}, {-i, -j}};
       for (int s = 0; s < 8; ++s) {
         const int32_t px = x + d[s][0], py = y + d[s][1];
-        if (px < 1 || py < 1 || px > W || py > H || S(px, py, 1) == kEmptyPixel) continue;
+        if (px < 1 || py < 1 || px > W || py > H || S(px, py, b) == kEmptyPixel) continue;
         points.push_back({d[s][0], d[s][1]});
         ++count[s];
       }
@@ -565,28 +566,31 @@ float literalInterpolation(const FIXMatrix& S, int32_t W, int32_t H, int32_t x, 
   double sum = 0;
   for (size_t k = 0; k < points.size(); ++k) {
     const auto wk = static_cast<float>(w[k] / G);
-    sum += static_cast<double>(wk) * S(x + points[k].first, y + points[k].second, 1);
+    sum += static_cast<double>(wk) * S(x + points[k].first, y + points[k].second, b);
   }
   return static_cast<float>(sum);
 }
 
-// Interpolates RM04 into RM00 for each radius and compares every pixel bit for bit with the
-// written-out rule; at least minFilled empty pixels must get a value.
+// Interpolates RM04 into RM00 for each radius and compares every pixel of every band bit for
+// bit with the written-out rule; at least minFilled empty pixels must get a value.
 void expectTheWrittenOutRule(int32_t W, int32_t H, std::initializer_list<int32_t> radii, int minFilled) {
   const FIXMatrix source = RM04;
+  const int32_t bands = RMHdr[4].ImgNofB;
   for (int32_t R : radii) {
     SCOPED_TRACE(R);
     int32_t radius = R;
     SUBResGapInterpolate(RM04, 4, RM00, 0, radius);
     ASSERT_EQ(FIXErrCode, 0);
     int wrong = 0, filled = 0;
-    for (int32_t y = 1; y <= H; ++y)
-      for (int32_t x = 1; x <= W; ++x) {
-        const float want = source(x, y, 1) != E ? source(x, y, 1) : literalInterpolation(source, W, H, x, y, R);
-        filled += source(x, y, 1) == E && want != E;
-        if (std::memcmp(&want, &RM00(x, y, 1), sizeof want) != 0 && ++wrong <= 3)
-          ADD_FAILURE() << x << ", " << y << ": " << RM00(x, y, 1) << " != " << want;
-      }
+    for (int32_t b = 1; b <= bands; ++b)
+      for (int32_t y = 1; y <= H; ++y)
+        for (int32_t x = 1; x <= W; ++x) {
+          const float want =
+              source(x, y, b) != E ? source(x, y, b) : literalInterpolation(source, W, H, x, y, R, b);
+          filled += source(x, y, b) == E && want != E;
+          if (std::memcmp(&want, &RM00(x, y, b), sizeof want) != 0 && ++wrong <= 3)
+            ADD_FAILURE() << x << ", " << y << ", " << b << ": " << RM00(x, y, b) << " != " << want;
+        }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(filled, minFilled);
   }
@@ -605,21 +609,34 @@ TEST_F(Restoration, InterpolationMatchesTheWrittenOutRule) {
 }
 
 TEST_F(Restoration, InterpolationOfHoleDiscsMatchesTheWrittenOutRule) {
-  // Holes as a user meets them: discs of radius 1 to 7 (long runs of empty pixels, short
-  // ones at their rims, single pixels) on a rippled surface, some touching the image edge.
-  const int32_t W = 83, H = 61;
-  std::vector<std::array<int32_t, 3>> discs;
-  uint32_t seed = 777;
-  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-  for (int k = 0; k < 30; ++k)
-    discs.push_back({static_cast<int32_t>(next() % W) + 1, static_cast<int32_t>(next() % H) + 1,
-                     static_cast<int32_t>(next() % 7) + 1});
-  image(4, W, H, 1, [&](int32_t x, int32_t y, int32_t) {
-    for (const auto& [cx, cy, r] : discs)
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) return E;
-    return static_cast<float>(800 + 300 * std::sin(x * 0.1) * std::cos(y * 0.13) + (x * 7 + y * 3) % 13 * 0.25);
-  });
-  expectTheWrittenOutRule(W, H, {2, 16}, 250);
+  // Holes as a user meets them: discs (long runs of empty pixels, short ones at their rims,
+  // single pixels) on a rippled surface, some touching the image edge. The larger discs give
+  // runs of more than sixteen empty pixels; their second band has its own holes, so that a
+  // band read in place of another shows.
+  struct Case {
+    int discs, maxRadius;
+    uint32_t seed;
+    int32_t bands;
+    std::initializer_list<int32_t> radii;
+    int minFilled;
+  };
+  for (const Case& c : {Case{30, 7, 777, 1, {2, 16}, 250}, Case{14, 12, 4242, 2, {5, 16}, 400}}) {
+    SCOPED_TRACE(c.seed);
+    const int32_t W = 83, H = 61;
+    std::vector<std::array<int32_t, 4>> discs;
+    uint32_t seed = c.seed;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int k = 0; k < c.discs; ++k)
+      discs.push_back({static_cast<int32_t>(next() % W) + 1, static_cast<int32_t>(next() % H) + 1,
+                       static_cast<int32_t>(next() % static_cast<uint32_t>(c.maxRadius)) + 1,
+                       static_cast<int32_t>(next() % static_cast<uint32_t>(c.bands)) + 1});
+    image(4, W, H, c.bands, [&](int32_t x, int32_t y, int32_t b) {
+      for (const auto& [cx, cy, r, band] : discs)
+        if (band == b && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) return E;
+      return static_cast<float>(800 * b + 300 * std::sin(x * 0.1) * std::cos(y * 0.13) + (x * 7 + y * 3) % 13 * 0.25);
+    });
+    expectTheWrittenOutRule(W, H, c.radii, c.minFilled);
+  }
 }
 
 }  // namespace
