@@ -325,25 +325,21 @@ float interpolate(const float* p, const std::vector<RingVisit>& visits, std::vec
 using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
 using V4d = double __attribute__((vector_size(32)));
-using V4l = int64_t __attribute__((vector_size(32)));
 using V8f = float __attribute__((vector_size(32)));
 using V8i = int32_t __attribute__((vector_size(32)));
 using V8d = double __attribute__((vector_size(64)));
-using V8l = int64_t __attribute__((vector_size(64)));
 
 // The vector types of four and of eight lanes; eight lanes are one register with AVX-512.
 struct FourLanes {
   using F = V4f;
   using I = V4i;
   using D = V4d;
-  using L = V4l;
   static constexpr int kWidth = 4;
 };
 struct EightLanes {
   using F = V8f;
   using I = V8i;
   using D = V8d;
-  using L = V8l;
   static constexpr int kWidth = 8;
 };
 
