@@ -1,6 +1,7 @@
 #include "projection/differentiators.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -122,36 +123,62 @@ void endReport(const RttEngineTexts& texts, int32_t t) {
 
 }  // namespace
 
-bool RttDistortionPair(int32_t t, double xl, double xp, double yl, double yp, double cphi, float& v1, float& v2) {
-  const double h = std::sqrt(yp * yp + xp * xp);
-  const double k = std::sqrt(yl * yl + xl * xl) / cphi;
-  const double P = std::sqrt((xp - yl / cphi) * (xp - yl / cphi) + (xl / cphi + yp) * (xl / cphi + yp));
-  const double Q = std::sqrt((xp + yl / cphi) * (xp + yl / cphi) + (yp - xl / cphi) * (yp - xl / cphi));
-  const double a = std::fabs((Q + P) / 2), b = std::fabs((P - Q) / 2);
-  double w = 2 * std::sqrt(b * a);
+namespace {
+
+// The arithmetic of RttDistortionPair up to its arc tangent.
+struct DistortionCore {
+  double h, k, P, Q, a, b, ratio, S;
+};
+
+inline DistortionCore distortionCore(double xl, double xp, double yl, double yp, double cphi) {
+  DistortionCore d;
+  d.h = std::sqrt(yp * yp + xp * xp);
+  d.k = std::sqrt(yl * yl + xl * xl) / cphi;
+  d.P = std::sqrt((xp - yl / cphi) * (xp - yl / cphi) + (xl / cphi + yp) * (xl / cphi + yp));
+  d.Q = std::sqrt((xp + yl / cphi) * (xp + yl / cphi) + (yp - xl / cphi) * (yp - xl / cphi));
+  d.a = std::fabs((d.Q + d.P) / 2);
+  d.b = std::fabs((d.P - d.Q) / 2);
+  double w = 2 * std::sqrt(d.b * d.a);
   if (w == 0) w = 1e-12;
-  const double omega2 = 2 * std::atan((a - b) / w) * 180 / kPi;
-  const double S = std::fabs((yl * xp - xl * yp) / cphi);
+  d.ratio = (d.a - d.b) / w;
+  d.S = std::fabs((yl * xp - xl * yp) / cphi);
+  return d;
+}
+
+inline bool distortionFinish(int32_t t, const DistortionCore& d, double xl, double xp, double yl, double yp,
+                             float& v1, float& v2) {
+  const double omega2 = 2 * std::atan(d.ratio) * 180 / kPi;
   auto limited = [](double v) {
     if (v > 1e6) v = 1e6;
     if (v <= 0) v = 1 / 1e6;
     return v;
   };
-  const double la = std::log(limited(a)), lb = std::log(limited(b));
-  const double eps2 = (lb * lb + la * la) * 0.5;
-  if (!std::isfinite(h + k + P + Q + a + b + omega2 + S + eps2 + xl + xp + yl + yp)) return false;
+  // eps2 lies within 0 .. 191 (the logarithms lie within +-13.82) and so can neither make the
+  // check's sum overflow nor keep it from doing so: the types that do not give it leave it out.
+  double eps2 = 0;
+  if (t < 1 || t > 5) {
+    const double la = std::log(limited(d.a)), lb = std::log(limited(d.b));
+    eps2 = (lb * lb + la * la) * 0.5;
+  }
+  if (!std::isfinite(d.h + d.k + d.P + d.Q + d.a + d.b + omega2 + d.S + eps2 + xl + xp + yl + yp)) return false;
   double p1 = 0, p2 = 0;
   switch (t) {
     case 1: p1 = xl, p2 = xp; break;
     case 2: p1 = yl, p2 = yp; break;
-    case 3: p1 = h, p2 = k; break;
-    case 4: p1 = a, p2 = b; break;
-    case 5: p1 = omega2, p2 = S; break;
+    case 3: p1 = d.h, p2 = d.k; break;
+    case 4: p1 = d.a, p2 = d.b; break;
+    case 5: p1 = omega2, p2 = d.S; break;
     default: p1 = eps2, p2 = 0; break;
   }
   v1 = static_cast<float>(RttLimited(p1));
   v2 = static_cast<float>(RttLimited(p2));
   return true;
+}
+
+}  // namespace
+
+bool RttDistortionPair(int32_t t, double xl, double xp, double yl, double yp, double cphi, float& v1, float& v2) {
+  return distortionFinish(t, distortionCore(xl, xp, yl, yp, cphi), xl, xp, yl, yp, v1, v2);
 }
 
 void SUBRttDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn, double& type, double& scale) {
@@ -173,19 +200,39 @@ void SUBRttDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn, do
     platform().setProgressRange(0, static_cast<float>(target.ImgYYYY) / 20);
     const std::string progress = std::string(texts.progressPrefix) + RTAProgName + ", " + kLabels[t];
     const FIXMatrix& g = G;
+    // Pieces of a row at a time, in two passes: the square roots and divisions of one pixel
+    // wait on one another, and a loop over the pixels without a call lets the processor work
+    // on several at once; the arc tangents, the checks and the writes follow in column order,
+    // so that a failure stops at the same pixel as before.
+    constexpr int32_t kPiece = 256;
+    std::array<double, kPiece> pxl, pxp, pyl, pyp;
+    std::array<DistortionCore, kPiece> core;
     for (int32_t r = 2; r <= Y - 1; ++r) {
       const RowTriple rows(g, r);
       const float *lon = rows.band1, *lat = rows.band2, *south1 = rows.south1, *south2 = rows.south2,
                   *north1 = rows.north1, *north2 = rows.north2;
-      for (int32_t c = 2; c <= X - 1; ++c) {
-        const double cphi = std::cos(static_cast<double>(lat[c]) / 180 * kPi);
-        const double A = (static_cast<double>(lon[c - 1]) - lon[c + 1]) / 2 * fx;
-        const double B = (static_cast<double>(lat[c - 1]) - lat[c + 1]) / 2 * fx;
-        const double C = (static_cast<double>(south1[c]) - north1[c]) / 2 * fy;
-        const double D = (static_cast<double>(south2[c]) - north2[c]) / 2 * fy;
-        double det = D * A - C * B;
-        if (det == 0) det = 1e-100;
-        writePair(T, c, r, t, D / det, -(C / det), -(B / det), A / det, cphi);
+      for (int32_t c0 = 2; c0 <= X - 1; c0 += kPiece) {
+        const int32_t c1 = std::min(X - 1, c0 + kPiece - 1);
+        for (int32_t c = c0; c <= c1; ++c) {
+          const size_t i = static_cast<size_t>(c - c0);
+          const double cphi = std::cos(static_cast<double>(lat[c]) / 180 * kPi);
+          const double A = (static_cast<double>(lon[c - 1]) - lon[c + 1]) / 2 * fx;
+          const double B = (static_cast<double>(lat[c - 1]) - lat[c + 1]) / 2 * fx;
+          const double C = (static_cast<double>(south1[c]) - north1[c]) / 2 * fy;
+          const double D = (static_cast<double>(south2[c]) - north2[c]) / 2 * fy;
+          double det = D * A - C * B;
+          if (det == 0) det = 1e-100;
+          pxl[i] = D / det;
+          pxp[i] = -(C / det);
+          pyl[i] = -(B / det);
+          pyp[i] = A / det;
+          core[i] = distortionCore(pxl[i], pxp[i], pyl[i], pyp[i], cphi);
+        }
+        float* v1 = T.ptr(c0, r, 1);
+        float* v2 = T.ptr(c0, r, 2);
+        for (size_t i = 0; i <= static_cast<size_t>(c1 - c0); ++i)
+          if (!distortionFinish(t, core[i], pxl[i], pxp[i], pyl[i], pyp[i], v1[i], v2[i]))
+            raiseFailure(rt::Overflow, "Overflow");
       }
       if (DIPProgress(r, progress) == -1) return;
     }

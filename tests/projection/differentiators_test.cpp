@@ -232,7 +232,9 @@ TEST_F(Differentiators, DirectLanding) {
     ASSERT_EQ(FIXErrCode, 0);
     for (int32_t col = 1; col <= 5; ++col)
       EXPECT_EQ(RM00(col, 2, 1), col == c.column ? static_cast<float>(kEpsConstant) : -9999.0f) << col;
-    if (c.column) EXPECT_EQ(RM00(c.column, 2, 2), 0.0f);
+    if (c.column) {
+      EXPECT_EQ(RM00(c.column, 2, 2), 0.0f);
+    }
   }
   // Pixels (2, 2) and (3, 2) both land on (5, 5): the one later in the row wins.
   directGenerator(4, 3, [](int32_t i, int32_t) { return i == 1 ? 1 : i == 4 ? 20 : 5; },
@@ -272,6 +274,32 @@ TEST_F(Differentiators, DirectFrameCases) {
   EXPECT_EQ(FIXErrCode, 0);
   EXPECT_EQ(RMFile[0], "kept.fix");  // H leaves the name
   EXPECT_EQ(RMHdr[0].ImgXXXX, 1000);
+}
+
+TEST_F(Differentiators, AnOverflowStopsAtItsPixel) {
+  // At pixel (5, 3) the longitudes around it are equal (det 0, replaced by 1e-100) and the
+  // latitudes above and below it lie 6e38 apart, on the pole (cos 6e-17): its measures
+  // overflow. The pixels before it are written, it and those after it are not.
+  linearGenerator(8, 5);
+  FIXMatrix& g = RMMatrix(8);
+  g(4, 3, 1) = g(6, 3, 1) = g(5, 2, 1) = g(5, 4, 1) = 0.05f;
+  g(5, 2, 2) = 3e38f;
+  g(5, 4, 2) = -3e38f;
+  g(5, 3, 2) = 90;
+  ui.allowUnexpectedBoxes = true;
+  for (double type : {1.0, 5.0}) {
+    SCOPED_TRACE(type);
+    jacobi(type, 1);
+    EXPECT_EQ(FIXErrCode, 86);
+    for (int32_t b = 1; b <= 2; ++b) {
+      for (int32_t x = 2; x <= 7; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_NE(RM00(x, 2, b), -9999.0f);
+        EXPECT_EQ(RM00(x, 3, b) == -9999.0f, x >= 5);
+      }
+      EXPECT_EQ(RM00(2, 4, b), -9999.0f);
+    }
+  }
 }
 
 TEST_F(Differentiators, AbortKeepsTheRowsDone) {
