@@ -499,8 +499,7 @@ class RowWindow {
   ptrdiff_t stride() const { return stride_; }
   // Column x of row y, whose window rows are then all converted.
   const double* at(int32_t x, int32_t y) {
-    const int32_t first = std::max(y - R_, loaded_ < y - R_ ? y - R_ : loaded_ + 1);
-    for (int32_t r = first; r <= y + R_; ++r) convert(r);
+    for (int32_t r = std::max(y - R_, loaded_ + 1); r <= y + R_; ++r) convert(r);
     loaded_ = std::max(loaded_, y + R_);
     return data_.data() + (slot(y - R_) + R_) * stride_ + (x - xa_);
   }
