@@ -30,13 +30,12 @@
 #include "core/workfolder.h"
 #include "fix/image_io.h"
 #include "mainwindow/all_commands.h"
+#include "mainwindow/init.h"
 #include "mainwindow/menu_filter.h"
 #include "mainwindow/menu_table.h"
 #include "numerics/cct.h"
 #include "core/globals.h"
 #include "exchange/tile_settings.h"
-#include "fonts/font_settings.h"
-#include "fonts/glyph_table.h"
 #include "registers/engine.h"
 #include "registers/files.h"
 #include "registers/registers.h"
@@ -455,13 +454,11 @@ int main(int argc, char** argv) {
   setPlatform(&platform);
   resetErrorGlobals();
   registerEveryCommand();
-  resetRegisters();
-  resetSlotTables();
-  // The contour numbers: the start-up glyph table and position store, the grey values the
-  // settings give.
-  resetRafGlyphTable();
-  resetHlzPosStore();
-  for (int b = 1; b <= 32; ++b) FontValue[b] = 255;
+  // Every global gets the value the program starts with (the filter shadings' kernel, the
+  // interpolation kernels, the frame value, ...), so that a command computes what it
+  // computes in the program; the settings store is empty, so the settings take their
+  // defaults.
+  SUBProgramInit();
   for (auto [option, value] : options) *option = value;
   for (auto [option, value] : realOptions) *option = value;
 
