@@ -3,11 +3,38 @@
 // shadings: the shading kernel turned to the light direction, then a 5 x 5 FIR filter pass
 // with the factor 0.25 from a source register into a target register.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fix/matrix.h"
 
 namespace qlb {
+
+struct ObliqueWeight {
+  int v;    // kernel row - 1: source row y - 2 + v
+  int u;    // kernel column - 1: source column x - 2 + u
+  float k;  // the turned kernel's weight there, not 0
+};
+
+// The pass's rows one at a time, for a caller that takes each row further while it is at
+// hand. Making it turns the kernel to e (QLBShadeKernelRotate, with its test-mode images).
+class ObliqueRows {
+ public:
+  ObliqueRows(const FIXMatrix& S, double e);
+  // The rows the pass computes: the source's lowest row + 2 .. highest - 2.
+  int32_t first() const;
+  int32_t last() const;
+  // The sums of row y of band b of S into t, a row of the target with S's columns, from its
+  // column lbound + 2 up to ubound - 2 (its other columns are not touched); false when one
+  // of them is not finite.
+  bool row(int32_t y, int32_t b, float* t) const;
+
+ private:
+  const FIXMatrix& S_;
+  std::vector<ObliqueWeight> weights_;
+  size_t n_;  // sums per row
+};
 
 // FIRShadeKernelRotated := the kernel for light from e; then for every band b, row y from
 // the lowest row + 2 to the highest - 2 and column x likewise (the outermost two rows and
