@@ -214,6 +214,105 @@ bool rawThenGain(Filter filter, FIXMatrix& T, int32_t tn, double g, const char* 
   return DIPAborted != -1;
 }
 
+// A one-band image whose oblique pass is followed by a second pass over the rows of band 1
+// of the target takes each row through the second pass's work (step, given a whole row of
+// the target and its length) right after the
+// oblique pass made it, while the row is in the cache, instead of in a pass of its own over
+// the whole image. The texts, polls and failures stay those of the two passes one after the
+// other: the second pass (second, which hands every row to its row function before the
+// row's poll and returns false when the user aborted) then does only the rows not done
+// ahead. Rows are done ahead up to the first on which step reports a value the second pass
+// fails on (step returns false there). Where either pass stops on the way, the rows done
+// ahead that the second pass had not reached get back the oblique pass's values, so that
+// the target holds what the two passes one after the other would have left. Both passes
+// run while the target is still built aside from an aliased source, which such a row reads.
+// False when stopped by an abort.
+template <class Step, class Second>
+bool obliquePassAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, Step step, Second second) {
+  const ObliqueRows pass(S, e);
+  TargetMatrix target(S, T);
+  FIXMatrix& out = target.get();
+  prepareFilterTarget(S, sn, out, tn);
+  const size_t n = out.rowStride();
+  int32_t aheadTo = pass.first() - 1;  // rows pass.first() .. aheadTo are done ahead
+  int32_t failsAt = pass.last() + 1;   // the row done ahead on which the second pass fails
+  int32_t rawFrom = pass.first();      // the rows done ahead from here on are not reached
+  const auto rawAgain = [&] {
+    for (int32_t y = std::max(rawFrom, pass.first()); y <= aheadTo; ++y) {
+      float* t = out.row(y, 1);
+      std::fill_n(t, n, 0.0f);
+      pass.row(y, 1, t);
+    }
+    aheadTo = rawFrom - 1;
+  };
+  try {
+    const std::string text = "FIR filter, band " + FIXRomanNumber(1);
+    for (int32_t y = pass.first(); y <= pass.last(); ++y) {
+      float* t = out.row(y, 1);
+      if (!pass.row(y, 1, t)) raiseFailure(rt::Overflow, "Overflow");
+      if (failsAt > pass.last()) {
+        if (!step(t, n)) failsAt = y;
+        aheadTo = y;
+      }
+      if (DIPProgress(y, text) != 0) {
+        rawAgain();
+        return false;
+      }
+    }
+    status("FIR filter: Finished.");
+    if (DIPAborted == -1) {
+      rawAgain();
+      return false;
+    }
+    const bool done = second(out, [&](int32_t y) {
+      rawFrom = y + 1;
+      if (y >= pass.first() && y <= aheadTo) {
+        if (y == failsAt) raiseFailure(rt::Overflow, "Overflow");
+      } else if (!step(out.row(y, 1), n)) {
+        raiseFailure(rt::Overflow, "Overflow");
+      }
+    });
+    if (!done) rawAgain();
+    return done;
+  } catch (...) {
+    rawAgain();
+    throw;
+  }
+}
+
+// Whether the oblique pass of S can run ahead of the step after it (see obliquePassAhead).
+bool passAhead(const FIXMatrix& S) { return S.hasDims() && S.lbound(3) == 1 && S.ubound(3) == 1; }
+
+// The light oblique shading's pass over band 1 of T, over the whole matrix (the frame's rows
+// and columns that the filter left at 0 stay 0), row(y) done before each row's poll; false
+// when the user aborted.
+template <class Row>
+bool lightObliqueRows(const FIXMatrix& T, Row row) {
+  Platform& p = platform();
+  p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
+  const char* text = "Light oblique hill shading (filter)";
+  for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
+    row(y);
+    if (DIPProgress(y, text) != 0) {
+      status(std::string(text) + ": Function aborted.");
+      return false;
+    }
+  }
+  status(std::string(text) + ": finished.");
+  return true;
+}
+
+// The light oblique shading's values of a whole row: the negated response clipped at 0,
+// times g; false where one of them is not finite.
+[[gnu::target_clones("avx2", "default")]] bool lightObliqueRow(float* f, size_t n, double g) {
+  for (size_t i = 0; i < n; ++i) {
+    float v = -f[i];
+    if (v < 0) v = 0;
+    f[i] = static_cast<float>(g * v);
+  }
+  return !anyNonFinite(f, n);
+}
+
 // The three light directions of the coloured shadings, in band order.
 struct ChannelPass {
   const char* aux;
@@ -402,9 +501,19 @@ void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
 
 void SUBRelShadeOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
   qlbTrap([&] {
-    if (!rawThenGain([&](FIXMatrix& R, int32_t rn) { obliqueFilterPass(S, sn, R, rn, e); }, T, tn, gain(c),
-                     "<Oblique hill shading, raw>"))
-      return;
+    const double g = gain(c);
+    bool finished;
+    if (TestFlag != -1 && passAhead(S))
+      finished = obliquePassAhead(
+                     S, sn, T, tn, e, [g](float* row, size_t n) { return !gainRow(row, row, n, g); },
+                     [](const FIXMatrix& M, const auto& row) {
+                       return greyTransformRows(M, 1, [&](int32_t y, int32_t) { row(y); });
+                     }) &&
+                 DIPAborted != -1;
+    else
+      finished = rawThenGain([&](FIXMatrix& R, int32_t rn) { obliqueFilterPass(S, sn, R, rn, e); }, T, tn, g,
+                             "<Oblique hill shading, raw>");
+    if (!finished) return;
     status("Oblique hill shading (filter): Finished.");
     QLBNormSet(RMHdr[tn], kLightShadowNorm);
   });
@@ -414,28 +523,21 @@ void SUBRelShadeLightOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
   qlbTrap([&] {
     const double g = gain(c);
     HPErrSubtextSet("Light oblique hill shading: Error");
-    obliqueFilterPass(S, sn, T, tn, e);
-    if (DIPAborted == -1) return;
-    Platform& p = platform();
-    p.setProgressRange(p.progress().Min, static_cast<float>(T.ubound(2)) / 20.0f);
-    const size_t n = T.rowStride();
-    const char* text = "Light oblique hill shading (filter)";
-    // Band 1 only, over the whole matrix: the frame's rows and columns that the filter
-    // left at 0 stay 0.
-    for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y) {
-      float* f = T.row(y, 1);
-      for (size_t i = 0; i < n; ++i) {
-        float v = -f[i];
-        if (v < 0) v = 0;
-        f[i] = static_cast<float>(g * v);
-      }
-      checkFiniteRow(f, n);
-      if (DIPProgress(y, text) != 0) {
-        status(std::string(text) + ": Function aborted.");
+    const auto step = [g](float* row, size_t n) { return lightObliqueRow(row, n, g); };
+    if (passAhead(S)) {
+      if (!obliquePassAhead(S, sn, T, tn, e, step,
+                            [](const FIXMatrix& M, const auto& row) { return lightObliqueRows(M, row); }))
         return;
-      }
+    } else {
+      obliqueFilterPass(S, sn, T, tn, e);
+      if (DIPAborted == -1) return;
+      // Band 1 only: the other bands keep the raw response.
+      const size_t n = T.rowStride();
+      if (!lightObliqueRows(T, [&](int32_t y) {
+            if (!step(T.row(y, 1), n)) raiseFailure(rt::Overflow, "Overflow");
+          }))
+        return;
     }
-    status(std::string(text) + ": finished.");
     QLBNormSet(RMHdr[tn], kPrintingNorm);
   });
 }

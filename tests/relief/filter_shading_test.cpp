@@ -665,5 +665,95 @@ TEST_F(FilterShading, ValuesBeyondTheFloatRangeAreTrappedWithCode86) {
   }
 }
 
+TEST_F(FilterShading, OneBandShadingsLeaveWhatTheirTwoPassesLeaveWhereverTheyStop) {
+  // A one-band image goes through the oblique and light oblique shadings' second step row by
+  // row right after the filter; a two-band image takes the two passes one after the other.
+  // Band 1 must come out the same bit for bit (the light shading's -0 included), finished or
+  // stopped anywhere: an abort in either pass, a filter sum or a result beyond the float range.
+  constexpr int32_t W = 40, H = 30;
+  // Heights from -300 to 2500 that look random, the same for every call.
+  const auto height = [](int32_t x, int32_t y) {
+    const uint32_t k = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    return -300.0 + (k * 2654435761u >> 8) % 2801;
+  };
+  enum Shape { kRandom, kSumOverflows, kSteepRow };
+  const auto dem = [&](int32_t n, int32_t bands, Shape shape) {
+    image(n, W, H, bands, [&](int32_t x, int32_t y, int32_t b) -> double {
+      if (b == 2) return 0;
+      if (shape == kSumOverflows && (y == 15 || y == 13)) return y == 15 ? 3.4e38 : -3.4e38;
+      if (shape == kSteepRow && y == 18) return 2e36;
+      return height(x, y);
+    });
+  };
+  struct Case {
+    const char* command;
+    double e, c;
+    Shape shape;
+    const char* abortAt;  // the poll text at which the user aborts ("": never)
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {"Schräglichtschummerung", 315, 0, kRandom, "", 0},
+      {"Schräglichtschummerung", 33, 1.3, kRandom, "", 0},
+      {"Schräglichtschummerung", 250, -2, kRandom, "", 0},
+      {"Schräglichtschummerung", 315, 0, kRandom, "FIR filter, band I: Address 20", 90},
+      {"Schräglichtschummerung", 315, 1, kRandom, "Grey value transformation, band I: Address 0", 90},
+      {"Schräglichtschummerung", 315, 1, kRandom, "Grey value transformation, band I: Address 20", 90},
+      {"Schräglichtschummerung", 315, 1, kRandom, "Grey value transformation, band I: Address 40", 90},
+      {"Schräglichtschummerung", 0, 0, kSumOverflows, "", 86},
+      {"Schräglichtschummerung", 0, 10, kSteepRow, "", 86},
+      {"Schräglichtschummerung", 0, 10, kSteepRow, "FIR filter, band I: Address 20", 90},
+      {"Schräglichtschummerung", 0, 10, kSteepRow, "Grey value transformation, band I: Address 0", 90},
+      {"Bergplatte", 315, 0, kRandom, "", 0},
+      {"Bergplatte", 120, -1.5, kRandom, "", 0},
+      {"Bergplatte", 315, 0, kRandom, "FIR filter, band I: Address 0", 90},
+      {"Bergplatte", 315, 0, kRandom, "Light oblique hill shading (filter): Address 0", 90},
+      {"Bergplatte", 315, 0, kRandom, "Light oblique hill shading (filter): Address 20", 90},
+      {"Bergplatte", 315, 0, kRandom, "Light oblique hill shading (filter): Address 40", 90},
+      {"Bergplatte", 0, 0, kSumOverflows, "", 86},
+      {"Bergplatte", 0, 10, kSteepRow, "", 86},
+      {"Bergplatte", 0, 10, kSteepRow, "Light oblique hill shading (filter): Address 0", 90},
+      {"Bergplatte", 90, 2000, kRandom, "", 86},
+  };
+  for (const Case& c : cases) {
+    for (bool aliased : {true, false}) {
+      SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.e) + " " + std::to_string(c.c) + " shape " +
+                   std::to_string(c.shape) + " abort at '" + c.abortAt + "'" + (aliased ? " into RM00" : " into RM01"));
+      FIXMatrix band1[2];
+      uint8_t code[2];
+      for (int32_t bands : {1, 2}) {
+        resetErrorGlobals();
+        DIPAborted = 0;  // as the engine starts a command
+        dem(0, bands, c.shape);
+        constant(1, 3, 3, 1, 7);
+        bool fired = false;
+        ui.onPoll = [&](int) {
+          if (!fired && *c.abortAt && ui.statusText() == c.abortAt) {
+            FIXAbortFlag = -1;
+            fired = true;
+          }
+        };
+        const int32_t tn = aliased ? 0 : 1;
+        if (std::string(c.command) == "Bergplatte")
+          SUBRelShadeLightOblique(RM00, 0, RMMatrix(tn), tn, c.e, c.c);
+        else
+          SUBRelShadeOblique(RM00, 0, RMMatrix(tn), tn, c.e, c.c);
+        ui.onPoll = nullptr;
+        EXPECT_EQ(fired, *c.abortAt != 0);
+        code[bands - 1] = FIXErrCode;
+        const FIXMatrix& t = RMMatrix(tn);
+        FIXMatrix& m = band1[bands - 1];
+        m.redim(t.lbound(1), t.ubound(1), t.lbound(2), t.ubound(2), 1, 1);
+        for (int32_t y = t.lbound(2); y <= t.ubound(2); ++y)
+          std::memcpy(m.row(y, 1), t.row(y, 1), t.rowStride() * sizeof(float));
+      }
+      EXPECT_EQ(code[0], c.code);
+      EXPECT_EQ(code[1], c.code);
+      ASSERT_EQ(band1[0].count(), band1[1].count());
+      EXPECT_EQ(std::memcmp(band1[0].data(), band1[1].data(), band1[0].count() * sizeof(float)), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qlb::test
