@@ -302,15 +302,36 @@ bool lightObliqueRows(const FIXMatrix& T, Row row) {
   return true;
 }
 
-// The light oblique shading's values of a whole row: the negated response clipped at 0,
-// times g; false where one of them is not finite.
+// The light oblique shading's values of a whole row: the negated response clipped at 0 (a
+// response of +0 gives -0), times g, each product rounded to a float; false where one of
+// them is not finite. Four values at a time, in the same steps.
 [[gnu::target_clones("avx2", "default")]] bool lightObliqueRow(float* f, size_t n, double g) {
-  for (size_t i = 0; i < n; ++i) {
+  using V4f = float __attribute__((vector_size(16)));
+  using V4d = double __attribute__((vector_size(32)));
+  using V4i = int32_t __attribute__((vector_size(16)));
+  constexpr int32_t kExponent = 0x7f800000;
+  const V4d gv = {g, g, g, g};
+  V4i bad = {};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    V4f v;
+    std::memcpy(&v, f + i, sizeof v);
+    v = -v;
+    v = v < 0 ? V4f{} : v;
+    const V4f r = __builtin_convertvector(gv * __builtin_convertvector(v, V4d), V4f);
+    std::memcpy(f + i, &r, sizeof r);
+    V4i bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    bad |= (bits & kExponent) == kExponent;
+  }
+  bool finite = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+  for (; i < n; ++i) {
     float v = -f[i];
     if (v < 0) v = 0;
     f[i] = static_cast<float>(g * v);
+    finite = finite && std::isfinite(f[i]);
   }
-  return !anyNonFinite(f, n);
+  return finite;
 }
 
 // The three light directions of the coloured shadings, in band order.

@@ -4,6 +4,7 @@
 // registers, the secondary operand left alone, refused sources, aborts and overflow.
 
 #include "relief/filter_shading.h"
+#include "relief/oblique_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -662,6 +663,35 @@ TEST_F(FilterShading, ValuesBeyondTheFloatRangeAreTrappedWithCode86) {
     EXPECT_EQ(FIXErrCode, 86);
     EXPECT_TRUE(FIXSysErrNumber.has_value());
     EXPECT_TRUE(ui.boxes.empty());
+  }
+}
+
+TEST_F(FilterShading, LightObliqueIsTheClippedNegatedResponseTimesTheGainBitForBit) {
+  // Every value of band 1, frame included: v = -F_e, v < 0 gives 0 (+0 gives -0), then
+  // float(g v) with g = 2^c in double.
+  std::mt19937 rng(43);
+  std::uniform_real_distribution<double> h(-300, 2500);
+  image(0, 23, 17, 1, [&](int32_t, int32_t, int32_t) { return h(rng); });
+  const FIXMatrix dem = RM00;
+  for (double c : {0.0, 1.3, -2.0}) {
+    SCOPED_TRACE(c);
+    RM00 = dem;
+    ASSERT_TRUE(obliqueFilterPass(RM00, 0, RM24, 24, 200));
+    DIPAborted = 0;
+    SUBRelShadeLightOblique(RM00, 0, RM00, 0, 200, c);
+    ASSERT_EQ(FIXErrCode, 0);
+    const double g = std::pow(2.0, c);
+    int wrong = 0, negativeZeros = 0;
+    for (int32_t y = RM24.lbound(2); y <= RM24.ubound(2); ++y)
+      for (int32_t x = RM24.lbound(1); x <= RM24.ubound(1); ++x) {
+        float v = -RM24(x, y, 1);
+        if (v < 0) v = 0;
+        const float want = static_cast<float>(g * v);
+        if (std::memcmp(&want, &RM00(x, y, 1), sizeof want) != 0) ++wrong;
+        if (want == 0 && std::signbit(want)) ++negativeZeros;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(negativeZeros, 0);
   }
 }
 
