@@ -703,7 +703,7 @@ TEST_F(FilterShading, OneBandShadingsLeaveWhatTheirTwoPassesLeaveWhereverTheySto
   constexpr int32_t W = 40, H = 30;
   // Heights from -300 to 2500 that look random, the same for every call.
   const auto height = [](int32_t x, int32_t y) {
-    const uint32_t k = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    const uint32_t k = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
     return -300.0 + (k * 2654435761u >> 8) % 2801;
   };
   enum Shape { kRandom, kSumOverflows, kSteepRow };
