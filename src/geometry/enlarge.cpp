@@ -28,6 +28,15 @@ constexpr int32_t kInvalidCall = 5;  // "Invalid procedure call or argument"
 // The source position of target index i on an axis scaled by f.
 double sourcePosition(int32_t i, double f) { return (i - 1) / f + 1.000001; }
 
+// The rows' sums of the target columns, weighed along the column by the row sample a, as
+// SUBGeoWeigh forms it.
+[[gnu::target_clones("avx2", "default")]] void weighColumns(float* out, const double* g0, const double* g1,
+                                                             const double* g2, const double* g3,
+                                                             const GEOAxisSample& a, size_t n) {
+  const double q = a.q, r = a.r, s = a.s, t = a.t;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(q * g0[i] + r * g1[i] + s * g2[i] + t * g3[i]);
+}
+
 // The interpolating modes one target row at a time. The kernel weighs each of the four
 // source rows of a position along the row first; those sums depend only on the source row
 // and the target column, so each source row is weighed once per target column and kept
@@ -45,20 +54,33 @@ class RowWeighing {
     ready_ = true;
     inside_.assign(xs.size(), 0);
     columns_.resize(xs.size());
+    nearest_.assign(xs.size(), 0);
     for (size_t i = 0; i < xs.size(); ++i)
       if (xs[i] > sx0 + 3 && xs[i] < sx1 - 3) {
         inside_[i] = 1;
         anyInside_ = true;
         columns_[i] = SUBGeoColumnSample(S, xs[i], mode);
+        nearest_[i] = static_cast<size_t>(columns_[i].first + columns_[i].nearest);
       }
   }
 
   void row(const FIXMatrix& S, int32_t sn, const GEOAxisSample& ry, const std::vector<double>& xs, double ys,
            std::vector<float*>& rows, int32_t& mode) {
     const Weighed* w[kMaxBands][4];
+    const uint8_t* voidsAt[kMaxBands][4];
+    bool anyVoids = false;
     for (int32_t b = 0; b < B_; ++b)
-      for (int k = 0; k < 4; ++k) w[b][k] = &weighed(S, b, ry.first + k);
+      for (int k = 0; k < 4; ++k) {
+        w[b][k] = &weighed(S, b, ry.first + k);
+        voidsAt[b][k] = w[b][k]->voids.data();
+        anyVoids |= w[b][k]->anyVoids;
+      }
     const size_t n = xs.size();
+    // Every column weighed first, in vector lanes; the columns outside, next to an empty
+    // pixel or with a void among their samples then get their own values instead.
+    for (int32_t b = 0; b < B_; ++b)
+      weighColumns(rows[b], w[b][0]->sums.data(), w[b][1]->sums.data(), w[b][2]->sums.data(), w[b][3]->sums.data(),
+                   ry, n);
     const size_t bandStride = S.bandStride();
     const float* nearestRow = S.row(ry.first + ry.nearest, 1) - S.lbound(1);  // indexed by column
     const float* values = GEOBandValues.first();
@@ -67,23 +89,17 @@ class RowWeighing {
         for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
         continue;
       }
-      const GEOAxisSample& c = columns_[i];
       bool emptyPixel = false, voids = false;
       for (int32_t b = 0; b < B_; ++b) {
-        emptyPixel |= nearestRow[static_cast<size_t>(b) * bandStride + static_cast<size_t>(c.first + c.nearest)] ==
-                      kEmptyPixel;
-        for (int k = 0; k < 4; ++k) voids |= w[b][k]->voids[i] != 0;
+        emptyPixel |= nearestRow[static_cast<size_t>(b) * bandStride + nearest_[i]] == kEmptyPixel;
+        if (anyVoids)
+          for (int k = 0; k < 4; ++k) voids |= voidsAt[b][k][i] != 0;
       }
       if (emptyPixel) {
         for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
       } else if (voids) {
         SUBGeoLagrangePixel(S, sn, GEOBandValues, 0, xs[i], ys, mode);
         for (int32_t b = 0; b < B_; ++b) rows[b][i] = values[b];
-      } else {
-        for (int32_t b = 0; b < B_; ++b) {
-          const double g[4] = {w[b][0]->sums[i], w[b][1]->sums[i], w[b][2]->sums[i], w[b][3]->sums[i]};
-          rows[b][i] = static_cast<float>(SUBGeoWeigh(ry, g));
-        }
       }
     }
   }
@@ -95,6 +111,7 @@ class RowWeighing {
     bool valid = false;
     std::vector<double> sums;    // by target column
     std::vector<uint8_t> voids;  // 1 where the four samples hold a void pixel
+    bool anyVoids = false;       // a 1 among them
   };
 
   // Source row r of band b (from 0) weighed along the row for every target column.
@@ -105,11 +122,13 @@ class RowWeighing {
     w.sourceRow = r;
     w.sums.assign(columns_.size(), 0.0);
     w.voids.assign(columns_.size(), 0);
+    w.anyVoids = false;
     const float* src = S.row(r, b + 1) - S.lbound(1);  // indexed by column
     for (size_t i = 0; i < columns_.size(); ++i) {
       if (!inside_[i]) continue;
       const float* p = src + columns_[i].first;
       w.voids[i] = p[0] == kEmptyPixel || p[1] == kEmptyPixel || p[2] == kEmptyPixel || p[3] == kEmptyPixel;
+      w.anyVoids |= w.voids[i] != 0;
       w.sums[i] = SUBGeoWeigh(columns_[i], p);
     }
     return w;
@@ -119,6 +138,7 @@ class RowWeighing {
   bool ready_ = false, anyInside_ = false;
   std::vector<uint8_t> inside_;
   std::vector<GEOAxisSample> columns_;
+  std::vector<size_t> nearest_;  // the column of the nearest pixel, where inside
   std::vector<Weighed> cache_;
 };
 
