@@ -37,6 +37,28 @@ double sourcePosition(int32_t i, double f) { return (i - 1) / f + 1.000001; }
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(q * g0[i] + r * g1[i] + s * g2[i] + t * g3[i]);
 }
 
+// A source row weighed along the row for every target column (src indexed by column): the
+// sum of the four samples from column first[i] on, as SUBGeoWeigh forms it, and 1 in voids
+// where one of them is void; 0 and 0 where the column is not inside. True when a void was
+// found.
+[[gnu::target_clones("avx2", "default")]] bool weighRow(const float* src, const int32_t* first, const double* q,
+                                                         const double* r, const double* s, const double* t,
+                                                         const uint8_t* inside, double* sums, uint8_t* voids,
+                                                         size_t n) {
+  uint8_t any = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float* p = src + first[i];
+    const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
+    const uint8_t v = static_cast<uint8_t>(((p0 == kEmptyPixel) | (p1 == kEmptyPixel) | (p2 == kEmptyPixel) |
+                                            (p3 == kEmptyPixel)) & inside[i]);
+    const double sum = q[i] * p0 + r[i] * p1 + s[i] * p2 + t[i] * p3;
+    sums[i] = inside[i] ? sum : 0.0;
+    voids[i] = v;
+    any |= v;
+  }
+  return any != 0;
+}
+
 // The interpolating modes one target row at a time. The kernel weighs each of the four
 // source rows of a position along the row first; those sums depend only on the source row
 // and the target column, so each source row is weighed once per target column and kept
@@ -52,15 +74,24 @@ class RowWeighing {
   // The column samples of the target columns whose neighbourhood lies inside the source.
   void prepare(const FIXMatrix& S, const std::vector<double>& xs, double sx0, double sx1, int32_t& mode) {
     ready_ = true;
-    inside_.assign(xs.size(), 0);
-    columns_.resize(xs.size());
-    nearest_.assign(xs.size(), 0);
-    for (size_t i = 0; i < xs.size(); ++i)
+    const size_t n = xs.size();
+    inside_.assign(n, 0);
+    nearest_.assign(n, 0);
+    // A column outside reads the first four of the row (the matrix has them wherever a
+    // column is inside) and weighs them by 0.
+    first_.assign(n, S.lbound(1));
+    for (std::vector<double>* w : {&q_, &r_, &s_, &t_}) w->assign(n, 0.0);
+    for (size_t i = 0; i < n; ++i)
       if (xs[i] > sx0 + 3 && xs[i] < sx1 - 3) {
         inside_[i] = 1;
         anyInside_ = true;
-        columns_[i] = SUBGeoColumnSample(S, xs[i], mode);
-        nearest_[i] = static_cast<size_t>(columns_[i].first + columns_[i].nearest);
+        const GEOAxisSample c = SUBGeoColumnSample(S, xs[i], mode);
+        nearest_[i] = static_cast<size_t>(c.first + c.nearest);
+        first_[i] = c.first;
+        q_[i] = c.q;
+        r_[i] = c.r;
+        s_[i] = c.s;
+        t_[i] = c.t;
       }
   }
 
@@ -81,6 +112,13 @@ class RowWeighing {
     for (int32_t b = 0; b < B_; ++b)
       weighColumns(rows[b], w[b][0]->sums.data(), w[b][1]->sums.data(), w[b][2]->sums.data(), w[b][3]->sums.data(),
                    ry, n);
+    if (!anyVoids) {
+      // The nearest pixel is one of the samples, so it is not empty either.
+      for (size_t i = 0; i < n; ++i)
+        if (!inside_[i])
+          for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
+      return;
+    }
     const size_t bandStride = S.bandStride();
     const float* nearestRow = S.row(ry.first + ry.nearest, 1) - S.lbound(1);  // indexed by column
     const float* values = GEOBandValues.first();
@@ -92,8 +130,7 @@ class RowWeighing {
       bool emptyPixel = false, voids = false;
       for (int32_t b = 0; b < B_; ++b) {
         emptyPixel |= nearestRow[static_cast<size_t>(b) * bandStride + nearest_[i]] == kEmptyPixel;
-        if (anyVoids)
-          for (int k = 0; k < 4; ++k) voids |= voidsAt[b][k][i] != 0;
+        for (int k = 0; k < 4; ++k) voids |= voidsAt[b][k][i] != 0;
       }
       if (emptyPixel) {
         for (int32_t b = 0; b < B_; ++b) rows[b][i] = kEmptyPixel;
@@ -120,24 +157,21 @@ class RowWeighing {
     if (w.valid && w.sourceRow == r) return w;
     w.valid = true;
     w.sourceRow = r;
-    w.sums.assign(columns_.size(), 0.0);
-    w.voids.assign(columns_.size(), 0);
-    w.anyVoids = false;
+    const size_t n = inside_.size();
+    w.sums.resize(n);
+    w.voids.resize(n);
     const float* src = S.row(r, b + 1) - S.lbound(1);  // indexed by column
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      if (!inside_[i]) continue;
-      const float* p = src + columns_[i].first;
-      w.voids[i] = p[0] == kEmptyPixel || p[1] == kEmptyPixel || p[2] == kEmptyPixel || p[3] == kEmptyPixel;
-      w.anyVoids |= w.voids[i] != 0;
-      w.sums[i] = SUBGeoWeigh(columns_[i], p);
-    }
+    w.anyVoids = weighRow(src, first_.data(), q_.data(), r_.data(), s_.data(), t_.data(), inside_.data(),
+                          w.sums.data(), w.voids.data(), n);
     return w;
   }
 
   const int32_t B_;
   bool ready_ = false, anyInside_ = false;
   std::vector<uint8_t> inside_;
-  std::vector<GEOAxisSample> columns_;
+  // The column samples of the target columns (0 where outside), one array per member.
+  std::vector<int32_t> first_;
+  std::vector<double> q_, r_, s_, t_;
   std::vector<size_t> nearest_;  // the column of the nearest pixel, where inside
   std::vector<Weighed> cache_;
 };
