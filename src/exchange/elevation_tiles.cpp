@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/errors.h"
@@ -328,6 +329,50 @@ void EXCHgtBilImportSingle(FIXMatrix& mat, int32_t n, std::string type) {
   });
 }
 
+namespace {
+
+// The 16-bit samples of an exported row, most significant byte first for Hgt, last for
+// Bil: the value rounded half to even within -32768 .. 32767, -9999 (no data) as -32768,
+// NaN as 0. Without branches, so that whole vectors of values go at once.
+[[gnu::target_clones("avx2", "default")]] void tileSamples(const float* s, uint8_t* out, size_t n, bool hgt) {
+  constexpr size_t kPiece = 1024;
+  uint16_t u[kPiece];
+  for (size_t c0 = 0; c0 < n; c0 += kPiece) {
+    const size_t m = std::min(kPiece, n - c0);
+    size_t k = 0;
+    // Eight at a time: a value within the 16-bit range plus and minus 1.5 x 2^23 comes back
+    // rounded as nearbyint rounds it.
+    using V8f = float __attribute__((vector_size(32)));
+    using V8i = int32_t __attribute__((vector_size(32)));
+    const V8f lo = V8f{} - 32768.0f, hi = V8f{} + 32767.0f, shift = V8f{} + 0x1.8p23f;
+    for (; k + 8 <= m; k += 8) {
+      V8f v;
+      std::memcpy(&v, s + c0 + k, sizeof v);
+      V8f c = v < lo ? lo : v;
+      c = hi < c ? hi : c;
+      c = v == v ? c : V8f{};
+      c = (c + shift) - shift;
+      const V8i w = v == -9999.0f ? V8i{} - 32768 : __builtin_convertvector(c, V8i);
+      for (int l = 0; l < 8; ++l) u[k + l] = static_cast<uint16_t>(w[l]);
+    }
+    for (; k < m; ++k) {
+      const float v = s[c0 + k];
+      float clamped = std::min(std::max(v, -32768.0f), 32767.0f);
+      clamped = v == v ? clamped : 0.0f;
+      const int32_t w = static_cast<int32_t>(std::nearbyint(clamped));
+      u[k] = static_cast<uint16_t>(v == -9999.0f ? -32768 : w);
+    }
+    uint8_t* o = out + 2 * c0;
+    const int high = hgt ? 0 : 1;
+    for (size_t k = 0; k < m; ++k) {
+      o[2 * k + high] = static_cast<uint8_t>(u[k] >> 8);
+      o[2 * k + 1 - high] = static_cast<uint8_t>(u[k]);
+    }
+  }
+}
+
+}  // namespace
+
 void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
   const bool hgt = toUpperAscii(type) == "HGT";
   const std::string title = hgt ? "Hgt export" : "Bil export";
@@ -348,16 +393,7 @@ void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
     // The northern row comes first; band 1 only.
     for (int32_t row = Y; row >= 1; --row) {
       if (!src.fetch(row)) return;
-      const float* s = src.row(1);
-      for (int32_t c = 0; c < X; ++c) {
-        const float v = s[c];
-        int32_t w = -32768;
-        if (v != -9999.0f) w = static_cast<int32_t>(std::nearbyint(std::clamp(v, -32768.0f, 32767.0f)));
-        if (std::isnan(v)) w = 0;
-        const auto u = static_cast<uint16_t>(static_cast<int16_t>(w));
-        buf[2 * c] = static_cast<uint8_t>(hgt ? u >> 8 : u & 0xFF);
-        buf[2 * c + 1] = static_cast<uint8_t>(hgt ? u & 0xFF : u >> 8);
-      }
+      tileSamples(src.row(1), buf.data(), static_cast<size_t>(X), hgt);
       out.write(buf.data(), buf.size());
       if (++done % 20 == 0 && excAborted(done, title)) {
         FIXErrCode = err::Abort;

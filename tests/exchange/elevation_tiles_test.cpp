@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "core/text.h"
 #include "exchange/elevation_tiles.h"
@@ -275,6 +276,22 @@ TEST_F(ElevationTiles, ExportWritesNorthFirstBandOneWithVoidsAndLimits) {
   }
   EXPECT_EQ(readAll(dir.file("out.hgt")).substr(6, 2), std::string("\x80\x00", 2));
   EXPECT_EQ(readAll(dir.file("out.bil")).substr(6, 2), std::string("\x00\x80", 2));
+
+  // Ties round to even; the limits, no data, NaN and infinities, among the first sixteen
+  // values of a row and after them.
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  static const float wide[20] = {0.5f,  1.5f,        2.5f, -0.5f, -1.5f, 32767.4f, 40000, -40000, E,   nan,
+                                 -9999.5f, 1e30f, -inf, inf,   -2.5f, 0.49999997f, 3.5f, E,     nan, -32768.6f};
+  putImage(0, 20, 1, 1, "", 0, 255, [](int32_t c, int32_t, int32_t) { return wide[c - 1]; });
+  for (bool hgt : {true, false}) {
+    SCOPED_TRACE(hgt ? "Hgt" : "Bil");
+    const std::string path = file(hgt ? "wide.hgt" : "wide.bil", "");
+    run(hgt ? "Hgt-Export" : "Bil-Export", "RON", {path});
+    ASSERT_EQ(FIXErrCode, 0);
+    EXPECT_EQ(readAll(path), words({0, 2, 2, 0, -2, 32767, 32767, -32768, -32768, 0, -10000, 32767, -32768, 32767, -2, 0,
+                                    4, -32768, 0, -32768},
+                                   hgt));
+  }
 
   // Round trip through a 3 x 3 tile.
   setTile(0.1, 180);
