@@ -216,12 +216,11 @@ bool rawThenGain(Filter filter, FIXMatrix& T, int32_t tn, double g, const char* 
 
 // A one-band image whose oblique pass is followed by a second pass over the rows of band 1
 // of the target takes each row through the second pass's work (step, given a whole row of
-// the target and its length) right after the
-// oblique pass made it, while the row is in the cache, instead of in a pass of its own over
-// the whole image. The texts, polls and failures stay those of the two passes one after the
-// other: the second pass (second, which hands every row to its row function before the
-// row's poll and returns false when the user aborted) then does only the rows not done
-// ahead. Rows are done ahead up to the first on which step reports a value the second pass
+// the target and its length) right after the oblique pass made it, while the row is in the
+// cache, instead of in a pass of its own over the whole image. The texts, polls and
+// failures stay those of the two passes one after the other: the second pass (second, which
+// hands every row to its row function before the row's poll and returns false when the
+// user aborted) then does only the rows not done ahead. Rows are done ahead up to the first on which step reports a value the second pass
 // fails on (step returns false there). Where either pass stops on the way, the rows done
 // ahead that the second pass had not reached get back the oblique pass's values, so that
 // the target holds what the two passes one after the other would have left. Both passes
