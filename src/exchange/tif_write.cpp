@@ -207,6 +207,35 @@ std::string softwareText() {
 
 enum class Model { Mono, Rgb, Cmyk };
 
+// The 8-bit samples of n values: below 0 and NaN give 0, above 255 give 255, the rest are
+// rounded half to even (adding 2^23 leaves no fraction: the sum is rounded to even in the
+// default mode). Eight at a time, in the same steps.
+[[gnu::target_clones("avx2", "default")]] void tifBytes(const float* row, uint8_t* p, size_t n) {
+  constexpr float kShift = 8388608.0f;
+  using V8f = float __attribute__((vector_size(32)));
+  using V8i = int32_t __attribute__((vector_size(32)));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V8f w;
+    std::memcpy(&w, row + i, sizeof w);
+    V8f c = w >= 0.0f ? w : V8f{};
+    c = c > 255.0f ? V8f{} + 255.0f : c;
+    c = (c + kShift) - kShift;
+    const V8i v = __builtin_convertvector(c, V8i);
+    for (int l = 0; l < 8; ++l) p[i + l] = static_cast<uint8_t>(v[l]);
+  }
+  for (; i < n; ++i) {
+    const float w = row[i];
+    if (!(w >= 0.0f)) {
+      p[i] = 0;
+    } else if (w > 255.0f) {
+      p[i] = 255;
+    } else {
+      p[i] = static_cast<uint8_t>((w + kShift) - kShift);
+    }
+  }
+}
+
 }  // namespace
 
 void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float* row,
@@ -233,17 +262,7 @@ void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float*
     return;
   }
   out.resize(at + n);
-  uint8_t* p = out.data() + at;
-  for (size_t i = 0; i < n; ++i) {
-    const float w = row[i];
-    if (!(w >= 0.0f)) {
-      p[i] = 0;
-    } else if (w > 255.0f) {
-      p[i] = 255;
-    } else {
-      p[i] = static_cast<uint8_t>((w + kShift) - kShift);
-    }
-  }
+  tifBytes(row, out.data() + at, n);
 }
 
 void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t mode,
