@@ -401,14 +401,7 @@ void importRows(FIXMatrix& mat, int32_t n, bool blocked, const std::string& path
 // held within 0..255, halves to the even byte.
 struct Normalisation {
   float offset = 0, factor = 1;
-  uint8_t byte(float v) const {
-    float t = (v + offset) * factor;
-    if (!(t >= 0.0f)) return 0;
-    if (t > 255.0f) return 255;
-    // Adding 2^23 leaves no fraction: the sum is rounded to even in the default mode.
-    constexpr float kShift = 8388608.0f;
-    return static_cast<uint8_t>((t + kShift) - kShift);
-  }
+  uint8_t byte(float v) const { return excByteSample((v + offset) * factor); }
 };
 
 int32_t resolutionField(double pixelsPerCm) {

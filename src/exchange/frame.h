@@ -20,6 +20,19 @@ namespace qlb {
 
 inline constexpr const char* kExcFixFilter = "Fiximage files|*.fix";
 
+// ---- samples ---------------------------------------------------------------------------------
+// Adding 2^23 to a value from 0 to 2^23 leaves no fraction: the sum is rounded to even in the
+// default mode, and subtracting it again gives the value rounded half to even.
+inline constexpr float kExcRoundShift = 8388608.0f;
+
+// A value as an 8-bit sample: below 0 and NaN give 0, above 255 give 255, the rest are
+// rounded half to even.
+inline uint8_t excByteSample(float t) {
+  if (!(t >= 0.0f)) return 0;
+  if (t > 255.0f) return 255;
+  return static_cast<uint8_t>((t + kExcRoundShift) - kExcRoundShift);
+}
+
 // Mode flag of the BMP and TIFF fronts.
 inline constexpr int16_t kExcRegisterMode = -1;
 inline constexpr int16_t kExcBlockedMode = 0;

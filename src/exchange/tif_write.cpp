@@ -207,11 +207,8 @@ std::string softwareText() {
 
 enum class Model { Mono, Rgb, Cmyk };
 
-// The 8-bit samples of n values: below 0 and NaN give 0, above 255 give 255, the rest are
-// rounded half to even (adding 2^23 leaves no fraction: the sum is rounded to even in the
-// default mode). Eight at a time, in the same steps.
+// The 8-bit samples of n values (excByteSample), eight at a time in the same steps.
 [[gnu::target_clones("avx2", "default")]] void tifBytes(const float* row, uint8_t* p, size_t n) {
-  constexpr float kShift = 8388608.0f;
   using V8f = float __attribute__((vector_size(32)));
   using V8i = int32_t __attribute__((vector_size(32)));
   size_t i = 0;
@@ -220,20 +217,11 @@ enum class Model { Mono, Rgb, Cmyk };
     std::memcpy(&w, row + i, sizeof w);
     V8f c = w >= 0.0f ? w : V8f{};
     c = c > 255.0f ? V8f{} + 255.0f : c;
-    c = (c + kShift) - kShift;
+    c = (c + kExcRoundShift) - kExcRoundShift;
     const V8i v = __builtin_convertvector(c, V8i);
     for (int l = 0; l < 8; ++l) p[i + l] = static_cast<uint8_t>(v[l]);
   }
-  for (; i < n; ++i) {
-    const float w = row[i];
-    if (!(w >= 0.0f)) {
-      p[i] = 0;
-    } else if (w > 255.0f) {
-      p[i] = 255;
-    } else {
-      p[i] = static_cast<uint8_t>((w + kShift) - kShift);
-    }
-  }
+  for (; i < n; ++i) p[i] = excByteSample(row[i]);
 }
 
 }  // namespace
@@ -242,8 +230,6 @@ void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float*
                     std::vector<uint8_t>& out) {
   const size_t n = static_cast<size_t>(std::max(samples, 1)) * static_cast<size_t>(std::max(columns, 0));
   const size_t at = out.size();
-  // Adding 2^23 leaves no fraction: the sum is rounded to even in the default mode.
-  constexpr float kShift = 8388608.0f;
   if (bits == 16) {
     out.resize(at + 2 * n);
     uint8_t* p = out.data() + at;
@@ -253,7 +239,7 @@ void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float*
       if (w >= 65536.0f) {
         v = 65535;
       } else if (w > 0.0f) {
-        v = static_cast<uint32_t>((w + kShift) - kShift);
+        v = static_cast<uint32_t>((w + kExcRoundShift) - kExcRoundShift);
         if (v > 65535) v = 65535;
       }
       p[2 * i] = static_cast<uint8_t>(v);

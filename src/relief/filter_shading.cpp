@@ -237,11 +237,7 @@ bool obliquePassAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double
   int32_t failsAt = pass.last() + 1;   // the row done ahead on which the second pass fails
   int32_t rawFrom = pass.first();      // the rows done ahead from here on are not reached
   const auto rawAgain = [&] {
-    for (int32_t y = std::max(rawFrom, pass.first()); y <= aheadTo; ++y) {
-      float* t = out.row(y, 1);
-      std::fill_n(t, n, 0.0f);
-      pass.row(y, 1, t);
-    }
+    pass.rowsAgain(out, std::max(rawFrom, pass.first()), aheadTo);
     aheadTo = rawFrom - 1;
   };
   try {

@@ -137,13 +137,16 @@ bool obliqueFilterPassIntoBand(const FIXMatrix& S, int32_t sn, FIXMatrix& P, int
   return passRows(pass, P, B, band);
 }
 
-void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo) {
-  const ObliqueRows pass(S, e);
+void ObliqueRows::rowsAgain(FIXMatrix& T, int32_t yFrom, int32_t yTo) const {
   for (int32_t y = std::max(yFrom, T.lbound(2)); y <= std::min(yTo, T.ubound(2)); ++y) {
     float* t = T.row(y, 1);
     std::fill_n(t, T.rowStride(), 0.0f);
-    if (y >= pass.first() && y <= pass.last()) pass.row(y, 1, t);
+    if (y >= first() && y <= last()) row(y, 1, t);
   }
+}
+
+void obliqueFilterRows(const FIXMatrix& S, FIXMatrix& T, double e, int32_t yFrom, int32_t yTo) {
+  ObliqueRows(S, e).rowsAgain(T, yFrom, yTo);
 }
 
 }  // namespace qlb

@@ -29,6 +29,9 @@ class ObliqueRows {
   // column lbound + 2 up to ubound - 2 (its other columns are not touched); false when one
   // of them is not finite.
   bool row(int32_t y, int32_t b, float* t) const;
+  // Rows yFrom .. yTo of band 1 of T (S's bounds) as the pass leaves them: cleared, then the
+  // sums where the pass computes the row.
+  void rowsAgain(FIXMatrix& T, int32_t yFrom, int32_t yTo) const;
 
  private:
   const FIXMatrix& S_;
