@@ -60,6 +60,12 @@ void expectDateTimeOfToday(const std::string& text) {
   EXPECT_EQ(text.substr(0, 10), todayText());
 }
 
+// The file's bytes with its DateTime text blanked: two exports of one image a second apart
+// differ only there.
+std::string withoutDateTime(const std::string& b) {
+  return std::regex_replace(b, std::regex(R"(\d{4}:\d\d:\d\d \d\d:\d\d:\d\d)"), "YYYY:MM:DD hh:mm:ss");
+}
+
 // One directory entry as stored.
 std::string entry(uint16_t tag, uint16_t type, uint32_t count, const std::string& field) {
   std::string f = field;
@@ -464,7 +470,8 @@ TEST_F(TifExport, HugeImageSourceIsOnlyRead) {
   EXPECT_EQ(ui.fileDialogs[1].title, "Blocked (huge-image) Tiff export");
   EXPECT_FALSE(ui.fileDialogs[1].save);
   EXPECT_EQ(ui.fileDialogs[2].title, "Tiff export target image");
-  EXPECT_EQ(readAll(dir.file("blk.tif")), registerFile);
+  EXPECT_NE(withoutDateTime(registerFile), registerFile);  // the DateTime text was found
+  EXPECT_EQ(withoutDateTime(readAll(dir.file("blk.tif"))), withoutDateTime(registerFile));
   EXPECT_TRUE(statusSeen("Tiff-Export, RGB, blocked: Address 40"));
   EXPECT_EQ(readAll(fix), original);
   EXPECT_TRUE(RMMatrix(0) == acc);
