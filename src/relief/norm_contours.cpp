@@ -46,7 +46,7 @@ static_assert(kLanes == 64);
 // A ray's hits in a block: at most one entry per lane, and a spare one that the search
 // writes without counting it.
 constexpr size_t kHitsPerRay = kLanes + 1;
-constexpr size_t kBandRows = 8;  // rows searched together, block by block
+constexpr size_t kBandRows = 64;  // rows searched together, block by block
 // The samples close to a first hit (rounded city-block distance of the positions up to 3)
 // lie on pixels at most 4 rows and columns from its pixel: 3.5 along an axis and a half of
 // rounding at each end. They lie ahead of it, too: the positions of a ray move one way along
@@ -840,6 +840,46 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
   _mm512_storeu_ps(v + 32, v2);
   _mm512_storeu_ps(v + 48, v3);
 }
+
+// The same 8 lanes at a time without mask registers: a lane's bit shifted into the sign of
+// its element selects it for the masked read and the blend. Half of the lanes per pass over
+// the hits, so that the sums and the shift counts stay in the 16 vector registers. A masked
+// read never touches the elements it leaves out, so that lanes beyond the matrix are safe.
+[[gnu::target("avx2")]] void spreadHits8(const float* p, const LaneHits* hits, int32_t n,
+                                         const std::ptrdiff_t* offset, const float* value, float* h, float* v) {
+  const __m256i s0 = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
+  const __m256i s1 = _mm256_sub_epi32(s0, _mm256_set1_epi32(8));
+  const __m256i s2 = _mm256_sub_epi32(s0, _mm256_set1_epi32(16));
+  const __m256i s3 = _mm256_sub_epi32(s0, _mm256_set1_epi32(24));
+  for (int half = 0; half < 2; ++half) {
+    __m256 h0 = _mm256_setzero_ps(), h1 = h0, h2 = h0, h3 = h0;
+    __m256 v0 = _mm256_set1_ps(1.0f), v1 = v0, v2 = v0, v3 = v0;
+    const int32_t first = 32 * half;
+    for (int32_t e = 0; e < n; ++e) {
+      const float* src = p + offset[hits[e].place] + first;
+      const __m256 x = _mm256_set1_ps(value[hits[e].place]);
+      const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(hits[e].lanes >> first)));
+      const __m256i m0 = _mm256_sllv_epi32(bits, s0), m1 = _mm256_sllv_epi32(bits, s1);
+      const __m256i m2 = _mm256_sllv_epi32(bits, s2), m3 = _mm256_sllv_epi32(bits, s3);
+      h0 = _mm256_blendv_ps(h0, _mm256_maskload_ps(src, m0), _mm256_castsi256_ps(m0));
+      h1 = _mm256_blendv_ps(h1, _mm256_maskload_ps(src + 8, m1), _mm256_castsi256_ps(m1));
+      h2 = _mm256_blendv_ps(h2, _mm256_maskload_ps(src + 16, m2), _mm256_castsi256_ps(m2));
+      h3 = _mm256_blendv_ps(h3, _mm256_maskload_ps(src + 24, m3), _mm256_castsi256_ps(m3));
+      v0 = _mm256_blendv_ps(v0, x, _mm256_castsi256_ps(m0));
+      v1 = _mm256_blendv_ps(v1, x, _mm256_castsi256_ps(m1));
+      v2 = _mm256_blendv_ps(v2, x, _mm256_castsi256_ps(m2));
+      v3 = _mm256_blendv_ps(v3, x, _mm256_castsi256_ps(m3));
+    }
+    _mm256_storeu_ps(h + first, h0);
+    _mm256_storeu_ps(h + first + 8, h1);
+    _mm256_storeu_ps(h + first + 16, h2);
+    _mm256_storeu_ps(h + first + 24, h3);
+    _mm256_storeu_ps(v + first, v0);
+    _mm256_storeu_ps(v + first + 8, v1);
+    _mm256_storeu_ps(v + first + 16, v2);
+    _mm256_storeu_ps(v + first + 24, v3);
+  }
+}
 #endif
 
 void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset, const float* value,
@@ -847,6 +887,8 @@ void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrd
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx512f");
   if (wide) return spreadHits16(p, hits, n, offset, value, h, v);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return spreadHits8(p, hits, n, offset, value, h, v);
 #endif
   spreadHitsOneByOne(p, hits, n, offset, value, h, v);
 }
@@ -990,6 +1032,36 @@ void addCubicsOneByOne(const double* A, const double* B, const double* C, const 
     _mm512_storeu_si512(counts + i, _mm512_mask_add_epi32(c, static_cast<__mmask16>(on >> i), c, one));
   }
 }
+
+// The same 4 lanes at a time, in the same steps; a lane's bit picks its mask from a table.
+[[gnu::target("avx2")]] void addCubics4(const double* A, const double* B, const double* C, const double* D,
+                                        const float* h2, uint64_t trivial, const float* at, const float* weight,
+                                        uint64_t on, int32_t* counts, double* S, double* H) {
+  alignas(32) static constexpr int64_t kMasks[16][4] = {
+      {0, 0, 0, 0},    {-1, 0, 0, 0},    {0, -1, 0, 0},    {-1, -1, 0, 0},    {0, 0, -1, 0},    {-1, 0, -1, 0},
+      {0, -1, -1, 0},  {-1, -1, -1, 0},  {0, 0, 0, -1},    {-1, 0, 0, -1},    {0, -1, 0, -1},   {-1, -1, 0, -1},
+      {0, 0, -1, -1},  {-1, 0, -1, -1},  {0, -1, -1, -1},  {-1, -1, -1, -1}};
+  for (int32_t i = 0; i < kLanes; i += 4) {
+    if (((on >> i) & 15) == 0) continue;
+    const __m256d m = _mm256_load_pd(reinterpret_cast<const double*>(kMasks[(on >> i) & 15]));
+    const __m256d t = _mm256_load_pd(reinterpret_cast<const double*>(kMasks[(trivial >> i) & 15]));
+    const __m256d h2d = _mm256_cvtps_pd(_mm_loadu_ps(h2 + i));
+    const __m256d a = _mm256_blendv_pd(_mm256_loadu_pd(A + i), h2d, t);
+    const __m256d xd = _mm256_cvtps_pd(_mm_loadu_ps(at + i));
+    const __m256d b = _mm256_andnot_pd(t, _mm256_loadu_pd(B + i));
+    const __m256d c = _mm256_andnot_pd(t, _mm256_loadu_pd(C + i));
+    const __m256d d = _mm256_andnot_pd(t, _mm256_loadu_pd(D + i));
+    __m256d v = _mm256_add_pd(a, _mm256_mul_pd(b, xd));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_mul_pd(c, xd), xd));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(d, xd), xd), xd));
+    v = _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
+    const __m256d w = _mm256_cvtps_pd(_mm_loadu_ps(weight + i));
+    const __m256d s = _mm256_loadu_pd(S + i), h = _mm256_loadu_pd(H + i);
+    _mm256_storeu_pd(S + i, _mm256_blendv_pd(s, _mm256_add_pd(s, w), m));
+    _mm256_storeu_pd(H + i, _mm256_blendv_pd(h, _mm256_add_pd(h, _mm256_mul_pd(w, v)), m));
+  }
+  for (int32_t l = 0; l < kLanes; ++l) counts[l] += static_cast<int32_t>((on >> l) & 1);
+}
 #endif
 
 void addCubics(const double* A, const double* B, const double* C, const double* D, const float* h2,
@@ -998,6 +1070,8 @@ void addCubics(const double* A, const double* B, const double* C, const double* 
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx512f");
   if (wide) return addCubics8(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return addCubics4(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 #endif
   addCubicsOneByOne(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 }
