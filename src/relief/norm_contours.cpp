@@ -150,12 +150,59 @@ void markLessOneByOne(const float* a, const float* b, size_t from, size_t n, uin
 }
 #endif
 
+#if defined(__x86_64__)
+// The same 8 at a time, without mask registers: 8 never straddle two words.
+[[gnu::target("avx2")]] void markLess8(const float* a, const float* b, size_t n, uint64_t* w) {
+  size_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256 lt = _mm256_cmp_ps(_mm256_loadu_ps(a + x), _mm256_loadu_ps(b + x), _CMP_LT_OQ);
+    w[x / 64] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(lt))) << (x % 64);
+  }
+  markLessOneByOne(a, b, x, n, w);
+}
+#endif
+
 void markLess(const float* a, const float* b, size_t n, uint64_t* w) {
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx512f");
   if (wide) return markLess16(a, b, n, w);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return markLess8(a, b, n, w);
 #endif
   markLessOneByOne(a, b, 0, n, w);
+}
+
+// Sets bit x of the words w (as markLess) where a[x] is not empty, NaN included.
+void markFilledOneByOne(const float* a, size_t from, size_t n, uint64_t* w) {
+  for (size_t x = from; x < n; ++x) w[x / 64] |= static_cast<uint64_t>(a[x] != kEmpty) << (x % 64);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void markFilled8(const float* a, size_t n, uint64_t* w) {
+  const __m256 empty = _mm256_set1_ps(kEmpty);
+  size_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256 filled = _mm256_cmp_ps(_mm256_loadu_ps(a + x), empty, _CMP_NEQ_UQ);
+    w[x / 64] |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(filled))) << (x % 64);
+  }
+  markFilledOneByOne(a, x, n, w);
+}
+#endif
+
+void markFilledRow(const float* a, size_t n, uint64_t* w) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return markFilled8(a, n, w);
+#endif
+  markFilledOneByOne(a, 0, n, w);
+}
+
+// Bit l set where the l-th of `lanes` (at most 64) pixels from p is empty.
+uint64_t emptyLanes(const float* p, int32_t lanes) {
+  uint64_t filled = 0;
+  markFilledRow(p, static_cast<size_t>(lanes), &filled);
+  const uint64_t all = lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1;
+  return ~filled & all;
 }
 
 class RayTables {
@@ -257,8 +304,7 @@ class RayTables {
     bits_.assign(rows * words_, 0);
     for (size_t y = 0; y < rows; ++y) {
       const float* row = first + y * static_cast<size_t>(stride_);
-      uint64_t* w = bits_.data() + y * words_;
-      for (size_t x = 0; x < cols; ++x) w[x / 64] |= static_cast<uint64_t>(row[x] != kEmpty) << (x % 64);
+      markFilledRow(row, cols, bits_.data() + y * words_);
     }
   }
 
@@ -842,15 +888,15 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
 }
 
 // The same 8 lanes at a time without mask registers: a lane's bit shifted into the sign of
-// its element selects it for the masked read and the blend. Half of the lanes per pass over
-// the hits, so that the sums and the shift counts stay in the 16 vector registers. A masked
-// read never touches the elements it leaves out, so that lanes beyond the matrix are safe.
+// its element selects it for the blend. Half of the lanes per pass over the hits, so that the
+// sums stay in the 16 vector registers. Whole: the 64 elements from every hit's place lie
+// within the source (see NormContourRun::block), and each 8 are read whole; otherwise by a
+// masked read, which touches only the lanes it takes and is slower.
+template <bool whole>
 [[gnu::target("avx2")]] void spreadHits8(const float* p, const LaneHits* hits, int32_t n,
                                          const std::ptrdiff_t* offset, const float* value, float* h, float* v) {
-  const __m256i s0 = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
-  const __m256i s1 = _mm256_sub_epi32(s0, _mm256_set1_epi32(8));
-  const __m256i s2 = _mm256_sub_epi32(s0, _mm256_set1_epi32(16));
-  const __m256i s3 = _mm256_sub_epi32(s0, _mm256_set1_epi32(24));
+  // Lane i of the last 8 to the sign by a shift of 7 - i; the 8 before it are 8 bits further.
+  const __m256i shift = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   for (int half = 0; half < 2; ++half) {
     __m256 h0 = _mm256_setzero_ps(), h1 = h0, h2 = h0, h3 = h0;
     __m256 v0 = _mm256_set1_ps(1.0f), v1 = v0, v2 = v0, v3 = v0;
@@ -859,12 +905,19 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
       const float* src = p + offset[hits[e].place] + first;
       const __m256 x = _mm256_set1_ps(value[hits[e].place]);
       const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(hits[e].lanes >> first)));
-      const __m256i m0 = _mm256_sllv_epi32(bits, s0), m1 = _mm256_sllv_epi32(bits, s1);
-      const __m256i m2 = _mm256_sllv_epi32(bits, s2), m3 = _mm256_sllv_epi32(bits, s3);
-      h0 = _mm256_blendv_ps(h0, _mm256_maskload_ps(src, m0), _mm256_castsi256_ps(m0));
-      h1 = _mm256_blendv_ps(h1, _mm256_maskload_ps(src + 8, m1), _mm256_castsi256_ps(m1));
-      h2 = _mm256_blendv_ps(h2, _mm256_maskload_ps(src + 16, m2), _mm256_castsi256_ps(m2));
-      h3 = _mm256_blendv_ps(h3, _mm256_maskload_ps(src + 24, m3), _mm256_castsi256_ps(m3));
+      const __m256i m3 = _mm256_sllv_epi32(bits, shift), m2 = _mm256_slli_epi32(m3, 8);
+      const __m256i m1 = _mm256_slli_epi32(m3, 16), m0 = _mm256_slli_epi32(m3, 24);
+      if constexpr (whole) {
+        h0 = _mm256_blendv_ps(h0, _mm256_loadu_ps(src), _mm256_castsi256_ps(m0));
+        h1 = _mm256_blendv_ps(h1, _mm256_loadu_ps(src + 8), _mm256_castsi256_ps(m1));
+        h2 = _mm256_blendv_ps(h2, _mm256_loadu_ps(src + 16), _mm256_castsi256_ps(m2));
+        h3 = _mm256_blendv_ps(h3, _mm256_loadu_ps(src + 24), _mm256_castsi256_ps(m3));
+      } else {
+        h0 = _mm256_blendv_ps(h0, _mm256_maskload_ps(src, m0), _mm256_castsi256_ps(m0));
+        h1 = _mm256_blendv_ps(h1, _mm256_maskload_ps(src + 8, m1), _mm256_castsi256_ps(m1));
+        h2 = _mm256_blendv_ps(h2, _mm256_maskload_ps(src + 16, m2), _mm256_castsi256_ps(m2));
+        h3 = _mm256_blendv_ps(h3, _mm256_maskload_ps(src + 24, m3), _mm256_castsi256_ps(m3));
+      }
       v0 = _mm256_blendv_ps(v0, x, _mm256_castsi256_ps(m0));
       v1 = _mm256_blendv_ps(v1, x, _mm256_castsi256_ps(m1));
       v2 = _mm256_blendv_ps(v2, x, _mm256_castsi256_ps(m2));
@@ -883,12 +936,14 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
 #endif
 
 void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset, const float* value,
-                float* h, float* v) {
+                float* h, float* v, bool whole) {
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx512f");
   if (wide) return spreadHits16(p, hits, n, offset, value, h, v);
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return spreadHits8(p, hits, n, offset, value, h, v);
+  if (avx2)
+    return whole ? spreadHits8<true>(p, hits, n, offset, value, h, v)
+                 : spreadHits8<false>(p, hits, n, offset, value, h, v);
 #endif
   spreadHitsOneByOne(p, hits, n, offset, value, h, v);
 }
@@ -1144,12 +1199,18 @@ class NormContourRun {
     r1_ = r1;
     tables_.prepare(rays_, c0, c1, r0, r1, S_.rowStride(), kind_ == Kind::Constant ? W_ : 0);
     tables_.markFilled(std::as_const(S_).ptr(c0, r0, 1));
+
     if (kind_ == Kind::Cubic) tables_.markMixed(std::as_const(S_).ptr(c0, r0, 1));
   }
 
   // The first hits of every ray from the pixels of block blk (p, column c, and the next
   // ones, `lanes` in all) that `need` marks, then their values (values_, counts_, sums_ per lane).
   void block(const float* p, int32_t c, int32_t r, size_t blk, int32_t lanes, uint64_t need) {
+    // Whether the 64 elements from any pixel a ray reaches from a lane (at most R_ rows and
+    // columns away) lie within the source; so for rows far enough from its first and last.
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(S_.rowStride());
+    const std::ptrdiff_t from = p - std::as_const(S_).data(), reach = (R_ + 1) * (stride + 1);
+    const bool whole = from >= reach && static_cast<std::ptrdiff_t>(S_.count()) - from >= reach + kLanes;
     if (kind_ == Kind::Cubic) {
       for (size_t k = 0; k < rays_.size(); ++k)
         found_[k] = tables_.cubicHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k],
@@ -1167,9 +1228,10 @@ class NormContourRun {
         if (farFound_[N + k] == 0) continue;
         for (size_t ray : {k, N + k}) {
           const size_t at = ray * kLanes;
-          spreadHits(p, hits_.data() + ray * kHitsPerRay, hitCount_[ray], o, d, nearH_.data() + at, nearD_.data() + at);
+          spreadHits(p, hits_.data() + ray * kHitsPerRay, hitCount_[ray], o, d, nearH_.data() + at, nearD_.data() + at,
+                     whole);
           spreadHits(p, farHits_.data() + ray * kHitsPerRay, farCount_[ray], o, d, farH_.data() + at,
-                     farD_.data() + at);
+                     farD_.data() + at, whole);
         }
       }
       cubicPairs(need);
@@ -1187,7 +1249,7 @@ class NormContourRun {
     float* vb = spread_[3].data();
     if (kind_ == Kind::Constant) {
       for (size_t k = 0; k < rays_.size(); ++k) {
-        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, tables_.weights(), ha, va);
+        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, tables_.weights(), ha, va, whole);
         addRay(ha, va, found_[k], lanes, counts_.data(), sums_.data(), heights_.data());
       }
     } else {
@@ -1196,8 +1258,8 @@ class NormContourRun {
       for (size_t k = 0; k < N; ++k) {
         const uint64_t on = found_[k] & found_[N + k];
         if (on == 0) continue;
-        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, d, ha, va);
-        spreadHits(p, hits_.data() + (N + k) * kHitsPerRay, hitCount_[N + k], o, d, hb, vb);
+        spreadHits(p, hits_.data() + k * kHitsPerRay, hitCount_[k], o, d, ha, va, whole);
+        spreadHits(p, hits_.data() + (N + k) * kHitsPerRay, hitCount_[N + k], o, d, hb, vb, whole);
         switch (W_) {
           case 1: addPair<1>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
           case 2: addPair<2>(ha, hb, va, vb, on, lanes, counts_.data(), sums_.data(), heights_.data()); break;
@@ -1366,22 +1428,20 @@ class NormContourRun {
           const float* src = S_.ptr(c0_, y, 1);
           float* dst = out.ptr(c0_, y, 1);
           tables_.use(band[static_cast<size_t>(y - r)]);
-          uint64_t need = 0;
-          for (int32_t l = 0; l < lanes; ++l)
-            if (src[i0 + static_cast<size_t>(l)] == kEmpty) need |= uint64_t{1} << l;
+          const uint64_t need = emptyLanes(src + i0, lanes);
           if (need != 0) block(src + i0, c, y, blk, lanes, need);
+          // A select, not a branch: which pixels are empty comes at random.
           for (int32_t l = 0; l < lanes; ++l) {
             const size_t i = i0 + static_cast<size_t>(l);
-            if (!(need >> l & 1u)) {
-              dst[i] = P_ == 0 ? src[i] : kEmpty;
-            } else {
-              dst[i] = values_[l];
-              if (protocolOn) {
-                protocol(c + l, y, 1) = static_cast<float>(counts_[l]);
-                protocol(c + l, y, 2) = static_cast<float>(sums_[l]);
-              }
-            }
+            const float kept = P_ == 0 ? src[i] : kEmpty;
+            dst[i] = (need >> l & 1u) ? values_[static_cast<size_t>(l)] : kept;
           }
+          if (protocolOn)
+            for (uint64_t m = need; m != 0; m &= m - 1) {
+              const int32_t l = std::countr_zero(m);
+              protocol(c + l, y, 1) = static_cast<float>(counts_[static_cast<size_t>(l)]);
+              protocol(c + l, y, 2) = static_cast<float>(sums_[static_cast<size_t>(l)]);
+            }
         }
       }
       // The auxiliary line and the progress row by row, as if each row had been done alone.
