@@ -1497,39 +1497,49 @@ class NormContourRun {
   static void keepGapsOutOfTheLowPass(const FIXMatrix& restored, FIXMatrix& out) {
     const float b[5] = {1, 4, 6, 4, 1};
     const int32_t LC = restored.lbound(1), UC = restored.ubound(1), LR = restored.lbound(2), UR = restored.ubound(2);
+    const size_t W = static_cast<size_t>(UC - LC + 1);
+    // Which pixels of the last five rows are empty (row v at (v - LR) % 5), a byte each, and
+    // whether each row holds any: one pass over the rows instead of five reads per pixel.
+    std::vector<uint8_t> ring(5 * W);
+    std::vector<uint8_t> columnGap(W);
     for (int32_t band = restored.lbound(3); band <= restored.ubound(3); ++band) {
-      std::vector<char> rowHasGap(static_cast<size_t>(UR - LR + 1), 0);
-      std::vector<char> columnGap(static_cast<size_t>(UC - LC + 1), 0);
-      for (int32_t y = LR; y <= UR; ++y) {
-        const float* r = restored.ptr(LC, y, band);
-        for (int32_t x = 0; x <= UC - LC && !rowHasGap[y - LR]; ++x) rowHasGap[y - LR] = r[x] == kEmpty;
-      }
+      std::array<bool, 5> rowHasGap{};
+      auto mark = [&](int32_t v) {
+        const float* r = restored.ptr(LC, v, band);
+        uint8_t* e = ring.data() + static_cast<size_t>((v - LR) % 5) * W;
+        uint8_t any = 0;
+        for (size_t x = 0; x < W; ++x) {
+          e[x] = r[x] == kEmpty;
+          any |= e[x];
+        }
+        rowHasGap[static_cast<size_t>((v - LR) % 5)] = any != 0;
+      };
+      for (int32_t v = LR; v <= std::min(UR, LR + 3); ++v) mark(v);
       for (int32_t y = LR + 2; y <= UR - 2; ++y) {
-        bool near = false;
-        for (int32_t v = y - 2; v <= y + 2; ++v) near = near || rowHasGap[v - LR];
-        if (!near) continue;
+        mark(y + 2);
+        if (!(rowHasGap[0] || rowHasGap[1] || rowHasGap[2] || rowHasGap[3] || rowHasGap[4])) continue;
         // Gaps per column of the five rows: a pixel without one in its five columns keeps
         // the filter's sum.
-        for (int32_t x = LC; x <= UC; ++x) {
-          bool any = false;
-          for (int32_t v = y - 2; v <= y + 2; ++v) any = any || restored(x, v, band) == kEmpty;
-          columnGap[static_cast<size_t>(x - LC)] = any;
-        }
+        const uint8_t* e0 = ring.data();
+        for (size_t x = 0; x < W; ++x)
+          columnGap[x] = e0[x] | e0[W + x] | e0[2 * W + x] | e0[3 * W + x] | e0[4 * W + x];
+        const uint8_t* self = ring.data() + static_cast<size_t>((y - LR) % 5) * W;
         int32_t gapsAround = 0;  // columns with a gap among x - 2 .. x + 2
         for (int32_t x = LC; x <= LC + 3; ++x) gapsAround += columnGap[static_cast<size_t>(x - LC)];
         for (int32_t x = LC + 2; x <= UC - 2; ++x) {
           gapsAround += columnGap[static_cast<size_t>(x + 2 - LC)];
           if (x - 3 >= LC) gapsAround -= columnGap[static_cast<size_t>(x - 3 - LC)];
-          if (restored(x, y, band) == kEmpty) {
+          if (self[x - LC]) {
             out(x, y, band) = kEmpty;
             continue;
           }
           if (gapsAround == 0) continue;
           double sum = 0, weight = 0;
           bool gap = false;
-          for (int32_t v = -2; v <= 2; ++v)
+          for (int32_t v = -2; v <= 2; ++v) {
+            const float* r = restored.ptr(x - 2, y + v, band);
             for (int32_t u = -2; u <= 2; ++u) {
-              const float z = restored(x + u, y + v, band);
+              const float z = r[u + 2];
               if (z == kEmpty) {
                 gap = true;
                 continue;
@@ -1537,6 +1547,7 @@ class NormContourRun {
               sum += double(b[v + 2]) * b[u + 2] * z;
               weight += double(b[v + 2]) * b[u + 2];
             }
+          }
           if (gap) out(x, y, band) = static_cast<float>(sum / weight);
         }
       }
