@@ -13,6 +13,7 @@
 #include "fix/constants.h"
 #include "fix/coords.h"
 #include "geometry/kernels.h"
+#include "geometry/row_weighing.h"
 #include "core/globals.h"
 #include "registers/margin.h"
 #include "registers/registers.h"
@@ -161,12 +162,25 @@ void SUBResHalfPixel(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
     const float* values = GEOBandValues.first();
     std::vector<int32_t> columns;
     const bool nearest = nearestColumns(W, first, lastX, K, mode, columns) && allFinite(W);
+    // The other rows weigh each source row once for every target column, where every
+    // position's neighbourhood lies inside the work copy (as the reach makes sure of).
+    std::vector<double> xs(static_cast<size_t>(lastX - first + 1));
+    for (int32_t i = first; i <= lastX; ++i) xs[static_cast<size_t>(i - first)] = i + K;
+    GeoRowWeighing weighed(B);
+    weighed.prepare(W, xs, W.lbound(1), W.ubound(1), mode);
+    const bool rowsWeighed = weighed.allInside() && first + K > W.lbound(2) + 3 && lastY + K < W.ubound(2) - 3;
+    std::vector<float*> weighedRows(static_cast<size_t>(B));
     for (int32_t j = first; j <= lastY; ++j) {
       for (int32_t b = 1; b <= B; ++b) rows[b] = out.row(j, b) - lo;  // indexed by column
       const double y = j + K;
       int32_t sr = 0;
       if (nearest && SUBGeoNearestRow(W, y, mode, sr)) {
         nearestRow(W, sr, columns, rows, B, first, K, y, mode);
+      } else if (rowsWeighed) {
+        for (int32_t b = 1; b <= B; ++b) weighedRows[static_cast<size_t>(b - 1)] = rows[b] + first;
+        weighed.row(W, kWork, SUBGeoRowSample(W, y, mode), xs, y, weighedRows, mode);
+        // The band values of the last position, as the kernel leaves them.
+        for (int32_t b = 1; b <= B; ++b) GEOBandValues.first()[b - 1] = rows[b][lastX];
       } else {
         for (int32_t i = first; i <= lastX; ++i) {
           SUBGeoLagrangePixel(W, kWork, GEOBandValues, 0, i + K, y, mode);

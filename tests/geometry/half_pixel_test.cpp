@@ -291,19 +291,23 @@ TEST_F(HalfPixel, WorkRegisterKeptInTestMode) {
   EXPECT_EQ(RMFile[31], "/tmp/source.fix");
 }
 
-TEST_F(HalfPixel, NextNeighbourGivesTheKernelsValuesBitForBit) {
+TEST_F(HalfPixel, EveryModeGivesTheKernelsValuesBitForBit) {
   // Signed zeros, voids in one band only and a non-finite pixel: each target pixel as the
-  // 4 x 4 kernel gives it at its position in the work copy, bit for bit.
+  // 4 x 4 kernel gives it at its position in the work copy, bit for bit, and the band values
+  // the kernel leaves.
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* name;
-    int32_t direction;
+    int32_t mode, direction;
     bool withInfinity;
   };
-  for (const Case& c : {Case{"+1/2", 1, false}, Case{"-1/2", -1, false}, Case{"+1/2, infinity", 1, true}}) {
+  for (const Case& c : {Case{"1, +1/2", 1, 1, false}, Case{"1, -1/2", 1, -1, false},
+                        Case{"1, +1/2, infinity", 1, 1, true}, Case{"2, +1/2", 2, 1, false},
+                        Case{"3, -1/2", 3, -1, false}, Case{"4, +1/2", 4, 1, false}, Case{"4, -1/2", 4, -1, false},
+                        Case{"4, -1/2, infinity", 4, -1, true}}) {
     SCOPED_TRACE(c.name);
     TestFlag = -1;
-    OptGeoIntMod = 1;
+    OptGeoIntMod = c.mode;
     const int32_t X = 23, Y = 17;
     putAccumulator(X, Y, 2);
     for (int j = 1; j <= Y; ++j)
@@ -320,10 +324,11 @@ TEST_F(HalfPixel, NextNeighbourGivesTheKernelsValuesBitForBit) {
     SUBResHalfPixel(RM04, 4, RM00, 0, c.direction);
     ASSERT_EQ(FIXErrCode, 0);
     const int32_t X1 = X + c.direction, Y1 = Y + c.direction;
-    const double K = 0.55 * -c.direction;
+    const double K = (c.mode == 1 ? 0.55 : 0.50000001) * -c.direction;
+    const std::vector<float> left(GEOBandValues.first(), GEOBandValues.first() + 2);
     BandValues values;
     values.redim(2);
-    int32_t mode = 1;
+    int32_t mode = c.mode;
     int wrong = 0;
     for (int j = 1 - 8; j <= Y1 + 8; ++j)
       for (int i = 1 - 8; i <= X1 + 8; ++i) {
@@ -335,6 +340,8 @@ TEST_F(HalfPixel, NextNeighbourGivesTheKernelsValuesBitForBit) {
         }
       }
     EXPECT_EQ(wrong, 0);
+    // The last position's, as the kernel leaves them.
+    EXPECT_EQ(std::memcmp(left.data(), values.first(), sizeof(float) * 2), 0);
   }
 }
 
