@@ -94,11 +94,14 @@ int32_t firstOutside(const std::vector<double>& d, int32_t p, int32_t lo, int32_
 }
 
 float weightOf(int32_t W, float d) {
+  // 1 / d in double rounded to float is 1 / d rounded to float at once: a double holds
+  // twice a float's digits and two more, so that rounding a quotient twice changes nothing.
+  // In float the lanes divide twice as many at a time.
+  if (W == 3) return 1.0f / d;
   const double x = d;
   switch (W) {
     case 1: return 1.0f;
     case 2: return static_cast<float>(1 / std::sqrt(x));
-    case 3: return static_cast<float>(1 / x);
     case 4: return static_cast<float>(1 / (x * x));
     default: return static_cast<float>(1 / (x * x * x));
   }
