@@ -1202,7 +1202,6 @@ class NormContourRun {
     r1_ = r1;
     tables_.prepare(rays_, c0, c1, r0, r1, S_.rowStride(), kind_ == Kind::Constant ? W_ : 0);
     tables_.markFilled(std::as_const(S_).ptr(c0, r0, 1));
-
     if (kind_ == Kind::Cubic) tables_.markMixed(std::as_const(S_).ptr(c0, r0, 1));
   }
 
