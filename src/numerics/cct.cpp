@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "core/errors.h"
@@ -137,128 +138,164 @@ void CctCubics::clear() {
 
 namespace {
 
-// Beyond this many kept inverses the next solve starts afresh: a model's sets meet their
-// positions close together, and more kept inverses would no longer stay in the processor's
-// cache.
-constexpr size_t kMostInverses = size_t{1} << 15;
+constexpr unsigned kNotSolved = 0, kSolved = 1;
 
-size_t slotHash(const uint32_t (&x)[4]) {
-  const uint64_t a = (uint64_t{x[0]} << 32 | x[1]) * 0x9E3779B97F4A7C15ull;
-  const uint64_t b = (uint64_t{x[2]} << 32 | x[3]) * 0xC2B2AE3D27D4EB4Full;
-  const uint64_t h = a ^ (b >> 29) ^ b;
-  return static_cast<size_t>(h ^ (h >> 32));
+// The product of an inverse's row v with the heights, clamped, as SUBCctSolveCubic takes it.
+double rowProduct(const double* v, const float* h) {
+  double product = 0;
+  for (int j = 0; j < 4; ++j) product = v[j] * static_cast<double>(h[j]) + product;
+  return clampCoefficient(product);
 }
 
-// The first row of an inverse kept without it (see CctCubics::Entry).
-constexpr double kFirstRow[4] = {1, 0, 0, 0};
-
-// An entry's inversion: failed, done, or still to come in this solve.
-constexpr uint8_t kFailed = 0, kInverted = 1, kPending = 2;
+// The sets (8 floats each: h1 .. h4, x1 .. x4) whose x1 is +0, as a model's are, side by
+// side. Their matrix's first row is (1, 0, 0, 0), so the first elimination step only
+// subtracts it from the other rows, and the first row of the inverse stays (1, 0, 0, 0);
+// the steps left run on rows 2 to 4, and on columns 2 to 4 of the matrix being reduced.
+// They are the steps of MATInvert4 for these rows, so each set solved here gets its
+// coefficients to the bit. The first row's own updates are left out: they can make a value
+// not finite only where one of the other rows already did, so a set is refused exactly
+// where MATInvert4 refuses it. A set whose x1 is not +0 is left unsolved here.
+//   Whether a value became infinite or NaN is asked once, of the last values: such a value
+// stays so through every later sum, product and scaling, so the last values hold it.
+//   The sets go in two groups of four lanes, step by step together: each step waits for
+// the division before it, and one group's divisions run while the other waits.
+//   Per set: its coefficients in `out` (four) and whether it was solved in `solved`.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void solveFromZero(const float* sets, size_t n,
+                                                                              double* out, char* solved) {
+  using Lanes = double __attribute__((vector_size(32)));
+  using Mask = long __attribute__((vector_size(32)));
+  static_assert(sizeof(long) == sizeof(double));
+  constexpr size_t G = 2, L = 4 * G;
+  // MATInvert's limit on pivot rows and factors.
+  constexpr double kLimit = 1e150;
+  const Mask magnitude = Mask{} + std::numeric_limits<long>::max();
+  const Lanes lo = Lanes{} - kCoefficientLimit, hi = Lanes{} + kCoefficientLimit;
+#define QLB_ABS(x) reinterpret_cast<Lanes>(reinterpret_cast<Mask>(x) & magnitude)
+#define QLB_EACH _Pragma("GCC unroll 2") for (size_t g = 0; g < G; ++g)
+  for (size_t first = 0; first < n; first += L) {
+    const size_t lanes = std::min<size_t>(L, n - first);
+    // Spare lanes repeat the last set.
+    alignas(32) double h[G][4][4], x[G][3][4];
+    alignas(32) long zero[G][4];
+    for (size_t l = 0; l < L; ++l) {
+      const float* s = sets + 8 * (first + std::min(l, lanes - 1));
+      for (int j = 0; j < 4; ++j) h[l / 4][j][l % 4] = s[j];
+      for (int j = 0; j < 3; ++j) x[l / 4][j][l % 4] = s[5 + j];
+      uint32_t x1;
+      std::memcpy(&x1, s + 4, sizeof x1);
+      zero[l / 4][l % 4] = x1 == 0 ? -1 : 0;
+    }
+    Mask ok[G];
+    // The rows 2 to 4 after the first step: the matrix's columns 2 to 4 (its first column
+    // is 0 there now) and the inverse's four columns.
+    Lanes w[3][3][G], v[3][4][G];
+    QLB_EACH {
+      std::memcpy(&ok[g], zero[g], sizeof ok[g]);
+#pragma GCC unroll 3
+      for (int r = 0; r < 3; ++r) {
+        Lanes xr;
+        std::memcpy(&xr, x[g][r], sizeof xr);
+        w[r][0][g] = xr;
+        w[r][1][g] = xr * xr;
+        w[r][2][g] = xr * xr * xr;
+        v[r][0][g] = Lanes{} - 1.0;
+#pragma GCC unroll 3
+        for (int k = 1; k < 4; ++k) v[r][k][g] = Lanes{} + (k == r + 1 ? 1.0 : 0.0);
+      }
+    }
+#pragma GCC unroll 3
+    for (int j = 0; j < 3; ++j) {
+      QLB_EACH {
+        ok[g] &= w[j][j][g] != 0;
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[j][k][g]) > kLimit);
+      }
+#pragma GCC unroll 3
+      for (int i = 0; i < 3; ++i) {
+        if (i == j) continue;
+        Lanes f[G];
+        QLB_EACH {
+          f[g] = -(w[i][j][g] / w[j][j][g]);
+          ok[g] &= ~(QLB_ABS(f[g]) > kLimit);
+        }
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) QLB_EACH {
+            const Lanes tw = f[g] * w[j][k][g];
+            w[i][k][g] = w[i][k][g] + tw;
+          }
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) QLB_EACH {
+            const Lanes tv = f[g] * v[j][k][g];
+            v[i][k][g] = v[i][k][g] + tv;
+          }
+      }
+    }
+    Lanes unfinished[3][G];
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) QLB_EACH {
+        const Lanes d = w[i][i][g];
+        ok[g] &= d != 0;
+        const Lanes s = 1 / d;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) v[i][k][g] = s * v[i][k][g];
+        // x - x is 0 for a finite x and NaN otherwise.
+        const Lanes(&wi)[3][G] = w[i];
+        const Lanes(&vi)[4][G] = v[i];
+        unfinished[i][g] = ((wi[0][g] - wi[0][g]) + (wi[1][g] - wi[1][g])) +
+                           ((wi[2][g] - wi[2][g]) + (vi[0][g] - vi[0][g])) +
+                           ((vi[1][g] - vi[1][g]) + ((vi[2][g] - vi[2][g]) + (vi[3][g] - vi[3][g])));
+      }
+    QLB_EACH {
+      ok[g] &= (unfinished[0][g] + unfinished[1][g] + unfinished[2][g]) == 0;
+      Lanes hl[4];
+      std::memcpy(hl, h[g], sizeof hl);
+      // The products as rowProduct takes them, the first row's being (1, 0, 0, 0).
+      Lanes c[4];
+      c[0] = 1.0 * hl[0] + Lanes{};
+      for (int j = 1; j < 4; ++j) c[0] = 0.0 * hl[j] + c[0];
+#pragma GCC unroll 3
+      for (int i = 0; i < 3; ++i) {
+        c[i + 1] = Lanes{};
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) c[i + 1] = v[i][j][g] * hl[j] + c[i + 1];
+      }
+      // As std::clamp: a NaN stays.
+      for (Lanes& e : c) e = e < lo ? lo : hi < e ? hi : e;
+      for (size_t l = 0; l < 4 && 4 * g + l < lanes; ++l) {
+        double* o = out + 4 * (first + 4 * g + l);
+        for (int i = 0; i < 4; ++i) o[i] = c[i][l];
+        solved[first + 4 * g + l] = ok[g][l] != 0 ? kSolved : kNotSolved;
+      }
+    }
+  }
+#undef QLB_EACH
+#undef QLB_ABS
+}
 
 }  // namespace
 
-void CctCubics::growEntries() {
-  std::vector<Entry> old;
-  old.swap(entries_);
-  entries_.assign(old.empty() ? 4096 : 2 * old.size(), Entry{});
-  const size_t mask = entries_.size() - 1;
-  for (const Entry& e : old) {
-    if (e.generation != generation_) continue;
-    size_t i = slotHash(e.x) & mask;
-    while (entries_[i].generation == generation_) i = (i + 1) & mask;
-    entries_[i] = e;
-  }
-}
-
-inline uint32_t CctCubics::entryOf(size_t set, size_t hash) {
-  const size_t mask = entries_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Entry& e = entries_[i];
-    if (e.generation != generation_) return addEntry(set, i);
-    if (std::memcmp(e.x, sets_[set].x, sizeof e.x) == 0) return static_cast<uint32_t>(i);
-  }
-}
-
-uint32_t CctCubics::addEntry(size_t set, size_t i) {
-  Entry& e = entries_[i];
-  std::memcpy(e.x, sets_[set].x, sizeof e.x);
-  e.generation = generation_;
-  e.inverted = kPending;
-  e.full = e.x[0] != 0;
-  e.side = 0;
-  if (e.full) {
-    e.side = static_cast<uint32_t>(full_.size() / 16);
-    full_.resize(full_.size() + 16);
-  }
-  ++kept_;
-  fresh_.push_back(set);
-  return static_cast<uint32_t>(i);
-}
-
-// The stack path of SUBCctSolveCubic: the same matrices, the same inversion and the same
-// products. Positions not met before are inverted kMatLanes at a time, each in its own lane.
+// Every set's own inversion, side by side in vector lanes. A model's sets do share their
+// positions, but far apart: finding an inverse kept for them took longer than inverting.
 void CctCubics::solve() {
   const size_t n = sets_.size();
   // Only a solved set's coefficients are read: the room is kept from solve to solve, not
   // cleared.
   if (coefficients_.size() < 4 * n) coefficients_.resize(4 * n);
-  solved_.assign(n, 0);
+  solved_.assign(n, kNotSolved);
   settingsChanged_ = false;
   solvedAll_ = n == 0;
   if (n == 0 || MATInvert4Start()) return;
-  if (kept_ + n > kMostInverses) {
-    // Emptied by a new generation: the entries keep the size they grew to, which is twice
-    // the most kept (where a solve's sets are fewer).
-    if (++generation_ == 0) {
-      for (Entry& e : entries_) e.generation = 0;
-      generation_ = 1;
-    }
-    kept_ = 0;
-    full_.clear();
-  }
-  fresh_.clear();
-  // Room for every set being new, so that no entry moves while the sets look for theirs;
-  // each set's entry is fetched from memory well before it is read.
-  while (2 * (kept_ + n) > entries_.size()) growEntries();
-  const size_t mask = entries_.size() - 1;
-  setEntry_.resize(n);
-  hashes_.resize(n);
+  static_assert(sizeof(Set) == 8 * sizeof(float));
+  solveFromZero(reinterpret_cast<const float*>(sets_.data()), n, coefficients_.data(), solved_.data());
+  // The sets whose x1 is not +0, kMatLanes at a time through the whole inversion.
+  others_.clear();
   for (size_t i = 0; i < n; ++i) {
-    uint32_t x[4];
-    std::memcpy(x, sets_[i].x, sizeof x);
-    hashes_[i] = slotHash(x);
-    const char* e = reinterpret_cast<const char*>(entries_.data() + (hashes_[i] & mask));
-    __builtin_prefetch(e);
-    __builtin_prefetch(e + 64);
+    uint32_t x1;
+    std::memcpy(&x1, &sets_[i].x[0], sizeof x1);
+    if (x1 != 0) others_.push_back(i);
   }
-  size_t solved = 0;
-  // Set s's coefficients from its entry's inverse.
-  auto multiply = [&](size_t s) {
-    const Entry& e = entries_[setEntry_[s]];
-    const Set& set = sets_[s];
-    double* c = coefficients_.data() + 4 * s;
-    for (int i = 0; i < 4; ++i) {
-      const double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : i == 0 ? kFirstRow : e.v + 4 * (i - 1);
-      double product = 0;
-      for (int j = 0; j < 4; ++j) product = v[j] * static_cast<double>(set.h[j]) + product;
-      c[i] = clampCoefficient(product);
-    }
-    solved_[s] = 1;
-    ++solved;
-  };
-  // A set whose inverse is kept takes its product while its entry is at hand; the others
-  // wait for the inversions.
-  pending_.clear();
-  for (size_t i = 0; i < n; ++i) {
-    setEntry_[i] = entryOf(i, hashes_[i]);
-    const uint8_t state = entries_[setEntry_[i]].inverted;
-    if (state == kInverted)
-      multiply(i);
-    else if (state == kPending)
-      pending_.push_back(i);
-  }
-  for (size_t first = 0; first < fresh_.size(); first += kMatLanes) {
-    const size_t lanes = std::min<size_t>(kMatLanes, fresh_.size() - first);
+  for (size_t first = 0; first < others_.size(); first += kMatLanes) {
+    const size_t lanes = std::min<size_t>(kMatLanes, others_.size() - first);
     MATLanes4 m, inverse;
     for (size_t l = 0; l < static_cast<size_t>(kMatLanes); ++l) {
       // Spare lanes invert the unit matrix.
@@ -267,7 +304,7 @@ void CctCubics::solve() {
           for (int k = 0; k < 4; ++k) m[i][k][l] = i == k;
           continue;
         }
-        const double xi = sets_[fresh_[first + l]].x[i];
+        const double xi = sets_[others_[first + l]].x[i];
         m[i][0][l] = 1;
         m[i][1][l] = xi;
         m[i][2][l] = xi * xi;
@@ -276,16 +313,17 @@ void CctCubics::solve() {
     }
     const unsigned ok = MATInvert4Lanes(m, inverse);
     for (size_t l = 0; l < lanes; ++l) {
-      Entry& e = entries_[setEntry_[fresh_[first + l]]];
-      e.inverted = (ok >> l & 1) != 0 ? kInverted : kFailed;
-      for (int i = e.full ? 0 : 1; i < 4; ++i) {
-        double* v = e.full ? full_.data() + 16 * size_t{e.side} + 4 * i : e.v + 4 * (i - 1);
-        for (int j = 0; j < 4; ++j) v[j] = inverse[i][j][l];
+      if ((ok >> l & 1) == 0) continue;
+      const size_t s = others_[first + l];
+      for (int i = 0; i < 4; ++i) {
+        const double v[4] = {inverse[i][0][l], inverse[i][1][l], inverse[i][2][l], inverse[i][3][l]};
+        coefficients_[4 * s + static_cast<size_t>(i)] = rowProduct(v, sets_[s].h);
       }
+      solved_[s] = kSolved;
     }
   }
-  for (size_t s : pending_)
-    if (entries_[setEntry_[s]].inverted == kInverted) multiply(s);
+  size_t solved = 0;
+  for (char s : solved_) solved += s == kSolved;
   solvedAll_ = solved == n;
 }
 

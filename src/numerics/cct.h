@@ -33,12 +33,9 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 // SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
 // vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
 // what SUBCctSolveCubic for its set would have at that point.
-//   The matrix inverted depends on the positions alone, and the sets of a model made from
-// contours share few positions (a few hundred thousand among hundreds of millions): each
-// inverse is kept, by the bits of its positions, for the sets of later solves.
 class CctCubics {
  public:
-  // Forgets the sets, not the inverses kept.
+  // Forgets the sets.
   void clear();
   // The set's place, by which it is taken.
   size_t add(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4) {
@@ -65,38 +62,12 @@ class CctCubics {
   struct Set {
     float h[4], x[4];
   };
-  // One kept inverse and the bits of its positions, in two cache lines: a set's look-up and
-  // its product read no other memory. Where x1 is +0, as in a model's sets, the inverse's
-  // first row is exactly (1, 0, 0, 0) (its row of the matrix is, and the elimination adds
-  // only zeros to it), so rows 2 to 4 are kept; otherwise the whole inverse in full_.
-  struct alignas(64) Entry {
-    uint32_t x[4];
-    uint32_t generation;  // filled where it equals generation_
-    uint8_t inverted;     // the lanes' inversion: failed, done, or to come in this solve
-    uint8_t full;         // x1 is not +0: the inverse is full_[16 side ..]
-    uint32_t side;
-    double v[12];         // rows 2 to 4, row by row
-  };
-  static_assert(sizeof(Entry) == 128);
-  // The place in entries_ of the positions of set i; added (not yet inverted) where new.
-  uint32_t entryOf(size_t i, size_t hash);
-  // A new entry at free place i for the positions of set `set`, to be inverted in this solve; kept
-  // out of entryOf, so that the look-up most sets end in stays small enough to go inline.
-  uint32_t addEntry(size_t set, size_t i);
-  void growEntries();
   std::vector<Set> sets_;
   std::vector<double> coefficients_;  // four per set
   std::vector<char> solved_;          // per set: whether the lanes solved it
   bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
   bool solvedAll_ = false;
-  std::vector<Entry> entries_;        // open addressing, a power of two, at most half full
-  uint32_t generation_ = 1;           // entries of an older one are free
-  size_t kept_ = 0;                   // entries of this generation
-  std::vector<double> full_;          // the whole inverses of positions whose x1 is not +0
-  std::vector<size_t> fresh_;         // the sets whose positions this solve met first
-  std::vector<size_t> pending_;       // the sets whose entries this solve inverts
-  std::vector<uint32_t> setEntry_;    // per set: its entry
-  std::vector<size_t> hashes_;        // per set: the hash of its positions
+  std::vector<size_t> others_;        // the sets whose x1 is not +0
 };
 
 // Coefficients from the table for equidistant heights (h3 and h4 are not read). Each gap is

@@ -288,8 +288,8 @@ TEST_F(Cct, SolvedSideBySideEachSetGivesAndLeavesWhatItsOwnSolveDoes) {
 TEST_F(Cct, PositionsMetAgainInLaterSolvesGiveWhatTheirOwnSolveGives) {
   // One object through many solves, as a model's blocks use it: positions come back with
   // other heights (in the same solve and in later ones), those the lanes leave to the general
-  // inversion come back too, and more distinct positions pass than stay kept (some 75000, each
-  // met twice, far apart), so that what is kept is dropped and made again on the way.
+  // inversion come back too, and some 75000 distinct positions pass, each met twice, far
+  // apart, with x1 = +0 and x1 = -1.5 mixed in the same solves.
   std::mt19937 rng(9);
   std::uniform_real_distribution<float> gap(0.5f, 40.0f), height(-200.0f, 3000.0f);
   std::vector<std::array<float, 4>> positions;
@@ -335,6 +335,73 @@ TEST_F(Cct, PositionsMetAgainInLaterSolvesGiveWhatTheirOwnSolveGives) {
   EXPECT_EQ(compared, 2 * static_cast<int64_t>(positions.size()));
   EXPECT_GT(general, 100);
   EXPECT_EQ(FIXErrCode, 0);
+}
+
+TEST_F(Cct, SideBySideSetsFromZeroAtTheEdgesGiveWhatTheirOwnSolveGives) {
+  // Sets whose x1 is +0 (the lanes reduce only their last three rows) at the edges of the
+  // inversion, side by side with ordinary ones and with x1 = -0: every take equals
+  // SUBCctSolveCubic's result to the bit, NaN included, and leaves its counters and codes.
+  const float nan = std::nanf(""), inf = INFINITY, tiny = 1.4e-45f, huge = 3e38f;
+  const std::vector<std::array<float, 8>> sets = {
+      {100, 110, 110, 120, 0, 3, 7, 12},          // ordinary
+      {100, 110, 110, 120, 0, 7, 7, 12},          // x2 = x3: the general inversion's epsilon
+      {100, 110, 110, 120, 0, 0, 7, 12},          // first pivot 0
+      {100, 110, 110, 120, 0, -0.0f, 7, 12},      // first pivot -0
+      {100, 110, 110, 120, 0, 3, nan, 12},        // a NaN position
+      {100, 110, 110, 120, 0, 3, 7, inf},         // an infinite position
+      {100, 110, 110, 120, 0, tiny, 2 * tiny, 1}, // powers that vanish
+      {100, 110, 110, 120, 0, 1, 2, huge},        // a cube near the pivot limit
+      {100, 110, 110, 120, 0, 1e-20f, 1, 1e30f},  // large factors
+      {100, 110, 110, 120, 0, tiny, 2 * tiny, huge},  // a factor beyond the limit
+      {-0.0f, 110, -0.0f, 120, 0, -3, -7, -12},   // signed zeros, negative positions
+      {-0.0f, -110, -110, -120, 0, 3, 7, 12},     // A from -0 and the zeros times negative heights
+      {nan, 110, inf, 120, 0, 3, 7, 12},          // heights not finite
+      {3e38f, -3e38f, 3e38f, 1, 0, 0.5f, 1, 1.5f},  // coefficients clamped
+      {100, 110, 110, 120, -0.0f, 3, 7, 12},      // x1 = -0: the whole inversion
+      {100, 110, 110, 120, 2, 3, 7, 12},          // x1 not 0
+      {100, 110, 110, 120, 2, 2, 7, 12},          // x1 = x2
+  };
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  struct After {
+    double c[4];
+    int32_t errCode, epsCount, fixErr;
+  };
+  auto alone = [&](const std::array<float, 8>& s) {
+    After a{{-1, -1, -1, -1}, 0, 0, 0};
+    FIXErrCode = 0;
+    SUBCctSolveCubic(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], a.c[0], a.c[1], a.c[2], a.c[3]);
+    a.errCode = MATErrCode, a.epsCount = MATEpsCount, a.fixErr = FIXErrCode;
+    FIXErrCode = 0;
+    return a;
+  };
+  // Each set in every lane position: shifted by one to four sets before it.
+  for (size_t shift = 0; shift < 5; ++shift) {
+    CctCubics cubics;
+    std::vector<std::array<float, 8>> in(shift, sets[0]);
+    in.insert(in.end(), sets.begin(), sets.end());
+    for (const auto& s : in) cubics.add(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    cubics.solve();
+    EXPECT_FALSE(cubics.solvedAll());
+    for (size_t i = 0; i < in.size(); ++i) {
+      After got{{-1, -1, -1, -1}, 0, 0, 0};
+      FIXErrCode = 0;
+      cubics.take(i, got.c[0], got.c[1], got.c[2], got.c[3]);
+      got.errCode = MATErrCode, got.epsCount = MATEpsCount, got.fixErr = FIXErrCode;
+      const After want = alone(in[i]);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(bits(got.c[k]), bits(want.c[k])) << shift << " " << i << " " << k;
+      EXPECT_EQ(got.errCode, want.errCode) << shift << " " << i;
+      EXPECT_EQ(got.epsCount, want.epsCount) << shift << " " << i;
+      EXPECT_EQ(got.fixErr, want.fixErr) << shift << " " << i;
+    }
+  }
+  // The clamped coefficients really are clamped, and the heights' NaN reaches them.
+  const After clamped = alone(sets[13]);
+  EXPECT_TRUE(std::fabs(clamped.c[1]) == 1e18 || std::fabs(clamped.c[2]) == 1e18 || std::fabs(clamped.c[3]) == 1e18);
+  EXPECT_TRUE(std::isnan(alone(sets[12]).c[0]));
 }
 
 TEST_F(Cct, PointCheckGivesTheFirstFailingCondition) {
