@@ -237,6 +237,9 @@ class RayTables {
     std::vector<int32_t> skimIndex;       // per ray: the sample indices of the short tables
     std::vector<int32_t> skimCount;       // per ray: entries of the short table before each sample
     std::vector<BitEntry> bitSkim;        // the short tables as places in bits_
+    // Per ray, per entry of the short table: the cubic's far limit of the entry's sample (see
+    // prepareFarLimits) and the entry at which a far search from it starts (n_ where none).
+    std::vector<int32_t> farLimit, farStart;
   };
 
   // W: the weight whose values the hits carry (0: none).
@@ -482,6 +485,8 @@ class RayTables {
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
     const uint64_t* mixed = mixed_[quadrantOf_[k]].data() + static_cast<size_t>(r - r0_) * words_ + block;
     const int32_t* limit = farLimit_.data() + k * n_;
+    const int32_t* entryLimit = row_->farLimit.data() + k * n_;
+    const int32_t* entryStart = row_->farStart.data() + k * n_;
     const std::ptrdiff_t* full = row_->full.data();
     uint64_t found = 0, farHit = 0;
     int32_t nn = 0, nf = 0;
@@ -558,7 +563,7 @@ class RayTables {
         found |= f;
         near[nn] = {place, f};
         nn += f != 0;
-        const int32_t lim = limit[index[i]];
+        const int32_t lim = entryLimit[i];
         const bool alone = lim < 0 || lim >= reach;
         if (alone) {
           for (; f != 0; f &= f - 1) farAlone(*g, std::countr_zero(f), i);
@@ -592,7 +597,7 @@ class RayTables {
           }
         }
         // A step without lanes left marks the spare entry past the short table's end.
-        const int32_t e = alone ? static_cast<int32_t>(n_) : count[lim + 1] - 1;
+        const int32_t e = alone ? static_cast<int32_t>(n_) : entryStart[i];
         startAt_[static_cast<size_t>(e)] |= f;
         last = f != 0 ? std::max(last, e) : last;
       }
@@ -655,6 +660,8 @@ class RayTables {
     t.skimIndex.assign(nr * n_, 0);
     t.skimCount.assign(nr * (n_ + 1), 0);
     t.bitSkim.assign(ox_.size(), BitEntry{});
+    t.farLimit.assign(farLimit_.empty() ? 0 : nr * n_, 0);
+    t.farStart.assign(t.farLimit.size(), 0);
     for (size_t k = 0; k < nr; ++k) {
       int32_t* oy = t.oy.data() + k * n_;
       std::copy_n(gy_.data() + k * n_, n_, oy);
@@ -673,6 +680,12 @@ class RayTables {
         index[m++] = static_cast<int32_t>(j);
       }
       count[n_] = m;
+      for (int32_t i = 0; i < m && !t.farLimit.empty(); ++i) {
+        const int32_t lim = farLimit_[k * n_ + static_cast<size_t>(index[i])];
+        t.farLimit[k * n_ + static_cast<size_t>(i)] = lim;
+        t.farStart[k * n_ + static_cast<size_t>(i)] =
+            lim >= 0 && static_cast<size_t>(lim) < n_ ? count[lim + 1] - 1 : static_cast<int32_t>(n_);
+      }
       for (size_t e = xBase_[k]; e < xBase_[k + 1]; e += n_) {
         for (size_t j = 0; j < n_; ++j) {
           t.full[e + j] = oy[j] * stride_ + ox_[e + j];

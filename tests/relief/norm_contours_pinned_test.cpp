@@ -17,6 +17,7 @@
 
 #include "core/workfolder.h"
 #include "numerics/cct.h"
+#include "numerics/matlib.h"
 #include "relief_fixture.h"
 #include "support/scripted_platform.h"
 
@@ -219,6 +220,18 @@ TEST_F(PinnedNormContours, CubicWithTheCoefficientTable) {
       0x603014ad0865d836ull, 0xe43c7da02b95d96cull,
   };
   check(wavySlope, cases, wantSlope);
+}
+
+TEST_F(PinnedNormContours, CubicInIdaPrecision) {
+  // The inversion in IDA numbers solves each set on its own, in the order of the pixels and
+  // their pairs, not side by side.
+  MATIdaDigits = 80;
+  const Case cases[] = {{"Norm2DHMKub", 12, 6, 3, false}, {"Norm2DHMKub", 10, 8, 1, true}};
+  const uint64_t want[] = {
+      0x0307048dbf7e7366ull, 0x63c705fbde6df534ull,
+  };
+  check(wavySlope, cases, want);
+  resetMatlibGlobals();
 }
 
 TEST_F(PinnedNormContours, PositionLineEveryTwentyColumns) {
