@@ -147,54 +147,51 @@ double rowProduct(const double* v, const float* h) {
   return clampCoefficient(product);
 }
 
-// The sets (8 floats each: h1 .. h4, x1 .. x4) whose x1 is +0, as a model's are, side by
-// side. Their matrix's first row is (1, 0, 0, 0), so the first elimination step only
-// subtracts it from the other rows, and the first row of the inverse stays (1, 0, 0, 0);
-// the steps left run on rows 2 to 4, and on columns 2 to 4 of the matrix being reduced.
-// They are the steps of MATInvert4 for these rows, so each set solved here gets its
-// coefficients to the bit. The first row's own updates are left out: they can make a value
-// not finite only where one of the other rows already did, so a set is refused exactly
-// where MATInvert4 refuses it. A set whose x1 is not +0 is left unsolved here.
+}  // namespace
+
+// Their matrix's first row is (1, 0, 0, 0), so the first elimination step only subtracts it
+// from the other rows, and the first row of the inverse stays (1, 0, 0, 0); the steps left
+// run on rows 2 to 4, and on columns 2 to 4 of the matrix being reduced. They are the steps
+// of MATInvert4 for these rows, so each set solved here gets its coefficients to the bit.
+// The first row's own updates are left out: they can make a value not finite only where one
+// of the other rows already did, so a set is refused exactly where MATInvert4 refuses it.
 //   Whether a value became infinite or NaN is asked once, of the last values: such a value
 // stays so through every later sum, product and scaling, so the last values hold it.
-//   The sets go in two groups of four lanes, step by step together: each step waits for
-// the division before it, and one group's divisions run while the other waits.
-//   Per set: its coefficients in `out` (four) and whether it was solved in `solved`.
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void solveFromZero(const float* sets, size_t n,
-                                                                              double* out, char* solved) {
+//   The sets go in two groups of four lanes, step by step together: each step waits for the
+// division before it, and one group's divisions run while the other waits.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] size_t CctSolveFromZero(const float* const h[4],
+                                                                                   const float* const x[3],
+                                                                                   size_t n, double* const c[4],
+                                                                                   char* solved) {
   using Lanes = double __attribute__((vector_size(32)));
+  using Floats = float __attribute__((vector_size(16)));
   using Mask = long __attribute__((vector_size(32)));
   static_assert(sizeof(long) == sizeof(double));
-  constexpr size_t G = 2, L = 4 * G;
+  constexpr size_t G = 2;
   // MATInvert's limit on pivot rows and factors.
   constexpr double kLimit = 1e150;
   const Mask magnitude = Mask{} + std::numeric_limits<long>::max();
   const Lanes lo = Lanes{} - kCoefficientLimit, hi = Lanes{} + kCoefficientLimit;
+  size_t count = 0;
 #define QLB_ABS(x) reinterpret_cast<Lanes>(reinterpret_cast<Mask>(x) & magnitude)
 #define QLB_EACH _Pragma("GCC unroll 2") for (size_t g = 0; g < G; ++g)
-  for (size_t first = 0; first < n; first += L) {
-    const size_t lanes = std::min<size_t>(L, n - first);
-    // Spare lanes repeat the last set.
-    alignas(32) double h[G][4][4], x[G][3][4];
-    alignas(32) long zero[G][4];
-    for (size_t l = 0; l < L; ++l) {
-      const float* s = sets + 8 * (first + std::min(l, lanes - 1));
-      for (int j = 0; j < 4; ++j) h[l / 4][j][l % 4] = s[j];
-      for (int j = 0; j < 3; ++j) x[l / 4][j][l % 4] = s[5 + j];
-      uint32_t x1;
-      std::memcpy(&x1, s + 4, sizeof x1);
-      zero[l / 4][l % 4] = x1 == 0 ? -1 : 0;
-    }
+#define QLB_LOAD(to, from)                  \
+  do {                                      \
+    Floats f4;                              \
+    std::memcpy(&f4, from, sizeof f4);      \
+    to = __builtin_convertvector(f4, Lanes); \
+  } while (false)
+  for (size_t first = 0; first < n; first += 4 * G) {
     Mask ok[G];
     // The rows 2 to 4 after the first step: the matrix's columns 2 to 4 (its first column
     // is 0 there now) and the inverse's four columns.
     Lanes w[3][3][G], v[3][4][G];
     QLB_EACH {
-      std::memcpy(&ok[g], zero[g], sizeof ok[g]);
+      ok[g] = Mask{} - 1;
 #pragma GCC unroll 3
       for (int r = 0; r < 3; ++r) {
         Lanes xr;
-        std::memcpy(&xr, x[g][r], sizeof xr);
+        QLB_LOAD(xr, x[r] + first + 4 * g);
         w[r][0][g] = xr;
         w[r][1][g] = xr * xr;
         w[r][2][g] = xr * xr * xr;
@@ -246,33 +243,36 @@ double rowProduct(const double* v, const float* h) {
                            ((vi[1][g] - vi[1][g]) + ((vi[2][g] - vi[2][g]) + (vi[3][g] - vi[3][g])));
       }
     QLB_EACH {
+      const size_t at = first + 4 * g;
       ok[g] &= (unfinished[0][g] + unfinished[1][g] + unfinished[2][g]) == 0;
       Lanes hl[4];
-      std::memcpy(hl, h[g], sizeof hl);
-      // The products as rowProduct takes them, the first row's being (1, 0, 0, 0).
-      Lanes c[4];
-      c[0] = 1.0 * hl[0] + Lanes{};
-      for (int j = 1; j < 4; ++j) c[0] = 0.0 * hl[j] + c[0];
+      for (int j = 0; j < 4; ++j) QLB_LOAD(hl[j], h[j] + at);
+      // The products as SUBCctSolveCubic takes them, the first row's being (1, 0, 0, 0).
+      Lanes e[4];
+      e[0] = 1.0 * hl[0] + Lanes{};
+      for (int j = 1; j < 4; ++j) e[0] = 0.0 * hl[j] + e[0];
 #pragma GCC unroll 3
       for (int i = 0; i < 3; ++i) {
-        c[i + 1] = Lanes{};
+        e[i + 1] = Lanes{};
 #pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) c[i + 1] = v[i][j][g] * hl[j] + c[i + 1];
+        for (int j = 0; j < 4; ++j) e[i + 1] = v[i][j][g] * hl[j] + e[i + 1];
       }
-      // As std::clamp: a NaN stays.
-      for (Lanes& e : c) e = e < lo ? lo : hi < e ? hi : e;
-      for (size_t l = 0; l < 4 && 4 * g + l < lanes; ++l) {
-        double* o = out + 4 * (first + 4 * g + l);
-        for (int i = 0; i < 4; ++i) o[i] = c[i][l];
-        solved[first + 4 * g + l] = ok[g][l] != 0 ? kSolved : kNotSolved;
+      for (int i = 0; i < 4; ++i) {
+        // As std::clamp: a NaN stays.
+        const Lanes clamped = e[i] < lo ? lo : hi < e[i] ? hi : e[i];
+        std::memcpy(c[i] + at, &clamped, sizeof clamped);
+      }
+      for (size_t l = 0; l < 4 && at + l < n; ++l) {
+        solved[at + l] = ok[g][l] != 0 ? kSolved : kNotSolved;
+        count += ok[g][l] != 0;
       }
     }
   }
+#undef QLB_LOAD
 #undef QLB_EACH
 #undef QLB_ABS
+  return count;
 }
-
-}  // namespace
 
 // Every set's own inversion, side by side in vector lanes. A model's sets do share their
 // positions, but far apart: finding an inverse kept for them took longer than inverting.
@@ -285,14 +285,37 @@ void CctCubics::solve() {
   settingsChanged_ = false;
   solvedAll_ = n == 0;
   if (n == 0 || MATInvert4Start()) return;
-  static_assert(sizeof(Set) == 8 * sizeof(float));
-  solveFromZero(reinterpret_cast<const float*>(sets_.data()), n, coefficients_.data(), solved_.data());
-  // The sets whose x1 is not +0, kMatLanes at a time through the whole inversion.
+  // The sets whose x1 is +0 side by side, the others kMatLanes at a time through the whole
+  // inversion.
   others_.clear();
+  zeroSets_.clear();
   for (size_t i = 0; i < n; ++i) {
     uint32_t x1;
     std::memcpy(&x1, &sets_[i].x[0], sizeof x1);
-    if (x1 != 0) others_.push_back(i);
+    (x1 == 0 ? zeroSets_ : others_).push_back(i);
+  }
+  const size_t z = zeroSets_.size(), room = (z + 7) / 8 * 8;
+  zeroIn_.resize(7 * room);
+  zeroOut_.resize(4 * room);
+  float* h[4];
+  float* x[3];
+  double* c[4];
+  for (size_t j = 0; j < 4; ++j) h[j] = zeroIn_.data() + j * room;
+  for (size_t j = 0; j < 3; ++j) x[j] = zeroIn_.data() + (4 + j) * room;
+  for (size_t j = 0; j < 4; ++j) c[j] = zeroOut_.data() + j * room;
+  for (size_t l = 0; l < room; ++l) {
+    // Spare lanes repeat the last set.
+    const Set& set = sets_[zeroSets_.empty() ? 0 : zeroSets_[std::min(l, z - 1)]];
+    for (size_t j = 0; j < 4; ++j) h[j][l] = set.h[j];
+    for (size_t j = 0; j < 3; ++j) x[j][l] = set.x[j + 1];
+  }
+  zeroSolved_.resize(room);
+  CctSolveFromZero(h, x, z, c, zeroSolved_.data());
+  for (size_t l = 0; l < z; ++l) {
+    if (zeroSolved_[l] != kSolved) continue;
+    const size_t s = zeroSets_[l];
+    for (size_t i = 0; i < 4; ++i) coefficients_[4 * s + i] = c[i][l];
+    solved_[s] = kSolved;
   }
   for (size_t first = 0; first < others_.size(); first += kMatLanes) {
     const size_t lanes = std::min<size_t>(kMatLanes, others_.size() - first);

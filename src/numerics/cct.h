@@ -33,6 +33,16 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 // SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
 // vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
 // what SUBCctSolveCubic for its set would have at that point.
+// SUBCctSolveCubic's inversion and products for n point sets whose x1 is +0, side by side:
+// set i is h1 .. h4 = h[0][i] .. h[3][i], x2 .. x4 = x[0][i] .. x[2][i]. Each set solved
+// gets the coefficients SUBCctSolveCubic gives, to the bit, in c[0][i] .. c[3][i] and
+// solved[i] = 1; the others (those SUBCctSolveCubic does not solve on its stack path) get
+// solved[i] = 0. Returns the number solved. Every array has room for n rounded up to a
+// multiple of 8, and the values past n are read (any will do) and written too. Valid only
+// after MATInvert4Start gave false; the settings it made are not changed.
+size_t CctSolveFromZero(const float* const h[4], const float* const x[3], size_t n, double* const c[4],
+                        char* solved);
+
 class CctCubics {
  public:
   // Forgets the sets.
@@ -68,6 +78,10 @@ class CctCubics {
   bool settingsChanged_ = false;      // by a set that SUBCctSolveCubic solved itself
   bool solvedAll_ = false;
   std::vector<size_t> others_;        // the sets whose x1 is not +0
+  std::vector<size_t> zeroSets_;      // the sets whose x1 is +0
+  std::vector<float> zeroIn_;         // those sets side by side
+  std::vector<double> zeroOut_;       // and their coefficients
+  std::vector<char> zeroSolved_;
 };
 
 // Coefficients from the table for equidistant heights (h3 and h4 are not read). Each gap is

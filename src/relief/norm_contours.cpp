@@ -27,6 +27,7 @@
 #include "fix/header.h"
 #include "fix/image_io.h"
 #include "numerics/cct.h"
+#include "numerics/matinvert.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
@@ -1038,6 +1039,100 @@ template <int32_t W>
   }
 }
 
+// The algebraic pairs of a block are solved side by side, packed: the lanes of a pair that
+// need a solve are taken out of its lanes (`lanes`, bit l: element l of each array) into the
+// next places of the packed arrays, and the coefficients go back the same way.
+//   Packed: the lanes' values of each of the seven arrays `from` (heights h1 .. h4, then the
+// positions x2 .. x4) after the `count` sets in `to`; returns the new count. Up to seven
+// places past it are written too.
+size_t packLanesOneByOne(const float* const from[7], uint64_t lanes, float* const to[7], size_t count) {
+  for (uint64_t m = lanes; m != 0; m &= m - 1, ++count)
+    for (int a = 0; a < 7; ++a) to[a][count] = from[a][std::countr_zero(m)];
+  return count;
+}
+
+// Unpacked: the four coefficients of the lanes from place `count` on; the other lanes of a
+// group of four with one of them may be written too. Returns the place after them.
+size_t unpackLanesOneByOne(const double* const from[4], size_t count, uint64_t lanes, double* const to[4]) {
+  for (uint64_t m = lanes; m != 0; m &= m - 1, ++count)
+    for (int a = 0; a < 4; ++a) to[a][std::countr_zero(m)] = from[a][count];
+  return count;
+}
+
+#if defined(__x86_64__)
+// Per 8 lanes: the elements of the lanes set, in order, for a permutation that packs them.
+constexpr std::array<std::array<int32_t, 8>, 256> kPackOrder = [] {
+  std::array<std::array<int32_t, 8>, 256> t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int l = 0; l < 8; ++l)
+      if (m >> l & 1) t[m][n++] = l;
+  }
+  return t;
+}();
+// Per 4 lanes of doubles, as 8 floats: for each lane set, the two halves of the packed element
+// it takes (its rank among the lanes set).
+constexpr std::array<std::array<int32_t, 8>, 16> kUnpackOrder = [] {
+  std::array<std::array<int32_t, 8>, 16> t{};
+  for (int m = 0; m < 16; ++m) {
+    int n = 0;
+    for (int l = 0; l < 4; ++l)
+      if (m >> l & 1) {
+        t[m][2 * l] = 2 * n;
+        t[m][2 * l + 1] = 2 * n + 1;
+        ++n;
+      }
+  }
+  return t;
+}();
+
+// The same 8 lanes at a time by a permutation.
+[[gnu::target("avx2,popcnt")]] size_t packLanes8(const float* const from[7], uint64_t lanes, float* const to[7],
+                                                 size_t count) {
+  for (int i = 0; i < kLanes; i += 8) {
+    const unsigned m = static_cast<unsigned>(lanes >> i) & 0xff;
+    if (m == 0) continue;
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPackOrder[m].data()));
+    for (int a = 0; a < 7; ++a)
+      _mm256_storeu_ps(to[a] + count, _mm256_permutevar8x32_ps(_mm256_loadu_ps(from[a] + i), order));
+    count += static_cast<size_t>(_mm_popcnt_u32(m));
+  }
+  return count;
+}
+
+// The same 4 lanes at a time; the lanes not set get whatever the permutation brings.
+[[gnu::target("avx2,popcnt")]] size_t unpackLanes4(const double* const from[4], size_t count, uint64_t lanes,
+                                                   double* const to[4]) {
+  for (int i = 0; i < kLanes; i += 4) {
+    const unsigned m = static_cast<unsigned>(lanes >> i) & 0xf;
+    if (m == 0) continue;
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kUnpackOrder[m].data()));
+    for (int a = 0; a < 4; ++a) {
+      const __m256 packed = _mm256_castpd_ps(_mm256_loadu_pd(from[a] + count));
+      _mm256_storeu_pd(to[a] + i, _mm256_castps_pd(_mm256_permutevar8x32_ps(packed, order)));
+    }
+    count += static_cast<size_t>(_mm_popcnt_u32(m));
+  }
+  return count;
+}
+#endif
+
+size_t packLanes(const float* const from[7], uint64_t lanes, float* const to[7], size_t count) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (avx2) return packLanes8(from, lanes, to, count);
+#endif
+  return packLanesOneByOne(from, lanes, to, count);
+}
+
+size_t unpackLanes(const double* const from[4], size_t count, uint64_t lanes, double* const to[4]) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (avx2) return unpackLanes4(from, count, lanes, to);
+#endif
+  return unpackLanesOneByOne(from, count, lanes, to);
+}
+
 // The lanes whose code is c.
 uint64_t lanesWithCode(const int8_t* code, int8_t c) {
   uint64_t m = 0;
@@ -1297,13 +1392,13 @@ class NormContourRun {
   void cubicPairs(uint64_t need) {
     const size_t N = static_cast<size_t>(N_);
     const bool table = CCTReady == -1;
-    cubicSets_.clear();
     uint64_t any = 0;
+    size_t packed = 0;  // algebraic sets packed for their solve
     for (size_t k = 0; k < N; ++k) {
       // The backward ray's far hit stands for all four.
       const uint64_t on = farFound_[N + k];
       PairLanes& q = pairLanes_[k];
-      q.trivial = q.table = 0;
+      q.trivial = q.table = q.algebraic = 0;
       if (on == 0) continue;
       any |= on;
       const float *h1 = farH_.data() + k * kLanes, *h2 = nearH_.data() + k * kLanes;
@@ -1330,13 +1425,14 @@ class NormContourRun {
       }
       q.trivial = trivial;
       q.table = table ? usable : 0;
-      const uint64_t algebraic = on & ~q.trivial & ~q.table;
+      q.algebraic = on & ~q.trivial & ~q.table;
       counters_.trivial += std::popcount(q.trivial);
       counters_.table += std::popcount(q.table);
-      counters_.algebraic += std::popcount(algebraic);
-      for (uint64_t m = algebraic; m != 0; m &= m - 1) {
-        const int32_t l = std::countr_zero(m);
-        q.set[l] = static_cast<uint32_t>(cubicSets_.add(h1[l], h2[l], h3[l], h4[l], 0.0f, q.x2[l], q.x3[l], q.x4[l]));
+      counters_.algebraic += std::popcount(q.algebraic);
+      q.packedFrom = packed;
+      if (q.algebraic != 0) {
+        const float* from[7] = {h1, h2, h3, h4, q.x2, q.x3, q.x4};
+        packed = packLanes(from, q.algebraic, packedIn_.data(), packed);
       }
     }
     // The code the last check leaves: a pixel's pairs are checked in ray order, the pixels
@@ -1347,40 +1443,34 @@ class NormContourRun {
       while (!(farFound_[N + k - 1] >> l & 1)) --k;
       CCTStatus = pairLanes_[k - 1].code[l];
     }
-    cubicSets_.solve();
     for (uint64_t m = need; m != 0; m &= m - 1) {
       const int32_t l = std::countr_zero(m);
       counts_[l] = 0;
       sums_[l] = 0;
       heights_[l] = 0;
     }
-    if (cubicSets_.solvedAll()) {
-      // Every take gives what the solve left and changes nothing: the lanes go pair by pair.
+    // The algebraic sets solved side by side, as a solve of them all would (the inversion's
+    // settings made once, where there is any set); where one is left to its own solve, the
+    // block goes the way of the takes.
+    if (packed == 0 || (!MATInvert4Start() && CctSolveFromZero(packedIn_.data(), packedIn_.data() + 4, packed,
+                                                                packedOut_.data(), packedSolved_.data()) == packed)) {
+      // The lanes go pair by pair, the table's lanes looked up in their order.
       for (size_t k = 0; k < N; ++k) {
         const uint64_t on = farFound_[N + k];
         if (on == 0) continue;
         const PairLanes& q = pairLanes_[k];
-        for (uint64_t m = on & ~q.trivial; m != 0; m &= m - 1) {
+        double* c = coefficients_.data() + 4 * k * kLanes;
+        double* const to[4] = {c, c + kLanes, c + 2 * kLanes, c + 3 * kLanes};
+        if (q.algebraic != 0) unpackLanes(packedOut_.data(), q.packedFrom, q.algebraic, to);
+        for (uint64_t m = q.table; m != 0; m &= m - 1) {
           const int32_t l = std::countr_zero(m);
-          coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
+          tableCoefficients(k, l, to[0][l], to[1][l], to[2][l], to[3][l]);
         }
-        addCubics(A_.data(), B_.data(), C_.data(), D_.data(), nearH_.data() + k * kLanes, q.trivial,
-                  farD_.data() + k * kLanes, q.weight, on, counts_.data(), sums_.data(), heights_.data());
+        addCubics(to[0], to[1], to[2], to[3], nearH_.data() + k * kLanes, q.trivial, farD_.data() + k * kLanes,
+                  q.weight, on, counts_.data(), sums_.data(), heights_.data());
       }
     } else {
-      // A take may solve its set itself and change what the next one starts from: the takes
-      // in the order of the pixels and, for each, of its pairs.
-      for (uint64_t m = need; m != 0; m &= m - 1) {
-        const int32_t l = std::countr_zero(m);
-        for (size_t k = 0; k < N; ++k) {
-          if (!(farFound_[N + k] >> l & 1)) continue;
-          const PairLanes& q = pairLanes_[k];
-          if (!(q.trivial >> l & 1)) coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
-          addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), nearH_.data() + k * kLanes, q.trivial,
-                            farD_.data() + k * kLanes, q.weight, uint64_t{1} << l, counts_.data(), sums_.data(),
-                            heights_.data());
-        }
-      }
+      takenPairs(need);
     }
     for (uint64_t m = need; m != 0; m &= m - 1) {
       const int32_t l = std::countr_zero(m);
@@ -1388,18 +1478,50 @@ class NormContourRun {
     }
   }
 
+  // The sums of cubicPairs where an algebraic set is left to its own solve: every algebraic
+  // set through the solve and its take, the takes in the order of the pixels and, for each,
+  // of its pairs, since a take may solve its set itself and change what the next one starts
+  // from.
+  void takenPairs(uint64_t need) {
+    const size_t N = static_cast<size_t>(N_);
+    cubicSets_.clear();
+    for (size_t k = 0; k < N; ++k) {
+      PairLanes& q = pairLanes_[k];
+      const float *h1 = farH_.data() + k * kLanes, *h2 = nearH_.data() + k * kLanes;
+      const float *h3 = nearH_.data() + (N + k) * kLanes, *h4 = farH_.data() + (N + k) * kLanes;
+      for (uint64_t m = q.algebraic; m != 0; m &= m - 1) {
+        const int32_t l = std::countr_zero(m);
+        q.set[l] = static_cast<uint32_t>(cubicSets_.add(h1[l], h2[l], h3[l], h4[l], 0.0f, q.x2[l], q.x3[l], q.x4[l]));
+      }
+    }
+    cubicSets_.solve();
+    for (uint64_t m = need; m != 0; m &= m - 1) {
+      const int32_t l = std::countr_zero(m);
+      for (size_t k = 0; k < N; ++k) {
+        if (!(farFound_[N + k] >> l & 1)) continue;
+        const PairLanes& q = pairLanes_[k];
+        if (!(q.trivial >> l & 1)) coefficients(k, l, A_[l], B_[l], C_[l], D_[l]);
+        addCubicsOneByOne(A_.data(), B_.data(), C_.data(), D_.data(), nearH_.data() + k * kLanes, q.trivial,
+                          farD_.data() + k * kLanes, q.weight, uint64_t{1} << l, counts_.data(), sums_.data(),
+                          heights_.data());
+      }
+    }
+  }
+
+  // The coefficients of lane l's pair k from the table.
+  void tableCoefficients(size_t k, int32_t l, double& A, double& B, double& C, double& D) {
+    const PairLanes& q = pairLanes_[k];
+    const size_t N = static_cast<size_t>(N_), i = static_cast<size_t>(l);
+    float a, b, c, d;
+    SUBCctLookup(farH_[k * kLanes + i], nearH_[k * kLanes + i], nearH_[(N + k) * kLanes + i],
+                 farH_[(N + k) * kLanes + i], 0.0f, q.x2[i], q.x3[i], q.x4[i], a, b, c, d);
+    A = a, B = b, C = c, D = d;
+  }
+
   // The coefficients of lane l's pair k, which is not trivial: from the table or the solve.
   void coefficients(size_t k, int32_t l, double& A, double& B, double& C, double& D) {
-    const PairLanes& q = pairLanes_[k];
-    if (q.table >> l & 1) {
-      const size_t N = static_cast<size_t>(N_), i = static_cast<size_t>(l);
-      float a, b, c, d;
-      SUBCctLookup(farH_[k * kLanes + i], nearH_[k * kLanes + i], nearH_[(N + k) * kLanes + i],
-                   farH_[(N + k) * kLanes + i], 0.0f, q.x2[i], q.x3[i], q.x4[i], a, b, c, d);
-      A = a, B = b, C = c, D = d;
-      return;
-    }
-    cubicSets_.take(q.set[l], A, B, C, D);
+    if (pairLanes_[k].table >> l & 1) return tableCoefficients(k, l, A, B, C, D);
+    cubicSets_.take(pairLanes_[k].set[l], A, B, C, D);
   }
 
   // Every pixel but the outermost ring; false when the user aborted.
@@ -1423,6 +1545,15 @@ class NormContourRun {
     farD_.assign(spread, 0);
     farFound_.assign(rays_.size(), 0);
     pairLanes_.assign(kind_ == Kind::Cubic ? static_cast<size_t>(N_) : 0, PairLanes{});
+    coefficients_.assign(4 * pairLanes_.size() * kLanes, 0.0);
+    // Room for every lane of every pair, and for the eight places a pack or a solve writes
+    // past the last set.
+    const size_t room = pairLanes_.size() * kLanes + 8;
+    packedValues_.assign(7 * room, 0.0f);
+    packedCoefficients_.assign(4 * room, 0.0);
+    packedSolved_.assign(room, 0);
+    for (size_t a = 0; a < 7; ++a) packedIn_[a] = packedValues_.data() + a * room;
+    for (size_t a = 0; a < 4; ++a) packedOut_[a] = packedCoefficients_.data() + a * room;
     found_.assign(rays_.size(), 0);
     std::vector<const RayTables::RowTables*> band;
     for (int32_t r = r0_ + 1; r <= r1_ - 1;) {
@@ -1598,9 +1729,19 @@ class NormContourRun {
     float x2[kLanes], x3[kLanes], x4[kLanes], weight[kLanes];
     int8_t code[kLanes];
     uint32_t set[kLanes];
-    uint64_t trivial, table;
+    uint64_t trivial, table, algebraic;
+    size_t packedFrom;  // the place of its first algebraic set among the packed ones
   };
   std::vector<PairLanes> pairLanes_;
+  // The algebraic sets of a block packed for their solve (heights h1 .. h4 and positions
+  // x2 .. x4, the coefficients A .. D, and whether each was solved), and per pair the
+  // coefficients of its lanes, A .. D, kLanes each.
+  std::vector<float> packedValues_;
+  std::vector<double> packedCoefficients_;
+  std::array<float*, 7> packedIn_{};
+  std::array<double*, 4> packedOut_{};
+  std::vector<char> packedSolved_;
+  std::vector<double> coefficients_;
   std::array<double, kLanes> A_{}, B_{}, C_{}, D_{};  // one pair's coefficients, per lane
   CctCubics cubicSets_;
 };
