@@ -184,7 +184,10 @@ double rowProduct(const double* v, const float* h) {
   for (size_t first = 0; first < n; first += 4 * G) {
     Mask ok[G];
     // The rows 2 to 4 after the first step: the matrix's columns 2 to 4 (its first column
-    // is 0 there now) and the inverse's four columns.
+    // is 0 there now) and the inverse's four columns. Where a factor is finite (in every set
+    // solved), an element of the inverse that is 0 or 1 multiplied by it and added to 0 or 1
+    // gives back the 0 or 1, and one that is 1 or -1 gives the factor or its negation, to the
+    // bit; those steps are written out so, which leaves the results as they are.
     Lanes w[3][3][G], v[3][4][G];
     QLB_EACH {
       ok[g] = Mask{} - 1;
@@ -195,38 +198,76 @@ double rowProduct(const double* v, const float* h) {
         w[r][0][g] = xr;
         w[r][1][g] = xr * xr;
         w[r][2][g] = xr * xr * xr;
-        v[r][0][g] = Lanes{} - 1.0;
-#pragma GCC unroll 3
-        for (int k = 1; k < 4; ++k) v[r][k][g] = Lanes{} + (k == r + 1 ? 1.0 : 0.0);
       }
     }
+    // The step on the matrix's second row, whose inverse row is (-1, 1, 0, 0).
+    QLB_EACH {
+      ok[g] &= w[0][0][g] != 0;
 #pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) {
-      QLB_EACH {
-        ok[g] &= w[j][j][g] != 0;
+      for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[0][k][g]) > kLimit);
+      v[0][0][g] = Lanes{} - 1.0;
+      v[0][1][g] = Lanes{} + 1.0;
+#pragma GCC unroll 2
+      for (int i = 1; i < 3; ++i) {
+        const Lanes f = -(w[i][0][g] / w[0][0][g]);
+        ok[g] &= ~(QLB_ABS(f) > kLimit);
 #pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[j][k][g]) > kLimit);
+        for (int k = 0; k < 3; ++k) {
+          const Lanes tw = f * w[0][k][g];
+          w[i][k][g] = w[i][k][g] + tw;
+        }
+        v[i][0][g] = -1.0 - f;     // -1 + f x -1
+        v[i][1][g] = Lanes{} + f;  // 0 + f x 1
       }
+    }
+    // The third row's, whose inverse row is (v10, v11, 1, 0); the second row's and the fourth
+    // row's third elements are 0 before it.
+#pragma GCC unroll 2
+    for (int i = 0; i < 3; i += 2) QLB_EACH {
+        if (i == 0) {
+          ok[g] &= w[1][1][g] != 0;
 #pragma GCC unroll 3
-      for (int i = 0; i < 3; ++i) {
-        if (i == j) continue;
-        Lanes f[G];
-        QLB_EACH {
-          f[g] = -(w[i][j][g] / w[j][j][g]);
-          ok[g] &= ~(QLB_ABS(f[g]) > kLimit);
+          for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[1][k][g]) > kLimit);
+        }
+        const Lanes f = -(w[i][1][g] / w[1][1][g]);
+        ok[g] &= ~(QLB_ABS(f) > kLimit);
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+          const Lanes tw = f * w[1][k][g];
+          w[i][k][g] = w[i][k][g] + tw;
+        }
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+          const Lanes tv = f * v[1][k][g];
+          v[i][k][g] = v[i][k][g] + tv;
+        }
+        v[i][2][g] = Lanes{} + f;  // 0 + f x 1
+      }
+    // The fourth row's, whose inverse row is (v20, v21, v22, 1); the second row's and the
+    // third row's fourth elements are 0 before it, the third row's third element 1.
+    QLB_EACH {
+      v[1][2][g] = Lanes{} + 1.0;
+      ok[g] &= w[2][2][g] != 0;
+#pragma GCC unroll 3
+      for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[2][k][g]) > kLimit);
+    }
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i) QLB_EACH {
+        const Lanes f = -(w[i][2][g] / w[2][2][g]);
+        ok[g] &= ~(QLB_ABS(f) > kLimit);
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+          const Lanes tw = f * w[2][k][g];
+          w[i][k][g] = w[i][k][g] + tw;
         }
 #pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) QLB_EACH {
-            const Lanes tw = f[g] * w[j][k][g];
-            w[i][k][g] = w[i][k][g] + tw;
-          }
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) QLB_EACH {
-            const Lanes tv = f[g] * v[j][k][g];
-            v[i][k][g] = v[i][k][g] + tv;
-          }
+        for (int k = 0; k < 3; ++k) {
+          const Lanes tv = f * v[2][k][g];
+          v[i][k][g] = v[i][k][g] + tv;
+        }
+        v[i][3][g] = Lanes{} + f;  // 0 + f x 1
       }
-    }
+    QLB_EACH { v[2][3][g] = Lanes{} + 1.0; }
     Lanes unfinished[3][G];
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) QLB_EACH {
