@@ -30,9 +30,6 @@ inline constexpr const char* kCctFileName = "QCTab100.fix";
 void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2, float x3, float x4, double& A,
                       double& B, double& C, double& D);
 
-// SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
-// vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
-// what SUBCctSolveCubic for its set would have at that point.
 // SUBCctSolveCubic's inversion and products for n point sets whose x1 is +0, side by side:
 // set i is h1 .. h4 = h[0][i] .. h[3][i], x2 .. x4 = x[0][i] .. x[2][i]. Each set solved
 // gets the coefficients SUBCctSolveCubic gives, to the bit, in c[0][i] .. c[3][i] and
@@ -43,6 +40,9 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 size_t CctSolveFromZero(const float* const h[4], const float* const x[3], size_t n, double* const c[4],
                         char* solved);
 
+// SUBCctSolveCubic for many point sets in turn: the sets are added, solved side by side in
+// vector lanes, and taken in the order they were added. Each take gives, and leaves behind,
+// what SUBCctSolveCubic for its set would have at that point.
 class CctCubics {
  public:
   // Forgets the sets.
