@@ -155,8 +155,13 @@ double rowProduct(const double* v, const float* h) {
 // of MATInvert4 for these rows, so each set solved here gets its coefficients to the bit.
 // The first row's own updates are left out: they can make a value not finite only where one
 // of the other rows already did, so a set is refused exactly where MATInvert4 refuses it.
-//   Whether a value became infinite or NaN is asked once, of the last values: such a value
-// stays so through every later sum, product and scaling, so the last values hold it.
+//   MATInvert4 refuses a set where a pivot row or a factor exceeds its limit in magnitude,
+// where a pivot is 0, or where a value becomes infinite or NaN. Here the magnitudes are
+// summed, and the sum held against the limit; a zero pivot always makes a factor or a value
+// infinite or NaN; and such a value stays so through every later sum, product and scaling,
+// so that the sum of the last values is infinite or NaN too. The sums refuse every set that
+// MATInvert4 refuses, and in very rare cases one more (values within the limits whose sum is
+// not): SUBCctSolveCubic then solves it on its own, with the same result.
 //   The sets go in two groups of four lanes, step by step together: each step waits for the
 // division before it, and one group's divisions run while the other waits.
 [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] size_t CctSolveFromZero(const float* const h[4],
@@ -182,7 +187,8 @@ double rowProduct(const double* v, const float* h) {
     to = __builtin_convertvector(f4, Lanes); \
   } while (false)
   for (size_t first = 0; first < n; first += 4 * G) {
-    Mask ok[G];
+    // The magnitudes of the pivot rows and factors MATInvert4 holds against its limit, summed.
+    Lanes big[G];
     // The rows 2 to 4 after the first step: the matrix's columns 2 to 4 (its first column
     // is 0 there now) and the inverse's four columns. Where a factor is finite (in every set
     // solved), an element of the inverse that is 0 or 1 multiplied by it and added to 0 or 1
@@ -190,7 +196,7 @@ double rowProduct(const double* v, const float* h) {
     // bit; those steps are written out so, which leaves the results as they are.
     Lanes w[3][3][G], v[3][4][G];
     QLB_EACH {
-      ok[g] = Mask{} - 1;
+      big[g] = Lanes{};
 #pragma GCC unroll 3
       for (int r = 0; r < 3; ++r) {
         Lanes xr;
@@ -202,15 +208,14 @@ double rowProduct(const double* v, const float* h) {
     }
     // The step on the matrix's second row, whose inverse row is (-1, 1, 0, 0).
     QLB_EACH {
-      ok[g] &= w[0][0][g] != 0;
 #pragma GCC unroll 3
-      for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[0][k][g]) > kLimit);
+      for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[0][k][g]);
       v[0][0][g] = Lanes{} - 1.0;
       v[0][1][g] = Lanes{} + 1.0;
 #pragma GCC unroll 2
       for (int i = 1; i < 3; ++i) {
         const Lanes f = -(w[i][0][g] / w[0][0][g]);
-        ok[g] &= ~(QLB_ABS(f) > kLimit);
+        big[g] = big[g] + QLB_ABS(f);
 #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
           const Lanes tw = f * w[0][k][g];
@@ -225,12 +230,11 @@ double rowProduct(const double* v, const float* h) {
 #pragma GCC unroll 2
     for (int i = 0; i < 3; i += 2) QLB_EACH {
         if (i == 0) {
-          ok[g] &= w[1][1][g] != 0;
 #pragma GCC unroll 3
-          for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[1][k][g]) > kLimit);
+          for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[1][k][g]);
         }
         const Lanes f = -(w[i][1][g] / w[1][1][g]);
-        ok[g] &= ~(QLB_ABS(f) > kLimit);
+        big[g] = big[g] + QLB_ABS(f);
 #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
           const Lanes tw = f * w[1][k][g];
@@ -247,14 +251,13 @@ double rowProduct(const double* v, const float* h) {
     // third row's fourth elements are 0 before it, the third row's third element 1.
     QLB_EACH {
       v[1][2][g] = Lanes{} + 1.0;
-      ok[g] &= w[2][2][g] != 0;
 #pragma GCC unroll 3
-      for (int k = 0; k < 3; ++k) ok[g] &= ~(QLB_ABS(w[2][k][g]) > kLimit);
+      for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[2][k][g]);
     }
 #pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) QLB_EACH {
         const Lanes f = -(w[i][2][g] / w[2][2][g]);
-        ok[g] &= ~(QLB_ABS(f) > kLimit);
+        big[g] = big[g] + QLB_ABS(f);
 #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
           const Lanes tw = f * w[2][k][g];
@@ -268,24 +271,21 @@ double rowProduct(const double* v, const float* h) {
         v[i][3][g] = Lanes{} + f;  // 0 + f x 1
       }
     QLB_EACH { v[2][3][g] = Lanes{} + 1.0; }
-    Lanes unfinished[3][G];
+    // The sum of the last values, to learn whether any is infinite or NaN.
+    Lanes total[G];
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) QLB_EACH {
-        const Lanes d = w[i][i][g];
-        ok[g] &= d != 0;
-        const Lanes s = 1 / d;
+        const Lanes s = 1 / w[i][i][g];
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) v[i][k][g] = s * v[i][k][g];
-        // x - x is 0 for a finite x and NaN otherwise.
         const Lanes(&wi)[3][G] = w[i];
         const Lanes(&vi)[4][G] = v[i];
-        unfinished[i][g] = ((wi[0][g] - wi[0][g]) + (wi[1][g] - wi[1][g])) +
-                           ((wi[2][g] - wi[2][g]) + (vi[0][g] - vi[0][g])) +
-                           ((vi[1][g] - vi[1][g]) + ((vi[2][g] - vi[2][g]) + (vi[3][g] - vi[3][g])));
+        const Lanes row = ((wi[0][g] + wi[1][g]) + (wi[2][g] + vi[0][g])) + ((vi[1][g] + vi[2][g]) + vi[3][g]);
+        total[g] = i == 0 ? row : total[g] + row;
       }
     QLB_EACH {
       const size_t at = first + 4 * g;
-      ok[g] &= (unfinished[0][g] + unfinished[1][g] + unfinished[2][g]) == 0;
+      const Mask ok = (big[g] <= kLimit) & (total[g] - total[g] == 0);
       Lanes hl[4];
       for (int j = 0; j < 4; ++j) QLB_LOAD(hl[j], h[j] + at);
       // The products as SUBCctSolveCubic takes them, the first row's being (1, 0, 0, 0).
@@ -304,8 +304,8 @@ double rowProduct(const double* v, const float* h) {
         std::memcpy(c[i] + at, &clamped, sizeof clamped);
       }
       for (size_t l = 0; l < 4 && at + l < n; ++l) {
-        solved[at + l] = ok[g][l] != 0 ? kSolved : kNotSolved;
-        count += ok[g][l] != 0;
+        solved[at + l] = ok[l] != 0 ? kSolved : kNotSolved;
+        count += ok[l] != 0;
       }
     }
   }

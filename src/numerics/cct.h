@@ -33,7 +33,8 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 // SUBCctSolveCubic's inversion and products for n point sets whose x1 is +0, side by side:
 // set i is h1 .. h4 = h[0][i] .. h[3][i], x2 .. x4 = x[0][i] .. x[2][i]. Each set solved
 // gets the coefficients SUBCctSolveCubic gives, to the bit, in c[0][i] .. c[3][i] and
-// solved[i] = 1; the others (those SUBCctSolveCubic does not solve on its stack path) get
+// solved[i] = 1; the others (those SUBCctSolveCubic does not solve on its stack path, and
+// in very rare cases one whose values come close to the limits of that path) get
 // solved[i] = 0. Returns the number solved. Every array has room for n rounded up to a
 // multiple of 8, and the values past n are read (any will do) and written too. Valid only
 // after MATInvert4Start gave false; the settings it made are not changed.
