@@ -162,8 +162,8 @@ double rowProduct(const double* v, const float* h) {
 // so that the sum of the last values is infinite or NaN too. The sums refuse every set that
 // MATInvert4 refuses, and in very rare cases one more (values within the limits whose sum is
 // not): SUBCctSolveCubic then solves it on its own, with the same result.
-//   The sets go in two groups of four lanes, step by step together: each step waits for the
-// division before it, and one group's divisions run while the other waits.
+//   The sets go in four groups of four lanes, step by step together: each step waits for the
+// division before it, and the other groups' work runs while one waits.
 [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] size_t CctSolveFromZero(const float* const h[4],
                                                                                    const float* const x[3],
                                                                                    size_t n, double* const c[4],
@@ -172,14 +172,14 @@ double rowProduct(const double* v, const float* h) {
   using Floats = float __attribute__((vector_size(16)));
   using Mask = long __attribute__((vector_size(32)));
   static_assert(sizeof(long) == sizeof(double));
-  constexpr size_t G = 2;
+  constexpr size_t G = 4;
   // MATInvert's limit on pivot rows and factors.
   constexpr double kLimit = 1e150;
   const Mask magnitude = Mask{} + std::numeric_limits<long>::max();
   const Lanes lo = Lanes{} - kCoefficientLimit, hi = Lanes{} + kCoefficientLimit;
   size_t count = 0;
 #define QLB_ABS(x) reinterpret_cast<Lanes>(reinterpret_cast<Mask>(x) & magnitude)
-#define QLB_EACH _Pragma("GCC unroll 2") for (size_t g = 0; g < G; ++g)
+#define QLB_EACH _Pragma("GCC unroll 4") for (size_t g = 0; g < G; ++g)
 #define QLB_LOAD(to, from)                  \
   do {                                      \
     Floats f4;                              \
@@ -335,7 +335,7 @@ void CctCubics::solve() {
     std::memcpy(&x1, &sets_[i].x[0], sizeof x1);
     (x1 == 0 ? zeroSets_ : others_).push_back(i);
   }
-  const size_t z = zeroSets_.size(), room = (z + 7) / 8 * 8;
+  const size_t z = zeroSets_.size(), room = (z + 15) / 16 * 16;
   zeroIn_.resize(7 * room);
   zeroOut_.resize(4 * room);
   float* h[4];

@@ -36,7 +36,7 @@ void SUBCctSolveCubic(float h1, float h2, float h3, float h4, float x1, float x2
 // solved[i] = 1; the others (those SUBCctSolveCubic does not solve on its stack path, and
 // in very rare cases one whose values come close to the limits of that path) get
 // solved[i] = 0. Returns the number solved. Every array has room for n rounded up to a
-// multiple of 8, and the values past n are read (any will do) and written too. Valid only
+// multiple of 16, and the values past n are read (any will do) and written too. Valid only
 // after MATInvert4Start gave false; the settings it made are not changed.
 size_t CctSolveFromZero(const float* const h[4], const float* const x[3], size_t n, double* const c[4],
                         char* solved);

@@ -1546,9 +1546,9 @@ class NormContourRun {
     farFound_.assign(rays_.size(), 0);
     pairLanes_.assign(kind_ == Kind::Cubic ? static_cast<size_t>(N_) : 0, PairLanes{});
     coefficients_.assign(4 * pairLanes_.size() * kLanes, 0.0);
-    // Room for every lane of every pair, and for the eight places a pack or a solve writes
-    // past the last set.
-    const size_t room = pairLanes_.size() * kLanes + 8;
+    // Room for every lane of every pair, and for the places a pack or a solve writes past the
+    // last set.
+    const size_t room = pairLanes_.size() * kLanes + 16;
     packedValues_.assign(7 * room, 0.0f);
     packedCoefficients_.assign(4 * room, 0.0);
     packedSolved_.assign(room, 0);
