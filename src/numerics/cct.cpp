@@ -154,7 +154,7 @@ double rowProduct(const double* v, const float* h) {
 // run on rows 2 to 4, and on columns 2 to 4 of the matrix being reduced. They are the steps
 // of MATInvert4 for these rows, so each set solved here gets its coefficients to the bit.
 // The first row's own updates are left out: they can make a value not finite only where one
-// of the other rows already did, so a set is refused exactly where MATInvert4 refuses it.
+// of the other rows already did.
 //   MATInvert4 refuses a set where a pivot row or a factor exceeds its limit in magnitude,
 // where a pivot is 0, or where a value becomes infinite or NaN. Here the magnitudes are
 // summed, and the sum held against the limit; a zero pivot always makes a factor or a value
