@@ -1256,7 +1256,14 @@ class NormContourRun {
     FIXMatrix& out = target.get();
     prepareRegisters(out);
     if (!pixelPass(out)) return;
-    if (P_ >= 1 && !restore(out)) return;
+    if (P_ >= 1) {
+      // A result built aside from its own source reads the source no more, and the source
+      // gives way to the result at the end: the restoring's work register takes its pixels'
+      // buffer now, which spares it a fresh one.
+      FIXMatrix& work = RMMatrix(kWork);
+      if (&S_ == &T_ && &S_ != &work) work = std::move(S_);
+      if (!restore(out)) return;
+    }
     if (TestFlag != -1) DIPRegFree(RMMatrix(kWork), kWork);
     if (kind_ == Kind::Cubic) {
       TextWindowRequest w;
