@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/workfolder.h"
 #include "numerics/cct.h"
+#include "relief/norm_contours.h"
 #include "relief_fixture.h"
 #include "support/scripted_platform.h"
 
@@ -213,6 +215,34 @@ TEST_F(NormContours, SmoothingKeepsTheGapsTheRestoringLeft) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(gaps, 0);
   EXPECT_GT(heights, 0);
+}
+
+TEST_F(NormContours, RunIntoAnotherRegisterKeepsTheSourceAndGivesTheSameModel) {
+  // The restoring modes (P 1 and 2): a run from register 0 into register 1 leaves register 0
+  // as it was, and gives what the run into register 0 itself gives, bit for bit.
+  image(0, W, H, 1, [](int32_t x, int32_t y, int32_t) {
+    const int32_t s = x + 2 * y;
+    return s % 9 == 0 ? 10.0 * (s / 9) : kEmpty;
+  });
+  const FIXMatrix contours = RM00;
+  for (int32_t mode : {13, 23}) {
+    using Procedure = void (*)(FIXMatrix&, int32_t, FIXMatrix&, int32_t, int32_t&, int32_t&, int32_t&);
+    for (Procedure procedure : {&SUBDhmNormGenConst, &SUBDhmNormGenLin, &SUBDhmNormGenCub}) {
+      SCOPED_TRACE("mode " + std::to_string(mode));
+      RM00 = contours;
+      int32_t R = 20, N = 8, m = mode;
+      procedure(RM00, 0, RMMatrix(1), 1, R, N, m);
+      ASSERT_EQ(FIXErrCode, 0);
+      ASSERT_EQ(RM00.count(), contours.count());
+      EXPECT_EQ(std::memcmp(RM00.data(), contours.data(), contours.count() * sizeof(float)), 0);
+      R = 20, N = 8, m = mode;
+      procedure(RM00, 0, RM00, 0, R, N, m);
+      ASSERT_EQ(FIXErrCode, 0);
+      const FIXMatrix& other = RMMatrix(1);
+      ASSERT_EQ(RM00.count(), other.count());
+      EXPECT_EQ(std::memcmp(RM00.data(), other.data(), other.count() * sizeof(float)), 0);
+    }
+  }
 }
 
 TEST_F(NormContours, AbortKeepsTheRowsUpToItsRowAndNoMore) {
