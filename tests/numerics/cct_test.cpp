@@ -65,9 +65,10 @@ class Cct : public ::testing::Test {
     resetCctGlobals();
   }
 
+  // Kept to the end of the program, whose exit removes its folder.
   static const Generated& generated() {
-    static Generated* g = [] {
-      auto* out = new Generated;
+    static const std::unique_ptr<Generated> g = [] {
+      auto out = std::make_unique<Generated>();
       const std::string saved = workFolder();
       setWorkFolder(out->dir.path());
       resetAll();
