@@ -225,52 +225,39 @@ double rowProduct(const double* v, const float* h) {
         v[i][1][g] = Lanes{} + f;  // 0 + f x 1
       }
     }
-    // The third row's, whose inverse row is (v10, v11, 1, 0); the second row's and the fourth
-    // row's third elements are 0 before it.
-#pragma GCC unroll 2
-    for (int i = 0; i < 3; i += 2) QLB_EACH {
-        if (i == 0) {
-#pragma GCC unroll 3
-          for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[1][k][g]);
-        }
-        const Lanes f = -(w[i][1][g] / w[1][1][g]);
-        big[g] = big[g] + QLB_ABS(f);
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-          const Lanes tw = f * w[1][k][g];
-          w[i][k][g] = w[i][k][g] + tw;
-        }
-#pragma GCC unroll 2
-        for (int k = 0; k < 2; ++k) {
-          const Lanes tv = f * v[1][k][g];
-          v[i][k][g] = v[i][k][g] + tv;
-        }
-        v[i][2][g] = Lanes{} + f;  // 0 + f x 1
-      }
-    // The fourth row's, whose inverse row is (v20, v21, v22, 1); the second row's and the
-    // third row's fourth elements are 0 before it, the third row's third element 1.
+    // The third row's and the fourth row's, whose inverse rows are (v10, v11, 1, 0) and
+    // (v20, v21, v22, 1): before the step on row p + 2, the other rows' elements p + 1 of the
+    // inverse are 0 (those after it too, where they are not set), and its own are 1.
     QLB_EACH {
       v[1][2][g] = Lanes{} + 1.0;
-#pragma GCC unroll 3
-      for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[2][k][g]);
+      v[2][3][g] = Lanes{} + 1.0;
     }
 #pragma GCC unroll 2
-    for (int i = 0; i < 2; ++i) QLB_EACH {
-        const Lanes f = -(w[i][2][g] / w[2][2][g]);
-        big[g] = big[g] + QLB_ABS(f);
+    for (int p = 1; p < 3; ++p) {
+      QLB_EACH {
 #pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-          const Lanes tw = f * w[2][k][g];
-          w[i][k][g] = w[i][k][g] + tw;
-        }
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-          const Lanes tv = f * v[2][k][g];
-          v[i][k][g] = v[i][k][g] + tv;
-        }
-        v[i][3][g] = Lanes{} + f;  // 0 + f x 1
+        for (int k = 0; k < 3; ++k) big[g] = big[g] + QLB_ABS(w[p][k][g]);
       }
-    QLB_EACH { v[2][3][g] = Lanes{} + 1.0; }
+#pragma GCC unroll 3
+      for (int i = 0; i < 3; ++i) {
+        if (i == p) continue;
+        QLB_EACH {
+          const Lanes f = -(w[i][p][g] / w[p][p][g]);
+          big[g] = big[g] + QLB_ABS(f);
+#pragma GCC unroll 3
+          for (int k = 0; k < 3; ++k) {
+            const Lanes tw = f * w[p][k][g];
+            w[i][k][g] = w[i][k][g] + tw;
+          }
+#pragma GCC unroll 3
+          for (int k = 0; k <= p; ++k) {
+            const Lanes tv = f * v[p][k][g];
+            v[i][k][g] = v[i][k][g] + tv;
+          }
+          v[i][p + 1][g] = Lanes{} + f;  // 0 + f x 1
+        }
+      }
+    }
     // The sum of the last values, to learn whether any is infinite or NaN.
     Lanes total[G];
 #pragma GCC unroll 3

@@ -485,7 +485,6 @@ class RayTables {
     const std::ptrdiff_t* skim = row_->skim.data();
     const uint64_t* bits = bits_.data() + static_cast<size_t>(r - r0_) * words_ + block;
     const uint64_t* mixed = mixed_[quadrantOf_[k]].data() + static_cast<size_t>(r - r0_) * words_ + block;
-    const int32_t* limit = farLimit_.data() + k * n_;
     const int32_t* entryLimit = row_->farLimit.data() + k * n_;
     const int32_t* entryStart = row_->farStart.data() + k * n_;
     const std::ptrdiff_t* full = row_->full.data();
@@ -527,7 +526,7 @@ class RayTables {
       const BitEntry* a = row_->bitSkim.data() + g.table;
       const int32_t n = std::min(col[l].reach, reachY);
       const int32_t j0 = index[e];
-      int32_t lim = limit[j0];
+      int32_t lim = entryLimit[e];
       if (lim < 0) lim = exactFarLimit(k, j0, c + l, r);
       if (laneAt(mixed, a[e], l) && closeHit(g, l, e, std::min(lim, n), n)) return;
       if (lim >= n) return;
