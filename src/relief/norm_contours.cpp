@@ -422,10 +422,12 @@ class RayTables {
 
   // The first hits of ray k from the pixels of block `block` of row r (lane l: the pixel
   // p + l in column c + l, c the block's first column, wanted where bit l of `need` is set):
-  // the lanes with a hit; `hits` gets them (`n` entries) by the sample each found.
+  // the lanes with a hit; `hits` gets them (`nHits` entries) by the sample each found.
   uint64_t firstHits(size_t k, size_t block, int32_t c, int32_t r, const float* p, uint64_t need,
-                     LaneHits* hits, int32_t& n) const {
-    n = 0;
+                     LaneHits* hits, int32_t& nHits) const {
+    // Counted in a local: `hits` might alias the caller's counter, which would then go
+    // through memory on every step.
+    int32_t n = 0;
     const Column* col = columns_.data() + k * cols_ + static_cast<size_t>(c - c0_);
     const int32_t* count = row_->skimCount.data() + k * (n_ + 1);
     const int32_t* index = row_->skimIndex.data() + k * n_;
@@ -460,6 +462,7 @@ class RayTables {
         hits[n++] = {col[l].table + static_cast<uint32_t>(index[f]), uint64_t{1} << l};
       }
     }
+    nHits = n;
     return need & ~missed;
   }
 
