@@ -547,7 +547,7 @@ class RayTables {
       uint64_t farOpen = 0;  // lanes whose far search has started
       int32_t last = -1;     // the last entry at which a far search starts
       int32_t i = 0;
-      for (; i < end && (open != 0 || farOpen != 0 || i <= last); ++i) {
+      for (; i < end && open != 0; ++i) {
         const uint64_t filled = lanesAt(bits, a[i]);
         const uint32_t place = g->table + static_cast<uint32_t>(index[i]);
         farOpen |= startAt_[static_cast<size_t>(i)];
@@ -603,6 +603,17 @@ class RayTables {
         const int32_t e = alone ? static_cast<int32_t>(n_) : entryStart[i];
         startAt_[static_cast<size_t>(e)] |= f;
         last = f != 0 ? std::max(last, e) : last;
+      }
+      // Once every lane has its first hit, the steps only go on with the far searches: a
+      // quarter of all steps, at a fraction of the work.
+      for (; i < end && (farOpen != 0 || i <= last); ++i) {
+        farOpen |= startAt_[static_cast<size_t>(i)];
+        startAt_[static_cast<size_t>(i)] = 0;
+        const uint64_t f = lanesAt(bits, a[i]) & farOpen;
+        farOpen &= ~f;
+        farHit |= f;
+        far[nf] = {g->table + static_cast<uint32_t>(index[i]), f};
+        nf += f != 0;
       }
       // Lanes whose rays reach further than the group's shortest go on alone.
       for (; farOpen != 0; farOpen &= farOpen - 1) {
