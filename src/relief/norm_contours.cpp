@@ -917,6 +917,13 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
   _mm512_storeu_ps(v + 48, v3);
 }
 
+// A blend by the sign bits of `mask`, as vblendvps does it. Written as the intrinsic, the
+// compiler turns it into a select on mask < 0 and makes each mask again by a compare first.
+[[gnu::target("avx2")]] inline __m256 blendBySign(__m256 a, __m256 b, __m256i mask) {
+  asm("vblendvps %2, %1, %0, %0" : "+x"(a) : "xm"(b), "x"(mask));
+  return a;
+}
+
 // The same 8 lanes at a time without mask registers: a lane's bit shifted into the sign of
 // its element selects it for the blend. Half of the lanes per pass over the hits, so that the
 // sums stay in the 16 vector registers. Whole: the 64 elements from every hit's place lie
@@ -938,20 +945,20 @@ template <bool whole>
       const __m256i m3 = _mm256_sllv_epi32(bits, shift), m2 = _mm256_slli_epi32(m3, 8);
       const __m256i m1 = _mm256_slli_epi32(m3, 16), m0 = _mm256_slli_epi32(m3, 24);
       if constexpr (whole) {
-        h0 = _mm256_blendv_ps(h0, _mm256_loadu_ps(src), _mm256_castsi256_ps(m0));
-        h1 = _mm256_blendv_ps(h1, _mm256_loadu_ps(src + 8), _mm256_castsi256_ps(m1));
-        h2 = _mm256_blendv_ps(h2, _mm256_loadu_ps(src + 16), _mm256_castsi256_ps(m2));
-        h3 = _mm256_blendv_ps(h3, _mm256_loadu_ps(src + 24), _mm256_castsi256_ps(m3));
+        h0 = blendBySign(h0, _mm256_loadu_ps(src), m0);
+        h1 = blendBySign(h1, _mm256_loadu_ps(src + 8), m1);
+        h2 = blendBySign(h2, _mm256_loadu_ps(src + 16), m2);
+        h3 = blendBySign(h3, _mm256_loadu_ps(src + 24), m3);
       } else {
-        h0 = _mm256_blendv_ps(h0, _mm256_maskload_ps(src, m0), _mm256_castsi256_ps(m0));
-        h1 = _mm256_blendv_ps(h1, _mm256_maskload_ps(src + 8, m1), _mm256_castsi256_ps(m1));
-        h2 = _mm256_blendv_ps(h2, _mm256_maskload_ps(src + 16, m2), _mm256_castsi256_ps(m2));
-        h3 = _mm256_blendv_ps(h3, _mm256_maskload_ps(src + 24, m3), _mm256_castsi256_ps(m3));
+        h0 = blendBySign(h0, _mm256_maskload_ps(src, m0), m0);
+        h1 = blendBySign(h1, _mm256_maskload_ps(src + 8, m1), m1);
+        h2 = blendBySign(h2, _mm256_maskload_ps(src + 16, m2), m2);
+        h3 = blendBySign(h3, _mm256_maskload_ps(src + 24, m3), m3);
       }
-      v0 = _mm256_blendv_ps(v0, x, _mm256_castsi256_ps(m0));
-      v1 = _mm256_blendv_ps(v1, x, _mm256_castsi256_ps(m1));
-      v2 = _mm256_blendv_ps(v2, x, _mm256_castsi256_ps(m2));
-      v3 = _mm256_blendv_ps(v3, x, _mm256_castsi256_ps(m3));
+      v0 = blendBySign(v0, x, m0);
+      v1 = blendBySign(v1, x, m1);
+      v2 = blendBySign(v2, x, m2);
+      v3 = blendBySign(v3, x, m3);
     }
     _mm256_storeu_ps(h + first, h0);
     _mm256_storeu_ps(h + first + 8, h1);
