@@ -604,8 +604,8 @@ class RayTables {
         startAt_[static_cast<size_t>(e)] |= f;
         last = f != 0 ? std::max(last, e) : last;
       }
-      // Once every lane has its first hit, the steps only go on with the far searches: a
-      // quarter of all steps, at a fraction of the work.
+      // Once every lane has its first hit, the steps only go on with the far searches, at a
+      // fraction of the work (on a model from contours, about a quarter of all steps).
       for (; i < end && (farOpen != 0 || i <= last); ++i) {
         farOpen |= startAt_[static_cast<size_t>(i)];
         startAt_[static_cast<size_t>(i)] = 0;
@@ -919,8 +919,9 @@ void spreadHitsOneByOne(const float* p, const LaneHits* hits, int32_t n, const s
 
 // A blend by the sign bits of `mask`, as vblendvps does it. Written as the intrinsic, the
 // compiler turns it into a select on mask < 0 and makes each mask again by a compare first.
+// b comes in a register: a read folded into the instruction would escape the sanitizers.
 [[gnu::target("avx2")]] inline __m256 blendBySign(__m256 a, __m256 b, __m256i mask) {
-  asm("vblendvps %2, %1, %0, %0" : "+x"(a) : "xm"(b), "x"(mask));
+  asm("vblendvps %2, %1, %0, %0" : "+x"(a) : "x"(b), "x"(mask));
   return a;
 }
 
