@@ -442,14 +442,25 @@ class RayTables {
       const int32_t end = count[std::min(g->reach, reachY)];
       const BitEntry* a = row_->bitSkim.data() + g->table;
       int32_t i = 0;
-      for (; i < end && open != 0; ++i) {
+      // The lanes of a group share the table: one place for all lanes found at a sample.
+      // Every other sample finds some, at random: written every time and counted only when
+      // it found any, the entry costs no mispredicted branch. Two samples a turn: a step past
+      // the last lane's hit finds none and writes the spare entry.
+      for (; i + 1 < end && open != 0; i += 2) {
         const uint64_t found = lanesAt(bits, a[i]) & open;
-        open &= ~found;
-        // The lanes of a group share the table: one place for all lanes found here. Every
-        // other sample finds some, at random: written every time and counted only when it
-        // found any, the entry costs no mispredicted branch.
+        const uint64_t next = lanesAt(bits, a[i + 1]) & open & ~found;
+        open &= ~(found | next);
         hits[n] = {g->table + static_cast<uint32_t>(index[i]), found};
         n += found != 0;
+        hits[n] = {g->table + static_cast<uint32_t>(index[i + 1]), next};
+        n += next != 0;
+      }
+      if (i < end && open != 0) {
+        const uint64_t found = lanesAt(bits, a[i]) & open;
+        open &= ~found;
+        hits[n] = {g->table + static_cast<uint32_t>(index[i]), found};
+        n += found != 0;
+        ++i;
       }
       // Lanes whose rays reach further than the group's shortest go on alone.
       for (; open != 0; open &= open - 1) {
