@@ -249,6 +249,7 @@ constexpr size_t kBrewerStretch = 256;
   const __m256d fixedLo = _mm256_set1_pd(-kFixedLimit), fixedHi = _mm256_set1_pd(kFixedLimit);
   const __m256d angleLo = _mm256_set1_pd(-2147483648.0), angleHi = _mm256_set1_pd(2147483647.0);
   const __m256d sumLimit = _mm256_set1_pd(4503599627370496.0), full = _mm256_set1_pd(360000.0);
+  const __m256d perTurn = _mm256_set1_pd(1 / 360000.0);
   const __m256d hue0 = _mm256_set1_pd(180000.0), hueScale = _mm256_set1_pd(360000.0);
   const __m256d shift = _mm256_set1_pd(720000000.0), wRaw = _mm256_set1_pd(static_cast<double>(row.wRaw));
   __m256d phase[3];
@@ -273,8 +274,14 @@ constexpr size_t kBrewerStretch = 256;
         const __m256d angle = _mm256_round_pd(_mm256_add_pd(_mm256_sub_pd(t, phase[k]), shift), kNearest);
         inRange = _mm256_and_pd(inRange, _mm256_and_pd(_mm256_cmp_pd(angle, angleLo, _CMP_GE_OQ), _mm256_cmp_pd(angle, angleHi, _CMP_LE_OQ)));
         const __m256d safeAngle = _mm256_and_pd(angle, inRange);  // lanes out of range look up entry 0
-        __m256d r = _mm256_sub_pd(safeAngle, _mm256_mul_pd(full, _mm256_round_pd(_mm256_div_pd(safeAngle, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+        // Multiplied by the reciprocal instead of divided: the angle is a whole number below
+        // 2^31 in magnitude, so that its quotient lies at least 1/360000 from the next whole
+        // number unless it is one, far more than the product's rounding. Where it is one, the
+        // product could fall just short of it: r is then a turn too high above 0, which the
+        // last step takes off, or a turn too low below 0, which the next step puts on.
+        __m256d r = _mm256_sub_pd(safeAngle, _mm256_mul_pd(full, _mm256_round_pd(_mm256_mul_pd(safeAngle, perTurn), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
         r = _mm256_add_pd(r, _mm256_and_pd(full, _mm256_cmp_pd(r, zero, _CMP_LT_OQ)));
+        r = _mm256_sub_pd(r, _mm256_and_pd(full, _mm256_cmp_pd(r, full, _CMP_GE_OQ)));
         _mm_store_si128(reinterpret_cast<__m128i*>(place[k] + j), _mm256_cvttpd_epi32(r));
       }
       blockOk[j / 4] = _mm256_movemask_pd(inRange) == 0xF;

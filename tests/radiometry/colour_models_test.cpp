@@ -138,6 +138,10 @@ TEST_F(ColourModels, BrewerSchemeFollowsItsStepsBitForBit) {
     // The last pixels of the row do not fill a vector.
     for (int i = 0; i < 501; ++i) in.push_back({value(rng), value(rng)});
     in.push_back({static_cast<float>(lv.white), static_cast<float>(lv.black)});
+    // Hues of 45 and 405 degrees, in the row's first vector: with the phase of 45 degrees,
+    // angles of whole turns.
+    for (const double f : {0.375, -0.625})
+      in.insert(in.begin(), {100, static_cast<float>(lv.white + f * (lv.black - lv.white))});
     // Far beyond the levels along X, still within the fixed point: sums above 2^52, in the
     // middle of the row.
     const std::vector<Pixel> far = {{1e12f, 100}, {-1e12f, 100}, {3e11f, 100}};
