@@ -332,8 +332,8 @@ void CctCubics::solve() {
   for (size_t j = 0; j < 3; ++j) x[j] = zeroIn_.data() + (4 + j) * room;
   for (size_t j = 0; j < 4; ++j) c[j] = zeroOut_.data() + j * room;
   for (size_t l = 0; l < room; ++l) {
-    // Spare lanes repeat the last set.
-    const Set& set = sets_[zeroSets_.empty() ? 0 : zeroSets_[std::min(l, z - 1)]];
+    // Spare lanes repeat the last set (room is 0 where there is none).
+    const Set& set = sets_[zeroSets_[std::min(l, z - 1)]];
     for (size_t j = 0; j < 4; ++j) h[j][l] = set.h[j];
     for (size_t j = 0; j < 3; ++j) x[j][l] = set.x[j + 1];
   }
