@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/clones.h"
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
@@ -22,7 +23,7 @@ enum class Operator { Pointwise, Prewitt, Sobel };
 // to a 32-bit float in the order written. The row written overlaps none of the rows read,
 // which lets the machine's widest vectors take several columns at once.
 template <Operator op>
-[[gnu::target_clones("avx2", "default")]] void gradientRow(float* __restrict out, const float* __restrict s,
+[[QLB_TEMPLATE_CLONES("avx2", "default")]] void gradientRow(float* __restrict out, const float* __restrict s,
                                                            const float* __restrict m, const float* __restrict no,
                                                            size_t n, bool invert) {
   for (size_t i = 1; i <= n; ++i) {

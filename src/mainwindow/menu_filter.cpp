@@ -219,7 +219,7 @@ void registerFilterMenuHandlers() {
       {"mnuFreieFilter", mnuFreieFilter_Click},
   };
   for (const auto& [control, handler] : handlers)
-    registerMenuHandler(control, [handler](int32_t) { handler(); });
+    registerMenuHandler(control, [h = handler](int32_t) { h(); });
 }
 
 }  // namespace qlb

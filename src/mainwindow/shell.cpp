@@ -58,7 +58,7 @@ void registerMainWindowMenuHandlers() {
       {"mnuLineareAlgebra", mnuLineareAlgebra_Click},
       {"mnuAktuellerTest", mnuAktuellerTest_Click},
   };
-  for (const auto& [control, handler] : handlers) registerMenuHandler(control, [handler](int32_t i) { handler(i); });
+  for (const auto& [control, handler] : handlers) registerMenuHandler(control, [h = handler](int32_t i) { h(i); });
   registerRegisterExtrasItems();
   registerExtrasItem(81, extrasGraticule);
   registerExtrasItem(190, SUBHelpCompileHTXFile);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/clones.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -56,7 +57,7 @@ constexpr bool isStored<Stored<G>> = true;
 // result lay beyond the float range. In the machine's widest vectors where it has them:
 // the baseline vectors cannot gather the check across the conversions.
 template <class G>
-[[gnu::target_clones("avx2", "default")]] bool storedRow(const float* __restrict s, float* __restrict t, size_t n,
+[[QLB_TEMPLATE_CLONES("avx2", "default")]] bool storedRow(const float* __restrict s, float* __restrict t, size_t n,
                                                           G g) {
   int bad = 0;
   for (size_t i = 0; i < n; ++i) {

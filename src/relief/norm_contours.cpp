@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/clones.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -1018,7 +1019,7 @@ void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrd
 // The linear's pair of rays (heights ha and hb at the distances da and db): each lane with
 // both hits adds the height between them, weighted by the distance between the two.
 template <int32_t W>
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void addPair(
+[[QLB_TEMPLATE_CLONES("arch=x86-64-v4", "avx2", "default")]] void addPair(
     const float* __restrict ha, const float* __restrict hb, const float* __restrict da,
     const float* __restrict db, uint64_t on, int64_t lanes, int32_t* __restrict count, double* __restrict S,
     double* __restrict H) {
@@ -1039,7 +1040,7 @@ template <int32_t W>
 // SUBCctCheckPoints gives its points; the lanes without the pair take the same steps on
 // whatever values they hold, and their results are not read.
 template <int32_t W>
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void pairLanes(
+[[QLB_TEMPLATE_CLONES("arch=x86-64-v4", "avx2", "default")]] void pairLanes(
     const float* __restrict h1, const float* __restrict h2, const float* __restrict h3, const float* __restrict h4,
     const float* __restrict d1, const float* __restrict d2, const float* __restrict d3, const float* __restrict d4,
     float* __restrict x2, float* __restrict x3, float* __restrict x4, float* __restrict weight,
