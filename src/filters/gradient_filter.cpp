@@ -24,8 +24,8 @@ enum class Operator { Pointwise, Prewitt, Sobel };
 // which lets the machine's widest vectors take several columns at once.
 template <Operator op>
 [[QLB_TEMPLATE_CLONES("avx2", "default")]] void gradientRow(float* __restrict out, const float* __restrict s,
-                                                           const float* __restrict m, const float* __restrict no,
-                                                           size_t n, bool invert) {
+                                                            const float* __restrict m, const float* __restrict no,
+                                                            size_t n, bool invert) {
   for (size_t i = 1; i <= n; ++i) {
     float gx, gy;
     if constexpr (op == Operator::Prewitt) {

@@ -58,7 +58,7 @@ constexpr bool isStored<Stored<G>> = true;
 // the baseline vectors cannot gather the check across the conversions.
 template <class G>
 [[QLB_TEMPLATE_CLONES("avx2", "default")]] bool storedRow(const float* __restrict s, float* __restrict t, size_t n,
-                                                          G g) {
+                                                           G g) {
   int bad = 0;
   for (size_t i = 0; i < n; ++i) {
     const double r = g(s[i]);
