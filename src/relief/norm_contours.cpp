@@ -1362,11 +1362,14 @@ class NormContourRun {
     const std::ptrdiff_t from = p - std::as_const(S_).data(), reach = (R_ + 1) * (stride + 1);
     const bool whole = from >= reach && static_cast<std::ptrdiff_t>(S_.count()) - from >= reach + kLanes;
     if (kind_ == Kind::Cubic) {
-      for (size_t k = 0; k < rays_.size(); ++k)
-        found_[k] = tables_.cubicHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k],
-                                      farHits_.data() + k * kHitsPerRay, farCount_[k], farFound_[k]);
-      // A pair counts only with all four hits; the backward ray's far hits stand for them.
+      // A pair counts only with all four hits: the backward ray looks only from the lanes
+      // whose forward ray has both of its own.
       const size_t N = static_cast<size_t>(N_);
+      for (size_t k = 0; k < rays_.size(); ++k)
+        found_[k] = tables_.cubicHits(k, blk, c, r, p, k < N ? need : need & farFound_[k - N],
+                                      hits_.data() + k * kHitsPerRay, hitCount_[k], farHits_.data() + k * kHitsPerRay,
+                                      farCount_[k], farFound_[k]);
+      // The backward ray's far hits stand for all four.
       for (size_t k = 0; k < N; ++k) {
         farFound_[k] &= found_[N + k];
         farFound_[N + k] &= farFound_[k];
@@ -1387,8 +1390,12 @@ class NormContourRun {
       cubicPairs(need);
       return;
     }
+    // A pair counts only with both hits: the linear's backward ray looks only from the lanes
+    // whose forward ray has one.
+    const size_t pairs = kind_ == Kind::Constant ? rays_.size() : static_cast<size_t>(N_);
     for (size_t k = 0; k < rays_.size(); ++k)
-      found_[k] = tables_.firstHits(k, blk, c, r, p, need, hits_.data() + k * kHitsPerRay, hitCount_[k]);
+      found_[k] = tables_.firstHits(k, blk, c, r, p, k < pairs ? need : need & found_[k - pairs],
+                                    hits_.data() + k * kHitsPerRay, hitCount_[k]);
     counts_.fill(0);
     sums_.fill(0);
     heights_.fill(0);
