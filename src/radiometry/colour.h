@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/numbers.h"
 #include "fix/matrix.h"
 
 namespace qlb {
@@ -65,5 +66,16 @@ void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, do
 // A bivariate scheme: Y (band 2) chooses the hue, X (band 1) the lightness from the white
 // level through the full hue to the black level. Not clamped.
 void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3);
+// SUBChrXy2RgbBrewer where `ahead` holds the target's pixels already (three bands of S's
+// bounds, each row as brewerRowBlocks made it from S's row, every row without a failure):
+// the checks, the header, the texts and the polls are SUBChrXy2RgbBrewer's, and the target
+// takes the matrix.
+void SUBChrXy2RgbBrewerAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3,
+                             FIXMatrix& ahead);
+// One row of SUBChrXy2RgbBrewer's colouring, columns lc .. uc (x, y and out[0 .. 2] point
+// at column lc), for a source of the given white and black levels: false where a value
+// fails as it does there.
+bool brewerRowBlocks(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
+                     Fixed4 black, const double phase[3]);
 
 }  // namespace qlb

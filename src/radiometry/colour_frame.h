@@ -49,6 +49,17 @@ bool columnBlocks(const FIXMatrix& S, const std::string& text, Span&& span) {
 // Sets the columns from x on of every row and band of M to 0.
 void clearColumnsFrom(FIXMatrix& M, int32_t x);
 
+// The polls of columnBlocks(S, text, ...) over an `out` whose spans are all made: an abort
+// clears the columns beyond the block it came after, as columnBlocks would have left them.
+inline bool pollBlocks(const FIXMatrix& S, FIXMatrix& out, const std::string& text) {
+  int32_t done = S.lbound(1) - 1;  // the last column of the last block polled
+  const bool finished = columnBlocks(S, text, [&](int32_t, int32_t x0, size_t n) {
+    done = x0 + static_cast<int32_t>(n) - 1;
+  });
+  if (!finished) clearColumnsFrom(out, done + 1);
+  return finished;
+}
+
 // What columnBlocks(S, text, span) leaves in `out` (whose every element is 0 before), for a
 // span that writes only its own columns of `out` and reads nothing it writes: the spans run
 // row by row, each row's blocks left to right, then the polls go through the blocks as
@@ -66,12 +77,7 @@ bool rowsThenBlocks(const FIXMatrix& S, FIXMatrix& out, const std::string& text,
     clearColumnsFrom(out, out.lbound(1));
     return columnBlocks(S, text, std::forward<Span>(span));
   }
-  int32_t done = lc - 1;  // the last column of the last block polled
-  const bool finished = columnBlocks(S, text, [&](int32_t, int32_t x0, size_t n) {
-    done = x0 + static_cast<int32_t>(n) - 1;
-  });
-  if (!finished) clearColumnsFrom(out, done + 1);
-  return finished;
+  return pollBlocks(S, out, text);
 }
 
 // The trap of the colour operations: a failure sets code 86 (lack of memory included) and

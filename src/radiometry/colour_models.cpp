@@ -79,9 +79,12 @@ struct Span {
 // file name and bounds with the model's bands, then prepare() (which may read the target's
 // header) gives the kernel, which computes one block row. Returns true when it ran through.
 // Members whose results are bounded by the levels need no range check (bounded).
+// With `ahead` (a matrix of the target's bounds and bands whose every row the kernel has
+// made already, without a failure) the target takes it in place of the kernel's rows.
 template <class Prepare>
 bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* model, int32_t outBands, int32_t inBands,
-               const std::string& text, const std::string& finalText, Prepare prepare, bool bounded = false) {
+               const std::string& text, const std::string& finalText, Prepare prepare, bool bounded = false,
+               FIXMatrix* ahead = nullptr) {
   bool finished = false;
   colour::colourTrap([&] {
     if (!validRegister(sn) || !validRegister(tn)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
@@ -93,6 +96,13 @@ bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* m
     RMFile[tn] = RMFile[sn];
     RMHdr[tn].RadMode = model;
     RMHdr[tn].ImgNofB = outBands;
+    if (ahead) {
+      out = std::move(*ahead);
+      colour::progressStart(S);
+      ErrText = text;
+      finished = colour::pollBlocks(S, out, text);
+      return;
+    }
     out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, outBands);
     auto kernel = prepare();
     colour::progressStart(S);
@@ -480,7 +490,10 @@ void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, do
       true);
 }
 
-void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3) {
+namespace {
+
+void xy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3,
+                  FIXMatrix* ahead) {
   const std::string text = "Color transformation XY into RGB (Brewer)";
   if (!sourcePasses(
           sn, refusal(kXySource, "Color transformation XY into RGB (Brewer) impossible: Source image is not a XY image",
@@ -499,7 +512,35 @@ void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doub
             raiseFailure(rt::Overflow, "Overflow");
         };
       },
-      true);
+      true, ahead);
+}
+
+}  // namespace
+
+void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3) {
+  xy2RgbBrewer(S, sn, T, tn, p1, p2, p3, nullptr);
+}
+
+void SUBChrXy2RgbBrewerAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3,
+                             FIXMatrix& ahead) {
+  xy2RgbBrewer(S, sn, T, tn, p1, p2, p3, &ahead);
+}
+
+bool brewerRowBlocks(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
+                     Fixed4 black, const double phase[3]) {
+  FIXHeader h;
+  h.RadWLev = white;
+  h.RadBLev = black;
+  const PhaseLevels lv(h);
+  const double phase1000[3] = {1000 * phase[0], 1000 * phase[1], 1000 * phase[2]};
+  const double* bells = brewerBells().data();
+  bool ok = true;
+  colour::forEachBlock(lc, uc, [&](int32_t x0, int32_t x1) {
+    const size_t i = static_cast<size_t>(x0 - lc);
+    const BrewerRow row{x + i, y + i, {out[0] + i, out[1] + i, out[2] + i}, lv.W.raw(), lv.D, phase1000, bells};
+    ok = ok && brewerRow(row, static_cast<size_t>(x1 - x0 + 1));
+  });
+  return ok;
 }
 
 }  // namespace qlb

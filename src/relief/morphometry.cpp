@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/globals.h"
@@ -170,12 +172,16 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
 // What every procedure here does first: the target takes the source's header, is marked in
 // use and gets the source's bounds with bands 1 .. B, all 0; the progress bar runs to
 // (Y + 16) / 20. A register number outside 0 .. 31 raises "Subscript out of range".
-void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, int32_t B) {
+// With `unwritten` the target's pixels are left to come on first touch (see redimUnwritten).
+void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, int32_t B, bool unwritten = false) {
   if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
     raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
   RMHdr[tn] = RMHdr[sn];
   RMUsed[tn] = -1;
-  out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, B);
+  if (unwritten)
+    out.redimUnwritten(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, B);
+  else
+    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, B);
   Platform& p = platform();
   p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
   if (B >= 1 && (S.lbound(3) > 1 || S.ubound(3) < 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
@@ -244,31 +250,67 @@ void SUBMorExpositionRotating(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
   morph(S, sn, T, tn, false, "Slope exposition (rotating)", expositionRotatingRow);
 }
 
-void SUBMorSlopeFull(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c, double& F) {
+namespace {
+
+// Row y of the full slope of S into a and e, the computed columns of computedRange(S).
+void fullSlopeRow(const FIXMatrix& S, int32_t y, double c, double F, float* a, float* e) {
+  const RowRange r = computedRange(S);
+  const double halfGain = 0.5 * std::pow(2.0, c);
+  if (!slopeFullRow(a, e, S.ptr(r.x0, y - 1, 1), S.ptr(r.x0, y, 1), S.ptr(r.x0, y + 1, 1), r.n, halfGain, F))
+    raiseFailure(rt::Overflow, "Overflow");
+  checkFiniteRow(a, r.n);
+  checkFiniteRow(e, r.n);
+}
+
+// SUBMorSlopeFull, its rows written where `rowAt` (y, band) points (the computed columns)
+// and each handed to `made` (y) once written; with `unwritten` T's pixels are left unwritten.
+template <class RowAt, class Made>
+void fullSlope(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c, double F, bool unwritten, RowAt rowAt,
+               Made made) {
   qlbTrap([&] {
-    const double halfGain = 0.5 * std::pow(2.0, c);
-    const double full = F;
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();
-    prepareTarget(S, sn, out, tn, 2);
+    prepareTarget(S, sn, out, tn, 2, unwritten);
     const FIXMatrix& src = S;
     RMHdr[tn].ImgNofB = 2;
     RMHdr[tn].RadMode = "XY";
     const RowRange r = computedRange(S);
-    const std::string progress = "Full slope gradient (amount and exposition/" + formatGeneral(full) + "=round angle)";
+    const std::string progress = "Full slope gradient (amount and exposition/" + formatGeneral(F) + "=round angle)";
     for (int32_t y = r.first; y <= r.last; ++y) {
       if (r.n > 0) {
-        float* a = out.ptr(r.x0, y, 1);
-        float* e = out.ptr(r.x0, y, 2);
-        if (!slopeFullRow(a, e, src.ptr(r.x0, y - 1, 1), src.ptr(r.x0, y, 1), src.ptr(r.x0, y + 1, 1), r.n, halfGain, full))
-          raiseFailure(rt::Overflow, "Overflow");
-        checkFiniteRow(a, r.n);
-        checkFiniteRow(e, r.n);
+        fullSlopeRow(src, y, c, F, rowAt(out, y, 1), rowAt(out, y, 2));
+        made(y);
       }
       if (DIPProgress(y, progress) != 0) return;
     }
     platform().setStatusText("Full slope gradient (amount and exposition): Finished.");
   });
+}
+
+}  // namespace
+
+void SUBMorSlopeFull(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c, double& F) {
+  const int32_t x0 = computedRange(S).x0;
+  fullSlope(
+      S, sn, T, tn, c, F, false, [x0](FIXMatrix& out, int32_t y, int32_t b) { return out.ptr(x0, y, b); },
+      [](int32_t) {});
+}
+
+void SUBMorSlopeFullRows(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c, double& F,
+                         const std::function<void(int32_t, const float*, const float*)>& made) {
+  const size_t n = computedRange(S).n;
+  std::vector<float> amount(n), exposition(n);
+  fullSlope(
+      S, sn, T, tn, c, F, true,
+      [&](FIXMatrix&, int32_t, int32_t b) { return b == 1 ? amount.data() : exposition.data(); },
+      [&](int32_t y) { made(y, amount.data(), exposition.data()); });
+}
+
+void slopeFullRowsAgain(const FIXMatrix& S, FIXMatrix& T, double c, double F, int32_t from, int32_t to) {
+  const RowRange r = computedRange(S);
+  if (r.n == 0) return;
+  for (int32_t y = std::max(from, r.first); y <= std::min(to, r.last); ++y)
+    fullSlopeRow(S, y, c, F, T.ptr(r.x0, y, 1), T.ptr(r.x0, y, 2));
 }
 
 // ---- skeleton lines ------------------------------------------------------------------------

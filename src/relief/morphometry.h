@@ -20,6 +20,7 @@
 // DIPAborted -1) ends the operation after its row; the rows done stay.
 
 #include <cstdint>
+#include <functional>
 
 #include "fix/matrix.h"
 
@@ -38,6 +39,14 @@ void SUBMorExpositionRotating(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
 // sqrt(u^2 + w^2), band 2 = the exposition with F for the full circle. The target's header
 // says 2 bands and the colour model "XY".
 void SUBMorSlopeFull(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c, double& F);
+// SUBMorSlopeFull with each computed row handed to `made` (the row, then band 1 and band 2
+// of its computed columns, -14 .. X + 15) as soon as it is made, instead of kept: T gets
+// the header and the bounds, but its pixels are left unwritten (they read 0). The texts,
+// polls and failures are those of SUBMorSlopeFull.
+void SUBMorSlopeFullRows(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& c, double& F,
+                         const std::function<void(int32_t, const float*, const float*)>& made);
+// Rows from .. to of SUBMorSlopeFull's result, as it made them, into T (the matrix it made).
+void slopeFullRowsAgain(const FIXMatrix& S, FIXMatrix& T, double c, double F, int32_t from, int32_t to);
 
 // Skeleton lines: the chain into RM28 and RM29, then the line image stretched linearly from
 // its lower 5 % limit (0) to its upper 5 % limit (255) by its own statistics (step width 4)

@@ -1,13 +1,20 @@
 // Brewer colour shading: the clamped contrast factor, a flat DEM, a steepness of 127.5 (the
-// pure hues), equal phases, the header and name of the result, an abort in the MORPH PASS.
+// pure hues), equal phases, the header and name of the result, an abort in the MORPH PASS;
+// outside test mode the same result, texts and polls as the two passes one after the other,
+// with aborts and failures in either pass.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/fault_hook.h"
 #include "core/progress.h"
+#include "radiometry/colour.h"
+#include "relief/brewer_shading.h"
+#include "relief/morphometry.h"
 #include "relief_fixture.h"
 
 namespace qlb::test {
@@ -106,6 +113,134 @@ TEST_F(BrewerShading, AnAbortInTheMorphPassStillColoursTheScratchImage) {
   // Row 0 of the MORPH PASS was done, row 1 not: a scratch pixel of 0 becomes white.
   EXPECT_NE(RM00(1, 0, 1), 0);
   EXPECT_EQ(RM00(1, 1, 1), 0);
+}
+
+// What a run leaves that a user or a later command can see (the scratch image's pixels are
+// not: the command engine releases it unseen outside test mode).
+struct Outcome {
+  uint8_t code;
+  std::vector<std::string> status, aux;
+  std::vector<float> progress;
+  int polls;
+  std::vector<float> pixels;
+  int32_t bounds[6];
+  FIXHeader target, scratch;
+  std::string name;
+  int16_t used;
+};
+
+Outcome outcomeOf(const ScriptedPlatform& ui, int32_t tn) {
+  const FIXMatrix& T = RMMatrix(tn);
+  Outcome o{FIXErrCode, ui.statusHistory, ui.auxHistory, ui.progressValues, ui.pollCount, {}, {},
+            RMHdr[tn],  RMHdr[31],        RMFile[tn],  RMUsed[tn]};
+  if (T.hasDims()) {
+    for (int32_t d = 1; d <= 3; ++d) {
+      o.bounds[2 * d - 2] = T.lbound(d);
+      o.bounds[2 * d - 1] = T.ubound(d);
+    }
+    for (int32_t b = T.lbound(3); b <= T.ubound(3); ++b)
+      for (int32_t y = T.lbound(2); y <= T.ubound(2); ++y)
+        for (int32_t x = T.lbound(1); x <= T.ubound(1); ++x) o.pixels.push_back(T(x, y, b));
+  }
+  return o;
+}
+
+TEST_F(BrewerShading, OutsideTestModeTheResultIsThatOfThePassesOneAfterTheOther) {
+  // The two passes one after the other, as the procedure runs them in test mode (but
+  // trapping failures): from register 5 through RM31 into register 7.
+  const auto onePassThenTheOther = [](double p1, double p2, double p3, double k) {
+    Platform& p = platform();
+    RMUsed[31] = -1;
+    RMFile[31] = "<Brewer color shading scratch image>";
+    RMHdr[31].RadWLev = Fixed4::fromInt(0);
+    RMHdr[31].RadBLev = Fixed4::fromInt(255);
+    p.setAuxText("MORPH PASS");
+    double full = 255;
+    SUBMorSlopeFull(RMMatrix(5), 5, RMMatrix(31), 31, k, full);
+    if (FIXErrCode != 0 && FIXErrCode != 90) return;
+    RMHdr[31].RadWLev = Fixed4::fromInt(0);
+    RMHdr[31].RadBLev = Fixed4::fromInt(255);
+    p.setAuxText("CHROME PASS");
+    SUBChrXy2RgbBrewer(RMMatrix(31), 31, RMMatrix(7), 7, p1, p2, p3);
+    if (FIXErrCode != 0 && FIXErrCode != 90) return;
+    RMHdr[7].RadWLev = Fixed4::fromInt(0);
+    RMHdr[7].RadBLev = Fixed4::fromInt(255);
+    p.setStatusText("Brewer color shading: Finished.");
+  };
+  const auto wavy = [](int32_t x, int32_t y, int32_t) {
+    return 400 + 90 * std::sin(x / 6.0) * std::cos(y / 9.0) + 0.37 * x * y - ((x * 7 + y * 13) % 5);
+  };
+  struct Case {
+    const char* what;
+    double (*dem)(int32_t, int32_t, int32_t);
+    double k, p1;
+    int abortOnPoll;
+    uint8_t code;
+    int refusedMemoryCheck = 0;  // in the run outside test mode
+  };
+  const Case cases[] = {
+      {"wavy", +wavy, 1, 75, 0, 0},
+      {"wavy, steep contrast", +wavy, 9, 75, 0, 0},
+      {"abort in the MORPH PASS", +wavy, 1, 75, 2, 90},
+      {"abort in the CHROME PASS", +wavy, 1, 75, 7, 90},
+      // The second memory check is the result's, after the scratch image's.
+      {"the result's memory refused", +wavy, 1, 75, 0, 0, 2},
+      // A phase far out of the angle's range: every pixel fails in the CHROME PASS.
+      {"colouring fails everywhere", +wavy, 1, 3e9, 0, 86},
+      // Slopes too steep for the fixed point in some columns only.
+      {"colouring fails on the steep columns", [](int32_t x, int32_t y, int32_t) { return x > 40 ? 1e13 * y : 5.0 * y; },
+       20, 75, 0, 86},
+      // Differences beyond a float: the MORPH PASS fails.
+      {"slope fails", [](int32_t x, int32_t y, int32_t) { return x == 30 && y == 20 ? 3e38 : (x == 31 ? -3e38 : 1.0); },
+       1, 75, 0, 86},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      resetErrorGlobals();
+      resetProgressGlobals();
+      resetRegisters();
+      ui.statusHistory.clear();
+      ui.auxHistory.clear();
+      platform().setProgressValue(0);
+      ui.progressValues.clear();
+      ui.pollCount = 0;
+      ui.abortOnPoll = c.abortOnPoll;
+      image(5, 70, 60, 2, c.dem);
+      double p1 = c.p1, p2 = 45, p3 = 15, k = c.k;
+      if (pass == 0) {
+        static int checks, refused;
+        checks = 0;
+        refused = c.refusedMemoryCheck;
+        faultHook = [](FaultPoint point, const std::string&) {
+          return point == FaultPoint::Memory && ++checks == refused ? 1 : 0;
+        };
+        SUBRelBrewerShade(RMMatrix(5), 5, RMMatrix(7), 7, p1, p2, p3, k);
+        faultHook = nullptr;
+        EXPECT_EQ(RMMatrix(31).ubound(3), 2);
+      } else {
+        onePassThenTheOther(p1, p2, p3, k);
+      }
+      runs[pass] = outcomeOf(ui, 7);
+    }
+    const Outcome &a = runs[0], &b = runs[1];
+    EXPECT_EQ(a.code, c.code);
+    EXPECT_EQ(b.code, c.code);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.aux, b.aux);
+    EXPECT_EQ(a.progress, b.progress);
+    EXPECT_EQ(a.polls, b.polls);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    EXPECT_EQ(std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(float)), 0);
+    if (!a.pixels.empty()) {
+      EXPECT_EQ(std::memcmp(a.bounds, b.bounds, sizeof a.bounds), 0);
+    }
+    EXPECT_TRUE(a.target == b.target);
+    EXPECT_TRUE(a.scratch == b.scratch);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.used, b.used);
+  }
 }
 
 }  // namespace
