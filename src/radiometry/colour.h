@@ -67,15 +67,15 @@ void SUBChrMono2RgbCircle(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, do
 // level through the full hue to the black level. Not clamped.
 void SUBChrXy2RgbBrewer(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3);
 // SUBChrXy2RgbBrewer where `ahead` holds the target's pixels already (three bands of S's
-// bounds, each row as brewerRowBlocks made it from S's row, every row without a failure):
+// bounds, each row as brewerColourRow made it from S's row, every row without a failure):
 // the checks, the header, the texts and the polls are SUBChrXy2RgbBrewer's, and the target
 // takes the matrix.
 void SUBChrXy2RgbBrewerAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& p1, double& p2, double& p3,
                              FIXMatrix& ahead);
 // One row of SUBChrXy2RgbBrewer's colouring, columns lc .. uc (x, y and out[0 .. 2] point
-// at column lc), for a source of the given white and black levels: false where a value
-// fails as it does there.
-bool brewerRowBlocks(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
+// at column lc), for a source of the given white and black levels: false where a value of
+// the row fails there.
+bool brewerColourRow(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
                      Fixed4 black, const double phase[3]);
 
 }  // namespace qlb

@@ -526,7 +526,7 @@ void SUBChrXy2RgbBrewerAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
   xy2RgbBrewer(S, sn, T, tn, p1, p2, p3, &ahead);
 }
 
-bool brewerRowBlocks(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
+bool brewerColourRow(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
                      Fixed4 black, const double phase[3]) {
   FIXHeader h;
   h.RadWLev = white;
@@ -534,13 +534,9 @@ bool brewerRowBlocks(const float* x, const float* y, float* const out[3], int32_
   const PhaseLevels lv(h);
   const double phase1000[3] = {1000 * phase[0], 1000 * phase[1], 1000 * phase[2]};
   const double* bells = brewerBells().data();
-  bool ok = true;
-  colour::forEachBlock(lc, uc, [&](int32_t x0, int32_t x1) {
-    const size_t i = static_cast<size_t>(x0 - lc);
-    const BrewerRow row{x + i, y + i, {out[0] + i, out[1] + i, out[2] + i}, lv.W.raw(), lv.D, phase1000, bells};
-    ok = ok && brewerRow(row, static_cast<size_t>(x1 - x0 + 1));
-  });
-  return ok;
+  // A pixel's colour does not depend on the pixels beside it: the whole row at once.
+  const BrewerRow row{x, y, {out[0], out[1], out[2]}, lv.W.raw(), lv.D, phase1000, bells};
+  return brewerRow(row, static_cast<size_t>(uc - lc + 1));
 }
 
 }  // namespace qlb

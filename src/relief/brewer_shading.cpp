@@ -53,7 +53,7 @@ void passesAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& phi
     }
     if (!coloured) return;
     float* const out[3] = {result.ptr(lc, r, 1), result.ptr(lc, r, 2), result.ptr(lc, r, 3)};
-    coloured = brewerRowBlocks(x.data(), y.data(), out, lc, uc, kWhite, kBlack, phase);
+    coloured = brewerColourRow(x.data(), y.data(), out, lc, uc, kWhite, kBlack, phase);
   };
   FIXMatrix& scratch = RMMatrix(kScratch);
   SUBMorSlopeFullRows(S, sn, scratch, kScratch, k, fullAngle, [&](int32_t r, const float* a, const float* e) {
