@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -332,6 +334,12 @@ void setUp() {
   const fs::path folder = fs::temp_directory_path() / ("quelba_fuzz_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   gFolder = folder.string();
+  // The inputs and outputs of the runs go with the process (not after a crash, whose last
+  // input the fuzzer keeps itself).
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(gFolder, ec);
+  });
   setWorkFolder(gFolder);
   // A machine with 256 MB to give: a grid a file asks for beyond that is refused with code
   // 50 (a larger one would be read). Clearing an image of that size under the sanitizers
