@@ -96,17 +96,17 @@ bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* m
     RMFile[tn] = RMFile[sn];
     RMHdr[tn].RadMode = model;
     RMHdr[tn].ImgNofB = outBands;
-    if (ahead) {
+    if (ahead)
       out = std::move(*ahead);
-      colour::progressStart(S);
-      ErrText = text;
-      finished = colour::pollBlocks(S, out, text);
-      return;
-    }
-    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, outBands);
+    else
+      out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, outBands);
     auto kernel = prepare();
     colour::progressStart(S);
     ErrText = text;
+    if (ahead) {
+      finished = colour::pollBlocks(S, out, text);
+      return;
+    }
     finished = colour::rowsThenBlocks(S, out, text, [&](int32_t y, int32_t x0, size_t n) {
       Span s{};
       s.n = n;
@@ -155,10 +155,11 @@ float levelOf(Fixed4 f) { return static_cast<float>(f.toDouble()); }
 struct PhaseLevels {
   Fixed4 W;
   double D;
-  explicit PhaseLevels(const FIXHeader& h) : W(h.RadWLev) {
-    D = (h.RadBLev - h.RadWLev).toDouble();
+  PhaseLevels(Fixed4 white, Fixed4 black) : W(white) {
+    D = (black - white).toDouble();
     if (D == 0) D = 0.0001;
   }
+  explicit PhaseLevels(const FIXHeader& h) : PhaseLevels(h.RadWLev, h.RadBLev) {}
   double normalised(float v) const { return (Fixed4::fromDouble(v).toDouble() - W.toDouble()) / D; }
   float output(double c) const { return static_cast<float>((Fixed4::fromDouble(c * D) + W).toDouble()); }
 };
@@ -528,10 +529,7 @@ void SUBChrXy2RgbBrewerAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
 
 bool brewerColourRow(const float* x, const float* y, float* const out[3], int32_t lc, int32_t uc, Fixed4 white,
                      Fixed4 black, const double phase[3]) {
-  FIXHeader h;
-  h.RadWLev = white;
-  h.RadBLev = black;
-  const PhaseLevels lv(h);
+  const PhaseLevels lv(white, black);
   const double phase1000[3] = {1000 * phase[0], 1000 * phase[1], 1000 * phase[2]};
   const double* bells = brewerBells().data();
   // A pixel's colour does not depend on the pixels beside it: the whole row at once.
