@@ -107,6 +107,7 @@ void Matrix3<T>::redimWith(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3,
     T* d = allocate(count, true, populateNew);
     release();
     data_ = d;
+    block_ = d;
     count_ = count;
   }
   lo_[0] = lo1;
@@ -133,23 +134,49 @@ void Matrix3<T>::raiseOutOfRange() {
 
 template <class T>
 void Matrix3<T>::share(const Matrix3& o) {
-  if (this == &o || (data_ && data_ == o.data_)) return;
+  if (this == &o || (data_ && data_ == o.data_ && count_ == o.count_)) return;
   if (!o.hasDims()) {
     erase();
     return;
   }
   if (!(data_ && count_ == o.count_)) requireMemory(static_cast<uint64_t>(o.count_) * sizeof(T));
+  adopt(o, o.data_);
+  copyShape(o);
+}
+
+template <class T>
+void Matrix3<T>::shareBand(const Matrix3& o, int b) {
+  if (!o.hasDims() || b < o.lo_[2] || b > o.hi_[2]) raiseOutOfRange();
+  T* band = o.data_ + static_cast<size_t>(b - o.lo_[2]) * o.bandStride();
+  const size_t count = o.bandStride();
+  if (this == &o || (data_ == band && count_ == count)) return;
+  if (!(data_ && count_ == count)) requireMemory(static_cast<uint64_t>(count) * sizeof(T));
+  adopt(o, band);
+  count_ = count;
+  for (int i = 0; i < 2; ++i) {
+    lo_[i] = o.lo_[i];
+    hi_[i] = o.hi_[i];
+  }
+  lo_[2] = hi_[2] = 1;
+  n1_ = o.n1_;
+  n2_ = o.n2_;
+}
+
+template <class T>
+void Matrix3<T>::adopt(const Matrix3& o, T* data) {
   if (!o.refs_) o.refs_ = new int(1);
-  if (data_ && !refs_ && count_ == o.count_) {
+  // The buffer given up, when it is a whole one of o's size and this matrix's alone, is
+  // kept for the next buffer of that size.
+  if (data_ && data_ == block_ && !refs_ && count_ == o.count_) {
     std::free(spare<T>.data);
     spare<T> = SpareBuffer{data_, count_ * sizeof(T)};
   } else {
     release();
   }
   ++*o.refs_;
-  data_ = o.data_;
+  data_ = data;
+  block_ = o.block_;
   refs_ = o.refs_;
-  copyShape(o);
 }
 
 template <class T>
@@ -159,6 +186,7 @@ void Matrix3<T>::detach() {
     std::memcpy(d, data_, count_ * sizeof(T));
     --*refs_;
     data_ = d;
+    block_ = d;
   } else {
     delete refs_;
   }
@@ -175,7 +203,7 @@ void Matrix3<T>::release() noexcept {
     delete refs_;
     refs_ = nullptr;
   }
-  std::free(data_);
+  std::free(block_);
 }
 
 template class Matrix3<float>;

@@ -4,10 +4,11 @@
 // (-15 .. X+16, -15 .. Y+16, 1 .. B): a frame of 16 pixels on every side.
 //
 // Two matrices may share one buffer (share()): the undo copy of an image costs nothing
-// until one of the two is written. Every access that can write (the non-const accessors,
-// redim, fill) first gives the matrix a buffer of its own; reads through a const matrix
-// leave the buffer shared. A pointer taken before a matrix is shared must therefore not
-// be written through afterwards.
+// until one of the two is written. A one-band matrix may also share one band of another's
+// buffer (shareBand()). Every access that can write (the non-const accessors, redim, fill)
+// first gives the matrix a buffer of its own; reads through a const matrix leave the buffer
+// shared. A pointer taken before a matrix is shared must therefore not be written through
+// afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,7 @@ class Matrix3 {
     std::memcpy(d, o.data_, o.count_ * sizeof(T));
     release();
     data_ = d;
+    block_ = d;
     copyShape(o);
     return *this;
   }
@@ -50,6 +52,7 @@ class Matrix3 {
   }
   void swap(Matrix3& o) noexcept {
     std::swap(data_, o.data_);
+    std::swap(block_, o.block_);
     std::swap(refs_, o.refs_);
     std::swap(count_, o.count_);
     for (int i = 0; i < 3; ++i) {
@@ -77,6 +80,7 @@ class Matrix3 {
   void erase() {
     release();
     data_ = nullptr;
+    block_ = nullptr;
     count_ = 0;
     lo_[0] = lo_[1] = lo_[2] = 0;
     hi_[0] = hi_[1] = hi_[2] = -1;
@@ -91,8 +95,12 @@ class Matrix3 {
   // that this matrix gives up is kept for the next buffer of that size (see
   // dropSpareBuffer).
   void share(const Matrix3& o);
+  // Band b of o as a one-band matrix of o's columns and rows, sharing o's buffer as share()
+  // does: a separated band costs neither fresh memory nor a copy until one of the two is
+  // written. b must lie within o's bands.
+  void shareBand(const Matrix3& o, int b);
   // True when the two matrices read one buffer.
-  bool sharesBufferWith(const Matrix3& o) const { return data_ != nullptr && data_ == o.data_; }
+  bool sharesBufferWith(const Matrix3& o) const { return block_ != nullptr && block_ == o.block_; }
   // Frees the buffer that share() kept for reuse.
   static void dropSpareBuffer();
 
@@ -162,6 +170,9 @@ class Matrix3 {
       detach();
   }
   void detach();
+  // Shares o's buffer with data_ at `data` within it (o's own data_ or one of its bands);
+  // the shape is left for the caller to set.
+  void adopt(const Matrix3& o, T* data);
   // Gives up the buffer (freed when no other matrix shares it); data_ is left for the
   // caller to set.
   void release() noexcept;
@@ -176,7 +187,10 @@ class Matrix3 {
   }
 
   T* data_ = nullptr;
-  // Number of matrices sharing data_, held by all of them; null while this one is the
+  // The allocation data_ lies in: data_ itself, or the start of the buffer one of whose
+  // bands this matrix shares.
+  T* block_ = nullptr;
+  // Number of matrices sharing block_, held by all of them; null while this one is the
   // buffer's only owner.
   mutable int* refs_ = nullptr;
   size_t count_ = 0;

@@ -152,17 +152,26 @@ void SUBChrColorSeparate(FIXMatrix& S, int32_t sn) {
       RMHdr[r].ImgNofB = 1;
       RMUsed[r] = -1;
       RMFile[r] = "<Single band " + FIXRomanNumber(j) + ">";
+      const std::string text = "Color separation, band " + FIXRomanNumber(j);
+      if (&out != &S) {
+        // The band register shares the band's pixels with the source until one of the two is
+        // written: the separated bands of a large image cost neither fresh memory nor a copy.
+        // The polls then go over the columns as the copy's did; an abort clears the band's
+        // columns beyond the last block polled, in a buffer of the register's own.
+        out.shareBand(std::as_const(S), j);
+        colour::progressStart(S);
+        if (!colour::pollBlocks(S, out, text)) return;
+        continue;
+      }
+      // A source among the band registers is read as it is being written: block by block.
       out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, 1);
       colour::progressStart(S);
-      const std::string text = "Color separation, band " + FIXRomanNumber(j);
       auto copy = [&](int32_t y, int32_t x0, size_t len) {
         const float* src = S.ptr(x0, y, j);
         float* dst = out.ptr(x0, y, 1);
         for (size_t i = 0; i < len; ++i) dst[i] = src[i];
       };
-      // A source among the band registers is read as it is being written: block by block.
-      const bool done = &out == &S ? colour::columnBlocks(S, text, copy) : colour::rowsThenBlocks(S, out, text, copy);
-      if (!done) return;
+      if (!colour::columnBlocks(S, text, copy)) return;
     }
     finished = true;
   });

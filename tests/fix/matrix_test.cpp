@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/memory.h"
 
 namespace qlb {
@@ -79,6 +80,71 @@ TEST(Matrix, SharedPixelsChangeOnlyInTheMatrixWritten) {
         for (size_t i = 0; i < written.count(); ++i) ASSERT_EQ(std::as_const(written).data()[i], 0.0f) << i;
     }
   }
+}
+
+// A band shared out of an image holds that band's pixels and the image's bounds; whichever
+// of the two is written, or dropped, the other keeps its pixels.
+TEST(Matrix, ASharedBandAndItsImageChangeOnlyInTheMatrixWritten) {
+  // Band 2 of numbered() holds the numbers from one band's count on.
+  const auto holdsBand2 = [](const FIXMatrix& m) {
+    for (size_t i = 0; i < m.count(); ++i)
+      if (m.data()[i] != static_cast<float>(m.count() + i)) return false;
+    return m.count() > 0;
+  };
+  const std::pair<const char*, std::function<void(FIXMatrix&)>> writes[] = {
+      {"element", [](FIXMatrix& m) { m(1, 1, 1) = -1; }},
+      {"fill", [](FIXMatrix& m) { m.fill(-1); }},
+      {"redim to the same count", [](FIXMatrix& m) { m.redimImage(3, 2, 1); }},
+      {"redim to another count", [](FIXMatrix& m) { m.redimImage(5, 2, 2); }},
+      {"erase", [](FIXMatrix& m) { m.erase(); }},
+      {"shared with another", [](FIXMatrix& m) { m.share(FIXMatrix(1, 3, 1, 3, 1, 1)); }},
+  };
+  for (const auto& [name, write] : writes) {
+    for (bool writeTheBand : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (writeTheBand ? ", band written" : ", image written"));
+      FIXMatrix image = numbered();
+      FIXMatrix band = numbered();
+      band.shareBand(image, 2);
+      EXPECT_TRUE(band.sharesBufferWith(image));
+      EXPECT_EQ(band.lbound(1), -15);
+      EXPECT_EQ(band.ubound(1), 19);
+      EXPECT_EQ(band.lbound(2), -15);
+      EXPECT_EQ(band.ubound(2), 18);
+      EXPECT_EQ(band.lbound(3), 1);
+      EXPECT_EQ(band.ubound(3), 1);
+      EXPECT_EQ(band.count(), image.bandStride());
+      EXPECT_TRUE(holdsBand2(band));
+      EXPECT_EQ(band(3, 2, 1), image(3, 2, 2));
+      band.shareBand(image, 2);  // sharing again what is shared changes nothing
+      write(writeTheBand ? band : image);
+      EXPECT_FALSE(band.sharesBufferWith(image));
+      if (writeTheBand) {
+        EXPECT_TRUE(holdsNumbers(image));
+      } else {
+        EXPECT_TRUE(holdsBand2(band));
+        // The last holder of the image's buffer writes it in place, band and all.
+        band(1, 1, 1) = 5;
+        EXPECT_EQ(band(1, 1, 1), 5.0f);
+      }
+    }
+  }
+  // Passed on: a share of the band, a copy and a move hold the band too, also once the image
+  // is gone; a band beyond the image's bands is refused.
+  FIXMatrix image = numbered();
+  FIXMatrix band, copy, moved;
+  band.shareBand(image, 1);
+  copy.share(band);
+  image.erase();
+  EXPECT_TRUE(copy.sharesBufferWith(band));
+  FIXMatrix deep = copy;
+  moved = std::move(band);
+  EXPECT_TRUE(holdsNumbers(copy));
+  EXPECT_TRUE(holdsNumbers(deep));
+  EXPECT_TRUE(holdsNumbers(moved));
+  EXPECT_TRUE(copy == moved);
+  EXPECT_THROW(band.shareBand(copy, 2), QlbFailure);
+  EXPECT_THROW(band.shareBand(FIXMatrix(), 1), QlbFailure);
+  EXPECT_FALSE(band.hasDims());
 }
 
 // Reading through a const matrix keeps the buffer shared, and a pointer read from the

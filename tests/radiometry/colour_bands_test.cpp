@@ -225,6 +225,7 @@ TEST_F(ColourBands, ProgressNamesTheColumnAndAnAbortKeepsTheColumnsDone) {
 
   // A separation aborted in band II: band I complete, band II up to the column, RM12 untouched.
   image(0, 30, 3, 3, [](int32_t, int32_t, int32_t b) { return b; });
+  const FIXMatrix source = RM00;
   constant(12, 2, 2, 1, 77);
   const FIXMatrix rm12 = RM12;
   ui.onPoll = [this](int) {
@@ -238,6 +239,7 @@ TEST_F(ColourBands, ProgressNamesTheColumnAndAnAbortKeepsTheColumnsDone) {
   EXPECT_EQ(mismatches(11, 1, 21, 46, -15, 19, 0), 0);
   EXPECT_EQ(RMFile[11], "<Single band II>");
   EXPECT_TRUE(RM12 == rm12);
+  EXPECT_TRUE(RM00 == source);  // the columns cleared in band II are the register's own
 }
 
 TEST_F(ColourBands, BandRegisterWhoseMatrixIsSmallerThanItsHeaderSaysIsNotReadBeyondIt) {
