@@ -147,9 +147,16 @@ void Matrix3<T>::share(const Matrix3& o) {
 template <class T>
 void Matrix3<T>::shareBand(const Matrix3& o, int b) {
   if (!o.hasDims() || b < o.lo_[2] || b > o.hi_[2]) raiseOutOfRange();
+  if (this == &o) {
+    // One of its own bands: the buffer is held on the way, so that it does not go.
+    Matrix3 whole;
+    whole.share(o);
+    shareBand(whole, b);
+    return;
+  }
   T* band = o.data_ + static_cast<size_t>(b - o.lo_[2]) * o.bandStride();
   const size_t count = o.bandStride();
-  if (this == &o || (data_ == band && count_ == count)) return;
+  if (data_ == band && count_ == count) return;
   if (!(data_ && count_ == count)) requireMemory(static_cast<uint64_t>(count) * sizeof(T));
   adopt(o, band);
   count_ = count;

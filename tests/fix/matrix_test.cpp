@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <new>
@@ -106,12 +107,9 @@ TEST(Matrix, ASharedBandAndItsImageChangeOnlyInTheMatrixWritten) {
       FIXMatrix band = numbered();
       band.shareBand(image, 2);
       EXPECT_TRUE(band.sharesBufferWith(image));
-      EXPECT_EQ(band.lbound(1), -15);
-      EXPECT_EQ(band.ubound(1), 19);
-      EXPECT_EQ(band.lbound(2), -15);
-      EXPECT_EQ(band.ubound(2), 18);
-      EXPECT_EQ(band.lbound(3), 1);
-      EXPECT_EQ(band.ubound(3), 1);
+      const std::array<int, 6> bounds{band.lbound(1), band.ubound(1), band.lbound(2),
+                                      band.ubound(2), band.lbound(3), band.ubound(3)};
+      EXPECT_EQ(bounds, (std::array<int, 6>{-15, 19, -15, 18, 1, 1}));
       EXPECT_EQ(band.count(), image.bandStride());
       EXPECT_TRUE(holdsBand2(band));
       EXPECT_EQ(band(3, 2, 1), image(3, 2, 2));
@@ -142,6 +140,10 @@ TEST(Matrix, ASharedBandAndItsImageChangeOnlyInTheMatrixWritten) {
   EXPECT_TRUE(holdsNumbers(deep));
   EXPECT_TRUE(holdsNumbers(moved));
   EXPECT_TRUE(copy == moved);
+  FIXMatrix own = numbered();
+  own.shareBand(own, 2);  // a matrix's own band
+  EXPECT_TRUE(holdsBand2(own));
+  EXPECT_EQ(own.ubound(3), 1);
   EXPECT_THROW(band.shareBand(copy, 2), QlbFailure);
   EXPECT_THROW(band.shareBand(FIXMatrix(), 1), QlbFailure);
   EXPECT_FALSE(band.hasDims());
