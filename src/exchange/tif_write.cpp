@@ -224,6 +224,53 @@ enum class Model { Mono, Rgb, Cmyk };
   for (; i < n; ++i) p[i] = excByteSample(row[i]);
 }
 
+// The 8-bit samples of one row of `samples` bands (at most four), interleaved pixel by pixel:
+// each value is (offset + v) * factor as a 32-bit float, then excByteSample, as the row of
+// floats EXCTifWriteRow takes would give them. A stretch of pixels goes band by band through
+// the vector lanes; then its bytes are interleaved, which spares the row of floats scattered
+// by the bands and read again.
+[[gnu::target_clones("avx2", "default")]] void tifInterleavedBytes(const float* const* bands, int32_t samples,
+                                                                 size_t n, float offset, float factor, uint8_t* p) {
+  using V8f = float __attribute__((vector_size(32)));
+  using V8i = int32_t __attribute__((vector_size(32)));
+  using V8b = uint8_t __attribute__((vector_size(8)));
+  constexpr size_t kStretch = 512;
+  alignas(32) uint8_t b[4][kStretch];
+  const size_t k = static_cast<size_t>(samples);
+  for (size_t at = 0; at < n; at += kStretch) {
+    const size_t m = std::min(kStretch, n - at);
+    for (size_t j = 0; j < k; ++j) {
+      const float* v = bands[j] + at;
+      uint8_t* t = b[j];
+      size_t i = 0;
+      for (; i + 8 <= m; i += 8) {
+        V8f w;
+        std::memcpy(&w, v + i, sizeof w);
+        w = ((V8f{} + offset) + w) * factor;
+        V8f c = w >= 0.0f ? w : V8f{};
+        c = c > 255.0f ? V8f{} + 255.0f : c;
+        c = (c + kExcRoundShift) - kExcRoundShift;
+        const V8b q = __builtin_convertvector(__builtin_convertvector(c, V8i), V8b);
+        std::memcpy(t + i, &q, sizeof q);
+      }
+      for (; i < m; ++i) t[i] = excByteSample((offset + v[i]) * factor);
+    }
+    uint8_t* out = p + at * k;
+    if (k == 1) {
+      std::memcpy(out, b[0], m);
+    } else if (k == 3) {
+      for (size_t i = 0; i < m; ++i) {
+        out[3 * i] = b[0][i];
+        out[3 * i + 1] = b[1][i];
+        out[3 * i + 2] = b[2][i];
+      }
+    } else {
+      for (size_t i = 0; i < m; ++i)
+        for (size_t j = 0; j < k; ++j) out[k * i + j] = b[j][i];
+    }
+  }
+}
+
 }  // namespace
 
 void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float* row,
@@ -402,6 +449,15 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     bytes.reserve(width * static_cast<size_t>(bytesPerSample));
     for (int32_t t = y; t >= 1; --t) {
       if (!src.fetch(t)) return;
+      if (!deep && samples <= 4) {
+        const float* rows[4];
+        for (int32_t j = 0; j < samples; ++j) rows[j] = src.row(j + 1);
+        bytes.resize(width);
+        tifInterleavedBytes(rows, samples, static_cast<size_t>(x), offset, factor, bytes.data());
+        out.write(bytes.data(), bytes.size());
+        if (excAborted(y - t + 1, title)) return;
+        continue;
+      }
       for (int32_t j = 0; j < samples; ++j) {
         const float* v = src.row(j + 1);
         float* d = w.data() + j;

@@ -182,6 +182,50 @@ TEST_F(TifExport, NormalisationAndSampleDepth) {
   }
 }
 
+// Rows long enough for the vector lanes, over several stretches and with a remainder, in
+// every colour model and with levels that shift and scale: the file's samples are those of
+// EXCTifWriteRow on the normalised values, bands interleaved, row after row from the top.
+TEST_F(TifExport, LongRowsGiveTheSamplesOfTheRowEncoder) {
+  struct Case {
+    const char* mode;
+    int32_t bands;
+    bool whiteIsZero;
+  };
+  const Case cases[] = {{"MONO", 1, false}, {"RGB", 3, false}, {"CMYK", 4, true}};
+  // Halves after the shift and scaling, the clamps, NaN, infinities, -0 and a wide spread.
+  const float specials[] = {10.25f, 11.25f, 12.75f, 137.25f, 1e30f, -1e30f, std::nanf(""),
+                            INFINITY, -INFINITY, -0.0f, 0.0f, 9.999f, 137.5f, 138.0f};
+  static std::vector<float> pixels;
+  const int32_t X = 1100, Y = 3;
+  const double black = 10, white = 137.5;  // factor 2 (or -2 where white is zero)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    pixels.assign(static_cast<size_t>(X * Y * c.bands), 0.0f);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = i % 7 == 0 ? specials[(i / 7) % std::size(specials)]
+                             : static_cast<float>((static_cast<int64_t>(i) * 7919) % 4000) / 16.0f - 40;
+    putImage(0, X, Y, c.bands, c.mode, c.whiteIsZero ? white : black, c.whiteIsZero ? black : white,
+             [](int32_t x, int32_t y, int32_t b) {
+               return pixels[(static_cast<size_t>(b - 1) * Y + static_cast<size_t>(y - 1)) * X + static_cast<size_t>(x - 1)];
+             });
+    const std::string b = exportAcc("long.tif");
+    ASSERT_EQ(FIXErrCode, 0);
+    // Black 10, white 137.5 (the register's levels swapped where white is zero): -10 and 2.
+    const float offset = static_cast<float>(-black), factor = static_cast<float>(255.0 / (white - black));
+    std::vector<uint8_t> want;
+    std::vector<float> row(static_cast<size_t>(X * c.bands));
+    for (int32_t y = Y; y >= 1; --y) {
+      for (int32_t x = 1; x <= X; ++x)
+        for (int32_t k = 1; k <= c.bands; ++k)
+          row[static_cast<size_t>((x - 1) * c.bands + k - 1)] =
+              (offset + RM00(x, y, k)) * factor;
+      EXCTifWriteRow(8, c.bands, X, row.data(), want);
+    }
+    ASSERT_GE(b.size(), 8 + want.size());
+    EXPECT_EQ(b.substr(8, want.size()), std::string(want.begin(), want.end()));
+  }
+}
+
 TEST_F(TifExport, ColourModels) {
   struct Case {
     const char* mode;
