@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -94,10 +95,11 @@ void refuse(const std::string& text) {
 // With T null the values go over S's own pixels instead (register tn still gets the header,
 // the in-use flag and the texts): the rows, polls and checks first run through with each
 // row's values in a scratch row, and only a run that finished writes them over S. So where
-// it stops on the way, S is left as it was, as a separate target leaves its source.
+// it stops on the way, S is left as it was, as a separate target leaves its source. A caller
+// that knows f cannot fail on S's values passes checked false: the first run then only polls.
 template <class F, class AfterPrepare = void (*)()>
 void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::string& progressText,
-                const std::string& finalText, F f, AfterPrepare afterPrepare = [] {}) {
+                const std::string& finalText, F f, AfterPrepare afterPrepare = [] {}, bool checked = true) {
   bool finished = false;
   PendingError e;
   bool failed = false;
@@ -121,7 +123,7 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::s
       for (int32_t b = 1; b <= B; ++b) {
         const std::string text = progressText + FIXRomanNumber(b);
         for (int32_t y = LR; y <= UR; ++y) {
-          rowOf(std::as_const(S).row(y, b), T ? target->get().row(y, b) : scratch.data(), n);
+          if (T || checked) rowOf(std::as_const(S).row(y, b), T ? target->get().row(y, b) : scratch.data(), n);
           if (DIPProgress(y, text) != 0) return false;
         }
       }
@@ -399,7 +401,8 @@ void SUBRadByteSwap(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t&
 
 namespace {
 
-void normalize(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, int32_t& norm) {
+void normalize(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, int32_t& norm,
+               double largest = std::numeric_limits<double>::infinity()) {
   const FIXHeader& h = headerOf(sn);
   const double B = levelOf(h.RadBLev), W = levelOf(h.RadWLev);
   if (norm >= 1 && norm <= 4 && B == W) {
@@ -418,13 +421,16 @@ void normalize(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, int32_t& norm
     case 4: f = (B + W) / 2, g = 255 / (W - B), newB = Fixed4::fromRaw(-half.raw()), newW = half; break;
     default: break;
   }
+  // |(v - f) g| stays below (largest + |f|) |g| but for roundings far below the margin.
+  const bool canFail = !((largest + std::fabs(f)) * std::fabs(g) < FLT_MAX / 2);
   pointFrame(
       S, sn, T, tn, "Grau value normalization, band ", "Grey value normalization: Finished.",
       stored([f, g](float v) { return (v - f) * g; }),
       [&] {
         RMHdr[tn].RadBLev = newB;
         RMHdr[tn].RadWLev = newW;
-      });
+      },
+      canFail);
 }
 
 }  // namespace
@@ -433,8 +439,8 @@ void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
   normalize(S, sn, &T, tn, norm);
 }
 
-void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm) {
-  normalize(S, sn, nullptr, tn, norm);
+void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm, double largest) {
+  normalize(S, sn, nullptr, tn, norm, largest);
 }
 
 void SUBAriGreyTransform(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double factor,

@@ -11,6 +11,7 @@
 // map are refused with code 97 before the target is touched.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "fix/matrix.h"
@@ -54,8 +55,11 @@ void SUBRadByteSwap(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t&
 void SUBRadNormalize(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& norm);
 // SUBRadNormalize with the values written over S's pixels instead of T's: register tn gets
 // what SUBRadNormalize gives it but the pixels, and S is written only when the normalization
-// ran through (where it stops on the way, S is left as it was).
-void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm);
+// ran through (where it stops on the way, S is left as it was). A caller that knows no value
+// of S exceeds `largest` in magnitude (NaN aside) passes it: where no such value can leave the
+// float range, the pass over S that only looks for one is left out (its polls stay).
+void SUBRadNormalizeOverSource(FIXMatrix& S, int32_t sn, int32_t tn, int32_t& norm,
+                               double largest = std::numeric_limits<double>::infinity());
 
 // (v + addend) x factor into the target, for the shadings' contrast gain. The caller tests
 // FIXErrCode afterwards.

@@ -123,13 +123,19 @@ template <int K>
   cosineRowOf<3>(out, s, c, n, count, twoS, L, lo, hi);
 }
 
-// v := -(k v) - P, each step a 32-bit float.
-[[gnu::target_clones("avx2", "default")]] void stretchRow(float* __restrict t, size_t count, float k, float P) {
+// v := -(k v) - P, each step a 32-bit float; returns the largest magnitude of the new values
+// (NaN aside).
+[[gnu::target_clones("avx2", "default")]] float stretchRow(float* __restrict t, size_t count, float k, float P) {
+  float largest = 0;
   for (size_t i = 0; i < count; ++i) {
     float v = k * t[i];
     v = -v;
-    t[i] = v - P;
+    v = v - P;
+    t[i] = v;
+    const float a = std::fabs(v);
+    largest = a > largest ? a : largest;
   }
+  return largest;
 }
 
 struct Variant {
@@ -214,9 +220,12 @@ void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T,
     if (m == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
     const float k = static_cast<float>(127.5 / m);
     P = P * k;
+    // Known here, it spares the normalisation its pass that looks for values beyond the float
+    // range; the frame holds zeros.
+    double largest = 0;
     for (int32_t b = 1; b <= bands; ++b)
       for (int32_t y = y0; y <= y1; ++y) {
-        if (n > 0) stretchRow(out.ptr(x0, y, b), n, k, P);
+        if (n > 0) largest = std::max<double>(largest, stretchRow(out.ptr(x0, y, b), n, k, P));
         if (DIPProgress(y, pass2) != 0) return;
       }
 
@@ -231,7 +240,7 @@ void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T,
         // RM31 would be released unseen right after the command: the normalization goes
         // over the result's own pixels, and the copy back carries only the header, flags
         // and texts. That spares an image of fresh memory and the copy.
-        SUBRadNormalizeOverSource(out, tn, kScratch, norm);
+        SUBRadNormalizeOverSource(out, tn, kScratch, norm, largest);
         if (FIXErrCode != 0) return;
         pf.setProgressRange(0, static_cast<float>(out.ubound(2) / 20));  // as the copy sets it
         DIPRegCopy(out, kScratch, out, tn);

@@ -279,6 +279,79 @@ TEST_F(PointOps, InfinitiesPassAndOnlyFiniteOverflowFails) {
   }
 }
 
+// The normalisation over its own source with the values' largest magnitude given: where no
+// value can leave the float range, its first pass only polls; the pixels, header, texts,
+// polls, failures and aborts are those of the run without it. A bound that lets a value
+// leave the range keeps the check.
+TEST_F(PointOps, NormalisationOverItsSourceWithABoundGivesWhatTheRunWithoutOneGives) {
+  struct Run {
+    const char* what;
+    std::vector<float> in;  // row 30 of a 50-row image; the other rows hold 1
+    double black, white;
+    double largest;
+    int stopAtPoll;  // 0: never
+  };
+  const float nan = std::nanf("");
+  const Run runs[] = {
+      {"within", {0, 12.5f, -127.5f, nan, 127.5f}, 127.5, -127.5, 127.5, 0},
+      {"aborted at the first poll", {0, 12.5f, -127.5f, 127.5f}, 127.5, -127.5, 127.5, 1},
+      {"aborted at the last poll", {0, 12.5f, -127.5f, 127.5f}, 127.5, -127.5, 127.5, 4},
+      {"beyond the float range after a poll", {0, 3e38f, 1}, 0, 1e-4, 3e38, 0},
+  };
+  static std::vector<float> in;
+  const auto put = [](const std::vector<float>& v, double black, double white) {
+    in = v;
+    image(0, static_cast<int32_t>(in.size()), 50, 1, [](int32_t x, int32_t y, int32_t) {
+      return y == 30 && x >= 1 && x <= static_cast<int32_t>(in.size()) ? in[static_cast<size_t>(x - 1)] : 1.0f;
+    });
+    RMHdr[0].RadBLev = Fixed4::fromDouble(black);
+    RMHdr[0].RadWLev = Fixed4::fromDouble(white);
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    FIXMatrix pixels[2];
+    FIXHeader header[2];
+    std::vector<std::string> texts[2];
+    int polls[2] = {0, 0};
+    uint8_t code[2];
+    for (int k = 0; k < 2; ++k) {
+      resetErrorGlobals();
+      put(r.in, r.black, r.white);
+      ui.statusHistory.clear();
+      ui.onPoll = [&](int) {
+        if (++polls[k] == r.stopAtPoll) FIXAbortFlag = -1;
+      };
+      int32_t norm = 2;
+      if (k == 0)
+        SUBRadNormalizeOverSource(RM00, 0, 3, norm);
+      else
+        SUBRadNormalizeOverSource(RM00, 0, 3, norm, r.largest);
+      ui.onPoll = nullptr;
+      FIXAbortFlag = 0;
+      pixels[k] = RM00;
+      header[k] = RMHdr[3];
+      texts[k] = ui.statusHistory;
+      code[k] = FIXErrCode;
+    }
+    EXPECT_TRUE(pixels[0] == pixels[1]);
+    EXPECT_TRUE(header[0] == header[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(polls[0], polls[1]);
+    EXPECT_EQ(code[0], code[1]);
+  }
+  // What the runs give: the values from the levels; a failure, with the source as it was.
+  int32_t norm = 2;
+  put({0, 12.5f, -127.5f, 127.5f}, 127.5, -127.5);
+  SUBRadNormalizeOverSource(RM00, 0, 3, norm, 127.5);
+  EXPECT_EQ(FIXErrCode, 0);
+  for (int32_t x = 1; x <= 4; ++x) EXPECT_EQ(RM00(x, 30, 1), (std::vector<float>{127.5f, 115, 255, 0})[x - 1]);
+  put({0, 3e38f, 1}, 0, 1e-4);
+  SUBRadNormalizeOverSource(RM00, 0, 3, norm, 3e38);
+  EXPECT_EQ(FIXErrCode, 86);
+  EXPECT_EQ(RM00(2, 30, 1), 3e38f);
+  EXPECT_EQ(RM00(2, 29, 1), 1.0f);
+}
+
 TEST_F(PointOps, AbortKeepsTheRowsDoneSoFar) {
   image(0, 3, 60, 1, [](int32_t, int32_t, int32_t) { return 5.0f; });
   // The user asks to abort while row 20 is reported.
