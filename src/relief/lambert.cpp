@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/errors.h"
@@ -124,10 +125,26 @@ template <int K>
 }
 
 // v := -(k v) - P, each step a 32-bit float; returns the largest magnitude of the new values
-// (NaN aside).
+// (NaN aside). Written in vector lanes: the compiler leaves a running maximum to one value at
+// a time.
 [[gnu::target_clones("avx2", "default")]] float stretchRow(float* __restrict t, size_t count, float k, float P) {
+  using V8f = float __attribute__((vector_size(32)));
+  using V8u = uint32_t __attribute__((vector_size(32)));
+  V8f m = {};
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    V8f v;
+    std::memcpy(&v, t + i, sizeof v);
+    v = k * v;
+    v = -v;
+    v = v - P;
+    std::memcpy(t + i, &v, sizeof v);
+    const V8f a = reinterpret_cast<V8f>(reinterpret_cast<V8u>(v) & 0x7fffffffu);
+    m = a > m ? a : m;
+  }
   float largest = 0;
-  for (size_t i = 0; i < count; ++i) {
+  for (int l = 0; l < 8; ++l) largest = m[l] > largest ? m[l] : largest;
+  for (; i < count; ++i) {
     float v = k * t[i];
     v = -v;
     v = v - P;
