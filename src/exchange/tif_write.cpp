@@ -207,19 +207,26 @@ std::string softwareText() {
 
 enum class Model { Mono, Rgb, Cmyk };
 
+using V8f = float __attribute__((vector_size(32)));
+
+// Eight values' 8-bit samples into p, in excByteSample's steps.
+[[gnu::always_inline]] inline void byteLanes(V8f w, uint8_t* p) {
+  using V8i = int32_t __attribute__((vector_size(32)));
+  using V8b = uint8_t __attribute__((vector_size(8)));
+  V8f c = w >= 0.0f ? w : V8f{};
+  c = c > 255.0f ? V8f{} + 255.0f : c;
+  c = (c + kExcRoundShift) - kExcRoundShift;
+  const V8b q = __builtin_convertvector(__builtin_convertvector(c, V8i), V8b);
+  std::memcpy(p, &q, sizeof q);
+}
+
 // The 8-bit samples of n values (excByteSample), eight at a time in the same steps.
 [[gnu::target_clones("avx2", "default")]] void tifBytes(const float* row, uint8_t* p, size_t n) {
-  using V8f = float __attribute__((vector_size(32)));
-  using V8i = int32_t __attribute__((vector_size(32)));
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     V8f w;
     std::memcpy(&w, row + i, sizeof w);
-    V8f c = w >= 0.0f ? w : V8f{};
-    c = c > 255.0f ? V8f{} + 255.0f : c;
-    c = (c + kExcRoundShift) - kExcRoundShift;
-    const V8i v = __builtin_convertvector(c, V8i);
-    for (int l = 0; l < 8; ++l) p[i + l] = static_cast<uint8_t>(v[l]);
+    byteLanes(w, p + i);
   }
   for (; i < n; ++i) p[i] = excByteSample(row[i]);
 }
@@ -231,9 +238,6 @@ enum class Model { Mono, Rgb, Cmyk };
 // by the bands and read again.
 [[gnu::target_clones("avx2", "default")]] void tifInterleavedBytes(const float* const* bands, int32_t samples,
                                                                  size_t n, float offset, float factor, uint8_t* p) {
-  using V8f = float __attribute__((vector_size(32)));
-  using V8i = int32_t __attribute__((vector_size(32)));
-  using V8b = uint8_t __attribute__((vector_size(8)));
   constexpr size_t kStretch = 512;
   alignas(32) uint8_t b[4][kStretch];
   const size_t k = static_cast<size_t>(samples);
@@ -246,12 +250,7 @@ enum class Model { Mono, Rgb, Cmyk };
       for (; i + 8 <= m; i += 8) {
         V8f w;
         std::memcpy(&w, v + i, sizeof w);
-        w = ((V8f{} + offset) + w) * factor;
-        V8f c = w >= 0.0f ? w : V8f{};
-        c = c > 255.0f ? V8f{} + 255.0f : c;
-        c = (c + kExcRoundShift) - kExcRoundShift;
-        const V8b q = __builtin_convertvector(__builtin_convertvector(c, V8i), V8b);
-        std::memcpy(t + i, &q, sizeof q);
+        byteLanes(((V8f{} + offset) + w) * factor, t + i);
       }
       for (; i < m; ++i) t[i] = excByteSample((offset + v[i]) * factor);
     }
