@@ -61,6 +61,7 @@ template <int K>
                                                const float* __restrict c, const float* __restrict n, size_t count,
                                                double twoS, const Light* L, double& lo, double& hi) {
   constexpr size_t kBlock = 256, kLanes = 4;
+  using V4d = double __attribute__((vector_size(kLanes * sizeof(double))));
   double v[K][kBlock];
   double mn = lo, mx = hi;
   for (size_t at = 0; at < count; at += kBlock) {
@@ -76,16 +77,16 @@ template <int K>
         out[k][p] = static_cast<float>(r);
       }
     }
-    double lmn[kLanes], lmx[kLanes];
-    for (size_t j = 0; j < kLanes; ++j) lmn[j] = mn, lmx[j] = mx;
+    // Written in vector lanes: the compiler leaves the lanes' comparisons to one value at a time.
+    V4d lmn = {mn, mn, mn, mn}, lmx = {mx, mx, mx, mx};
     for (int k = 0; k < K; ++k) {
       size_t i = 0;
-      for (; i + kLanes <= m; i += kLanes)
-        for (size_t j = 0; j < kLanes; ++j) {
-          const double r = v[k][i + j];
-          lmn[j] = r < lmn[j] ? r : lmn[j];
-          lmx[j] = r > lmx[j] ? r : lmx[j];
-        }
+      for (; i + kLanes <= m; i += kLanes) {
+        V4d r;
+        std::memcpy(&r, v[k] + i, sizeof r);
+        lmn = r < lmn ? r : lmn;
+        lmx = r > lmx ? r : lmx;
+      }
       for (; i < m; ++i) {
         const double r = v[k][i];
         lmn[0] = r < lmn[0] ? r : lmn[0];

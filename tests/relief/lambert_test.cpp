@@ -154,6 +154,30 @@ TEST_F(Lambert, NegativeFactorOnA25mDemGivesNativeOutputAndShiftedLevels) {
   EXPECT_LE(hi + P, 127.5 + 1e-3);
 }
 
+TEST_F(Lambert, TheSteepestFacetSetsTheStretchWhereverItLiesInTheRow) {
+  // A row of 263 computed pixels: a block of 256, then lanes of 4 and a remainder of 3. One
+  // spike, whose facets (as steep as the light is high) give the extreme cosines, goes to
+  // each part of it; in native output the extreme's pixel is then exactly at the end of the
+  // range and none lies beyond.
+  constexpr int32_t X = 233, Y = 5;
+  for (const bool colouredRun : {false, true})
+    for (const int32_t spike : {-14, -13, 0, 240, 241, 242, 243, 244, 245, X + 12, X + 13, X + 14, X + 15}) {
+      SCOPED_TRACE(testing::Message() << (colouredRun ? "coloured" : "plain") << ", spike at column " << spike);
+      dem(X, Y, [&](int32_t x, int32_t y) { return x == spike && y == 2 ? 14.0 : 0.0; });
+      if (colouredRun)
+        coloured(315, 45, 10, 1, 30, 1);
+      else
+        plain(315, 45, 10, 1, 1);
+      ASSERT_EQ(FIXErrCode, 0);
+      const double P = 127.5 - RMHdr[0].RadWLev.toDouble();
+      double largest = 0;
+      for (int32_t b = 1; b <= RM00.ubound(3); ++b)
+        for (int32_t y = RM00.lbound(2); y <= RM00.ubound(2); ++y)
+          for (int32_t x = RM00.lbound(1); x <= RM00.ubound(1); ++x) largest = std::max(largest, std::fabs(RM00(x, y, b) + P));
+      EXPECT_NEAR(largest, 127.5, 1e-3);
+    }
+}
+
 TEST_F(Lambert, TinyFactorFlattensTheReliefToThePlaneTone) {
   // The menu's factor 0 becomes 1e-6: s = p x 1e6.
   dem(W, H, [](int32_t x, int32_t y) { return 10.0 * x + 5.0 * y; });
