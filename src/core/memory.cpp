@@ -58,9 +58,9 @@ void requireMemory(uint64_t bytes) {
   if (bytes >= kCheckFrom && bytes > availableMemoryBytes()) throw std::bad_alloc();
 }
 
-uint64_t freeBytesInBlocksOf(std::string_view buddyInfo, uint64_t pageBytes, uint64_t blockBytes) {
+FreeBlocks freeBlocks(std::string_view buddyInfo, uint64_t pageBytes, uint64_t blockBytes) {
   // Each line: "Node 0, zone   Normal  n0 n1 n2 ...", n_k free blocks of 2^k pages.
-  uint64_t total = 0;
+  FreeBlocks free;
   std::istringstream lines{std::string(buddyInfo)};
   for (std::string line; std::getline(lines, line);) {
     const size_t zone = line.find("zone");
@@ -70,21 +70,21 @@ uint64_t freeBytesInBlocksOf(std::string_view buddyInfo, uint64_t pageBytes, uin
     fields >> name;
     uint64_t block = pageBytes, count = 0;
     while (fields >> count) {
-      if (block >= blockBytes) total += count * block;
+      (block >= blockBytes ? free.atLeast : free.below) += count * block;
       if (block > UINT64_MAX / 2) break;
       block *= 2;
     }
   }
-  return total;
+  return free;
 }
 
-uint64_t freeBytesInBlocksOf(uint64_t blockBytes) {
+FreeBlocks freeBlocks(uint64_t blockBytes) {
   std::ifstream in("/proc/buddyinfo");
-  if (!in) return 0;
+  if (!in) return {};
   std::ostringstream text;
   text << in.rdbuf();
   const long page = ::sysconf(_SC_PAGESIZE);
-  return page > 0 ? freeBytesInBlocksOf(text.str(), static_cast<uint64_t>(page), blockBytes) : 0;
+  return page > 0 ? freeBlocks(text.str(), static_cast<uint64_t>(page), blockBytes) : FreeBlocks{};
 }
 
 }  // namespace qlb

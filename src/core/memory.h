@@ -20,12 +20,16 @@ void setAvailableMemoryOverride(uint64_t bytes);
 // bytes cannot be had.
 void requireMemory(uint64_t bytes);
 
-// Bytes the system holds free in blocks of at least `blockBytes` (a power of two pages), by
-// the table of free blocks per order that Linux shows in /proc/buddyinfo; 0 where it does
-// not. A large image asks for 2 MB pages only where such blocks lie free: elsewhere the
-// system would compact memory first, which costs more than the page faults it saves.
-uint64_t freeBytesInBlocksOf(uint64_t blockBytes);
-// The same figure from the text of such a table, for a page of `pageBytes`.
-uint64_t freeBytesInBlocksOf(std::string_view buddyInfo, uint64_t pageBytes, uint64_t blockBytes);
+// Bytes the system holds free in blocks smaller than `blockBytes` (a power of two pages) and
+// in blocks of at least that size, by the table of free blocks per order that Linux shows in
+// /proc/buddyinfo; 0 where it does not. A large image decides by them whether to ask for
+// 2 MB pages (see the matrix's allocation).
+struct FreeBlocks {
+  uint64_t below = 0;
+  uint64_t atLeast = 0;
+};
+FreeBlocks freeBlocks(uint64_t blockBytes);
+// The same figures from the text of such a table, for a page of `pageBytes`.
+FreeBlocks freeBlocks(std::string_view buddyInfo, uint64_t pageBytes, uint64_t blockBytes);
 
 }  // namespace qlb

@@ -29,13 +29,17 @@ SpareBuffer spare;
 // A large new buffer gets all its pages at once: the system then fills them in one call
 // instead of one page fault per page on first touch, each of which costs a trap (on a
 // virtual machine a costly one; a read from a file into fresh pages pays them inside the
-// system call, dearer still). Where the system has 2 MB blocks lying free for the whole
-// image, the buffer asks for 2 MB pages first: the first pass over a fresh image then costs
-// a fraction of its time in small pages (measured: loading, shading and saving an 8000 x
-// 8000 image took less than half the time). Where the blocks would first have to be made by
-// compacting memory, that compaction costs several times the faults saved and makes a
-// command's time erratic, so nothing is asked there. A refusal of either leaves the pages to
-// come on first touch as before.
+// system call, dearer still).
+//   Small pages come first from the smaller free blocks, 2 MB pages only from free blocks of
+// 2 MB and more. On a virtual machine those large blocks are the ones the guest hands back
+// to the host while they lie free, so that each first touch of them costs the host's page
+// fault and clearing besides the guest's (measured: a 768 MB result cost 1.06 s of system
+// time in 2 MB pages, 0.43 s in small pages from the smaller blocks). So a buffer asks for
+// 2 MB pages only where the smaller free blocks cannot hold it (small pages would then split
+// the large blocks too) and the large blocks hold twice the buffer (the system keeps a
+// reserve of free blocks for itself): without such blocks the system would first compact
+// memory, which costs several times the faults saved and makes a command's time erratic. A
+// refusal of either request leaves the pages to come on first touch.
 constexpr size_t kPopulateFrom = size_t{16} << 20;
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 void populate(void* p, size_t bytes) {
@@ -47,9 +51,11 @@ void populate(void* p, size_t bytes) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t hugeFirst = (first + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t hugeEnd = end & ~(kHugePage - 1);
-  // Twice the image: the system keeps a reserve of free blocks for itself.
-  if (hugeEnd > hugeFirst && freeBytesInBlocksOf(kHugePage) >= 2 * uint64_t{bytes})
-    ::madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+  if (hugeEnd > hugeFirst) {
+    const FreeBlocks free = freeBlocks(kHugePage);
+    if (free.below < bytes && free.atLeast >= 2 * uint64_t{bytes})
+      ::madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+  }
 #endif
 #ifdef MADV_POPULATE_WRITE
   ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);

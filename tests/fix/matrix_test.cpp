@@ -77,8 +77,9 @@ TEST(Matrix, SharedPixelsChangeOnlyInTheMatrixWritten) {
       EXPECT_FALSE(written.sharesBufferWith(kept));
       EXPECT_TRUE(holdsNumbers(kept));
       EXPECT_EQ(kept.ubound(1), 19);
-      if (std::string(name) == "redim to the same count")
+      if (std::string(name) == "redim to the same count") {
         for (size_t i = 0; i < written.count(); ++i) ASSERT_EQ(std::as_const(written).data()[i], 0.0f) << i;
+      }
     }
   }
 }
@@ -249,18 +250,36 @@ TEST(Matrix, ShareHandsItsOldBufferOnAndIsRefusedWithoutMemory) {
 // Large buffers get their pages when they are made: a new image of that size must still
 // come back all zero, whether its buffer is new or the one a share gave up, and writing
 // it must not reach a neighbour.
-// Only blocks of the asked size or larger count: here orders 9 and 10 of 4 KB pages.
-TEST(Matrix, FreeLargeBlocksAreCountedFromTheSystemTable) {
+// Blocks of the asked size or larger on one side, smaller ones on the other: here orders 9
+// and 10 of 4 KB pages against orders 0 to 8.
+TEST(Matrix, FreeBlocksAreCountedFromTheSystemTable) {
   const char* table =
       "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
       "Node 0, zone    DMA32   3916   1790    642    289    242    197    154    118    104    112    616 \n"
       "Node 0, zone   Normal  40101  42980  18329   8654   2967   2526   3937   1830    825    166   1334 \n";
-  constexpr uint64_t kMB = uint64_t{1} << 20;
-  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 2 * kMB), (1 + 112 + 166) * 2 * kMB + (3 + 616 + 1334) * 4 * kMB);
-  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 4 * kMB), (3 + 616 + 1334) * 4 * kMB);
-  EXPECT_EQ(freeBytesInBlocksOf(table, 4096, 8 * kMB), 0u);
-  EXPECT_EQ(freeBytesInBlocksOf("", 4096, 2 * kMB), 0u);
-  EXPECT_EQ(freeBytesInBlocksOf("Node 0, zone Normal 5 x 7\n", 4096, 4096), 5u * 4096);
+  constexpr uint64_t kKB = 1024, kMB = kKB * kKB;
+  const uint64_t small = (3916 + 40101) * 4 * kKB + (1790 + 42980) * 8 * kKB + (642 + 18329) * 16 * kKB +
+                         (289 + 8654) * 32 * kKB + (242 + 2967) * 64 * kKB + (197 + 2526) * 128 * kKB +
+                         (154 + 3937) * 256 * kKB + (118 + 1830) * 512 * kKB + (1 + 104 + 825) * kMB;
+  const uint64_t large = (1 + 112 + 166) * 2 * kMB + (3 + 616 + 1334) * 4 * kMB;
+  const struct {
+    uint64_t block, below, atLeast;
+  } cases[] = {
+      {2 * kMB, small, large},
+      {4 * kMB, small + (1 + 112 + 166) * 2 * kMB, (3 + 616 + 1334) * 4 * kMB},
+      {8 * kMB, small + large, 0},
+      {4 * kKB, 0, small + large},
+  };
+  for (const auto& c : cases) {
+    const FreeBlocks f = freeBlocks(table, 4096, c.block);
+    EXPECT_EQ(f.below, c.below) << c.block;
+    EXPECT_EQ(f.atLeast, c.atLeast) << c.block;
+  }
+  EXPECT_EQ(freeBlocks("", 4096, 2 * kMB).atLeast, 0u);
+  EXPECT_EQ(freeBlocks("", 4096, 2 * kMB).below, 0u);
+  const FreeBlocks cut = freeBlocks("Node 0, zone Normal 5 x 7\n", 4096, 8192);
+  EXPECT_EQ(cut.below, 5u * 4096);
+  EXPECT_EQ(cut.atLeast, 0u);
 }
 
 TEST(Matrix, LargeNewImagesComeBackZero) {
