@@ -148,6 +148,11 @@ size_t pagesInFileCache(int fd, int64_t offset, size_t n) {
   return resident;
 }
 
+bool BinaryFile::mostlyInFileCache(int64_t offset, size_t n) const {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return 2 * pagesInFileCache(fd_, offset, n) > n / page;
+}
+
 // A large image read through the file cache takes fresh cache pages for every byte, each a
 // trap of the host on a virtual machine, and is then copied once more; read past the cache
 // it goes from the disk into the image's own memory, in transfers as large as the caller's.
@@ -159,8 +164,7 @@ size_t BinaryFile::readSomePastCache(int64_t offset, void* buf, size_t n) const 
 #ifdef O_DIRECT
   constexpr int64_t a = static_cast<int64_t>(kDirectAlign);
   const bool aligned = offset % a == 0 && reinterpret_cast<uintptr_t>(p) % kDirectAlign == 0 &&
-                       n % kDirectAlign == 0 && directRead_ != -2 &&
-                       2 * pagesInFileCache(fd_, offset, n) <= n / static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+                       n % kDirectAlign == 0 && directRead_ != -2 && !mostlyInFileCache(offset, n);
   if (aligned && directRead_ == -1 && fd_ >= 0) {
     directRead_ = -2;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);

@@ -50,6 +50,9 @@ class BinaryFile {
   // the disk straight into buf, past the system's file cache, where the file system allows
   // it (else through the cache as readSomeAt).
   size_t readSomePastCache(int64_t offset, void* buf, size_t n) const;
+  // True when the file cache holds most of the n bytes at offset (a multiple of the page
+  // size): those are read through the cache, the rest past it.
+  bool mostlyInFileCache(int64_t offset, size_t n) const;
   // What transfers past the file cache align to: 4 KB serves every block size up to it.
   static constexpr size_t kDirectAlign = 4096;
   void writeAt(int64_t offset, const void* buf, size_t n);

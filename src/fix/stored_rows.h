@@ -168,7 +168,7 @@ enum class FixBandRead { Done, Aborted, RowByRow };
 // and each row then moves down to its place once its slot has landed. Every row's place
 // lies below where it landed and everything written for a row ends below where the next
 // row landed, so no row is overwritten before it moved. RowByRow (nothing read) where the
-// band is small or its memory cannot take the bytes so.
+// band is small, its memory cannot take the bytes so, or the file cache holds most of them.
 template <class T>
 FixBandRead fixReadBandInPlace(const BinaryFile& f, const FixLayout& lay, Matrix3<T>& mat, int32_t b, T frame,
                                FixUi ui, const std::string& text) {
@@ -179,6 +179,9 @@ FixBandRead fixReadBandInPlace(const BinaryFile& f, const FixLayout& lay, Matrix
   const uintptr_t lo = reinterpret_cast<uintptr_t>(mat.row(-kFrame + 1, b));
   const uintptr_t hi = lo + mat.bandStride() * sizeof(T);
   if (f1 - f0 < kFixBandInPlaceFrom || total > hi - lo) return FixBandRead::RowByRow;
+  // Rows the file cache holds go from there straight to their places: landed first, they
+  // would take one more pass over the band.
+  if (f.mostlyInFileCache(from, total)) return FixBandRead::RowByRow;
   const uintptr_t landAt = (hi - total) / BinaryFile::kDirectAlign * BinaryFile::kDirectAlign;
   if (landAt < lo) return FixBandRead::RowByRow;
   char* land = reinterpret_cast<char*>(landAt);
