@@ -33,8 +33,9 @@ SpareBuffer spare;
 //   Small pages come first from the smaller free blocks, 2 MB pages only from free blocks of
 // 2 MB and more. On a virtual machine those large blocks are the ones the guest hands back
 // to the host while they lie free, so that each first touch of them costs the host's page
-// fault and clearing besides the guest's (measured: a 768 MB result cost 1.06 s of system
-// time in 2 MB pages, 0.43 s in small pages from the smaller blocks). So a buffer asks for
+// fault and clearing besides the guest's (measured: the 1 GB of an elevation model and its
+// three-band shading took 1.06 s to get in 2 MB pages, 0.43 s in small pages from the
+// smaller blocks, each right after another program had run). So a buffer asks for
 // 2 MB pages only where the smaller free blocks cannot hold it (small pages would then split
 // the large blocks too) and the large blocks hold twice the buffer (the system keeps a
 // reserve of free blocks for itself): without such blocks the system would first compact
