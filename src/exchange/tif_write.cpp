@@ -210,7 +210,7 @@ enum class Model { Mono, Rgb, Cmyk };
 using V8f = float __attribute__((vector_size(32)));
 
 // Eight values' 8-bit samples into p, in excByteSample's steps.
-[[gnu::always_inline]] inline void byteLanes(V8f w, uint8_t* p) {
+[[gnu::always_inline]] inline void byteLanes(const V8f& w, uint8_t* p) {
   using V8i = int32_t __attribute__((vector_size(32)));
   using V8b = uint8_t __attribute__((vector_size(8)));
   V8f c = w >= 0.0f ? w : V8f{};
