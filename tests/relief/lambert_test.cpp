@@ -156,9 +156,9 @@ TEST_F(Lambert, NegativeFactorOnA25mDemGivesNativeOutputAndShiftedLevels) {
 
 TEST_F(Lambert, TheSteepestFacetSetsTheStretchWhereverItLiesInTheRow) {
   // A row of 263 computed pixels: a block of 256, then lanes of 4 and a remainder of 3. One
-  // spike, whose facets (as steep as the light is high) give the extreme cosines, goes to
-  // each part of it; in native output the extreme's pixel is then exactly at the end of the
-  // range and none lies beyond.
+  // spike, whose facets (tilted 35 degrees, one of them towards the light) give the extreme
+  // cosines, goes to each part of it; in native output the extreme's pixel is then exactly at
+  // the end of the range and none lies beyond.
   constexpr int32_t X = 233, Y = 5;
   for (const bool colouredRun : {false, true})
     for (const int32_t spike : {-14, -13, 0, 240, 241, 242, 243, 244, 245, X + 12, X + 13, X + 14, X + 15}) {
