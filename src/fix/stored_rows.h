@@ -180,8 +180,10 @@ FixBandRead fixReadBandInPlace(const BinaryFile& f, const FixLayout& lay, Matrix
   const uintptr_t hi = lo + mat.bandStride() * sizeof(T);
   if (f1 - f0 < kFixBandInPlaceFrom || total > hi - lo) return FixBandRead::RowByRow;
   // Rows the file cache holds go from there straight to their places: landed first, they
-  // would take one more pass over the band.
-  if (f.mostlyInFileCache(from, total)) return FixBandRead::RowByRow;
+  // would take one more pass over the band. The first transfer's bytes stand for the band's
+  // (a file is mostly cached whole or not at all), and the transfer looks at them again:
+  // looking at the whole band as well would make the system go over its pages twice.
+  if (f.mostlyInFileCache(from, std::min(kFixBandTransfer, total))) return FixBandRead::RowByRow;
   const uintptr_t landAt = (hi - total) / BinaryFile::kDirectAlign * BinaryFile::kDirectAlign;
   if (landAt < lo) return FixBandRead::RowByRow;
   char* land = reinterpret_cast<char*>(landAt);
