@@ -68,13 +68,13 @@ def report(r):
             (r["ours_wall"], r["ours_cpu"], r["peer_wall"], r["peer_cpu"], r["rounds"], r["wall"], r["cpu"]))
 
 
-def table(readme):
-    """Rows of the comparison table: (name, ours, peer, data, goal)."""
+def table(readme, section="Comparisons"):
+    """Rows of the table under the heading section: (name, ours, peer, data, goal)."""
     rows = []
     inside = False
     for line in open(readme, encoding="utf-8"):
         if line.startswith("## "):
-            inside = line.strip() == "## Comparisons"
+            inside = line.strip() == "## " + section
             continue
         if not inside or not line.startswith("|"):
             continue
@@ -112,11 +112,12 @@ def main(argv):
         rounds = int(argv[4]) if len(argv) > 4 else 5
         print(report(compare(ours, peer, rounds, log=lambda s: print(s, file=sys.stderr))))
         return 0
-    # all README ROUNDS [FILTER]
+    # all README ROUNDS [FILTER [SECTION]]
     readme, rounds = argv[2], int(argv[3])
     only = argv[4] if len(argv) > 4 else ""
+    section = argv[5] if len(argv) > 5 else "Comparisons"
     missed = 0
-    for name, ours, peer, data, goal in table(readme):
+    for name, ours, peer, data, goal in table(readme, section):
         if only and only.lower() not in name.lower():
             continue
         try:
