@@ -29,6 +29,8 @@ const char* const kUsage =
     "  MB are millions of bytes; steps run in the order given.\n";
 
 constexpr size_t kPiece = size_t{8} << 20;
+// The bytes go behind a header of this size, as in a Fix file.
+constexpr size_t kHeader = 512;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "quelba_floor: %s: %s\n", what.c_str(), std::strerror(errno));
@@ -88,11 +90,11 @@ void writeFile(const std::string& path, const Buffer& from, size_t bytes) {
   for (size_t at = 0; at < bytes;) {
     const size_t offset = at % from.bytes;
     const size_t n = std::min({kPiece, bytes - at, from.bytes - offset});
-    const ssize_t r = ::pwrite(fd, from.data + offset, n, static_cast<off_t>(at));
+    const ssize_t r = ::pwrite(fd, from.data + offset, n, static_cast<off_t>(kHeader + at));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) fail(temp);
 #ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(fd, static_cast<off_t>(at), r, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd, static_cast<off_t>(kHeader + at), r, SYNC_FILE_RANGE_WRITE);
 #endif
     at += static_cast<size_t>(r);
   }
