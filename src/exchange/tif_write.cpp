@@ -1,6 +1,7 @@
 #include "exchange/tif_write.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -209,14 +210,20 @@ enum class Model { Mono, Rgb, Cmyk };
 
 using V8f = float __attribute__((vector_size(32)));
 
-// Eight values' 8-bit samples into p, in excByteSample's steps.
+// Eight values' 8-bit samples into p, in excByteSample's steps. The rounding shift leaves
+// 2^23 plus the rounded sample, whose low byte is the sample: picking those bytes takes two
+// shuffles, where the compiler makes the conversions to integers and on to bytes one lane
+// at a time.
 [[gnu::always_inline]] inline void byteLanes(const V8f& w, uint8_t* p) {
-  using V8i = int32_t __attribute__((vector_size(32)));
+  static_assert(std::endian::native == std::endian::little);
+  using V32b = uint8_t __attribute__((vector_size(32)));
   using V8b = uint8_t __attribute__((vector_size(8)));
   V8f c = w >= 0.0f ? w : V8f{};
   c = c > 255.0f ? V8f{} + 255.0f : c;
-  c = (c + kExcRoundShift) - kExcRoundShift;
-  const V8b q = __builtin_convertvector(__builtin_convertvector(c, V8i), V8b);
+  c = c + kExcRoundShift;
+  V32b b;
+  std::memcpy(&b, &c, sizeof b);
+  const V8b q = __builtin_shufflevector(b, b, 0, 4, 8, 12, 16, 20, 24, 28);
   std::memcpy(p, &q, sizeof q);
 }
 

@@ -182,6 +182,32 @@ TEST_F(TifExport, NormalisationAndSampleDepth) {
   }
 }
 
+// The row encoder's 8-bit samples, worked out by hand, with each value passing through every
+// vector lane and the remainder (the list's length is odd): halves to even, the clamps, NaN,
+// infinities and -0.
+TEST(TifRowEncoder, EightBitSamplesInEveryLane) {
+  struct Case {
+    float value;
+    uint8_t sample;
+  };
+  const Case cases[] = {{0.0f, 0},      {-0.0f, 0},       {0.5f, 0},       {1.5f, 2},         {2.5f, 2},
+                        {0.49999997f, 0}, {127.5f, 128},  {128.5f, 128},   {254.5f, 254},     {254.50002f, 255},
+                        {255.0f, 255},  {255.49998f, 255}, {255.5f, 255},  {256.0f, 255},     {1e30f, 255},
+                        {INFINITY, 255}, {-0.4f, 0},      {-1.0f, 0},      {-INFINITY, 0},    {std::nanf(""), 0},
+                        {37.0f, 37},    {99.75f, 100},    {200.25f, 200}};
+  constexpr size_t kCases = std::size(cases);
+  static_assert(kCases % 2 == 1);
+  const size_t n = 8 * kCases + 5;
+  std::vector<float> row(n);
+  for (size_t i = 0; i < n; ++i) row[i] = cases[i % kCases].value;
+  std::vector<uint8_t> out = {7};  // the samples go behind what is there
+  EXCTifWriteRow(8, 1, static_cast<int32_t>(n), row.data(), out);
+  ASSERT_EQ(out.size(), n + 1);
+  EXPECT_EQ(out[0], 7);
+  for (size_t i = 0; i < n; ++i)
+    EXPECT_EQ(out[i + 1], cases[i % kCases].sample) << "value " << row[i] << " at " << i;
+}
+
 // Rows long enough for the vector lanes, over several stretches and with a remainder, in
 // every colour model and with levels that shift and scale: the file's samples are those of
 // EXCTifWriteRow on the normalised values, bands interleaved, row after row from the top.
