@@ -4,7 +4,7 @@
 // the disk as written, a sync, a rename over the old file). Timed against the same peer as
 // the command, it shows what the machine's memory and disk alone cost for these bytes: a
 // command that holds its image and its result in memory (as the registers do) cannot come
-// in under it. bench/README.md describes the command line and the rows it is run for.
+// in far under it. bench/README.md describes the command line and the rows it is run for.
 
 #include <fcntl.h>
 #include <sys/mman.h>
