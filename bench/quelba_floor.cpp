@@ -113,14 +113,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--read" && i + 1 < argc) {
-      std::string spec = argv[++i];
+      std::string path = argv[++i];
       size_t memory = 0;
-      const size_t colon = spec.rfind(':');
+      const size_t colon = path.rfind(':');
       if (colon != std::string::npos) {
-        memory = megabytes(spec.c_str() + colon + 1);
-        spec.resize(colon);
+        memory = megabytes(path.c_str() + colon + 1);
+        path.resize(colon);
       }
-      buffers.push_back(readFile(spec, memory));
+      buffers.push_back(readFile(path, memory));
     } else if (a == "--fresh" && i + 1 < argc) {
       Buffer b = fresh(megabytes(argv[++i]));
       // A result is written once, from what came before it.
