@@ -1,6 +1,8 @@
 #include "core/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
@@ -326,6 +329,52 @@ void deleteFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) raiseIoFailure(errno, path);
 }
 
+namespace {
+
+// "<target>.tmp-unfinished-<pid>-<n>": a user who finds one left by a process that was killed
+// sees what it is, and a later write of the same target can tell whose it is.
+constexpr std::string_view kStagedMarker = ".tmp-unfinished-";
+
+// The id of the process that made name, a staged file of a target called base; 0 when name is
+// not one.
+pid_t stagedFileOwner(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + kStagedMarker.size() || !name.starts_with(base)) return 0;
+  name.remove_prefix(base.size());
+  if (!name.starts_with(kStagedMarker)) return 0;
+  name.remove_prefix(kStagedMarker.size());
+  int64_t pid = 0;
+  size_t k = 0;
+  for (; k < name.size() && name[k] >= '0' && name[k] <= '9' && pid < INT_MAX; ++k) pid = pid * 10 + (name[k] - '0');
+  if (k == 0 || k >= name.size() || name[k] != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the staged files of target that processes which no longer run left behind (a
+// crash, a power loss, a killed run): nothing else would ever remove them, and with large
+// images each may be gigabytes. Those of running processes, ours included, stay.
+void removeStaleStagedFiles(const std::string& target) {
+  const size_t sep = target.find_last_of('/');
+  const std::string folder = sep == std::string::npos ? "." : (sep == 0 ? "/" : target.substr(0, sep));
+  const std::string base = sep == std::string::npos ? target : target.substr(sep + 1);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const pid_t owner = stagedFileOwner(e->d_name, base);
+    if (owner == 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+std::string stagedFileName(const std::string& target, uint32_t n) {
+  return target + std::string(kStagedMarker) + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
 StagedFile::StagedFile(const std::string& target) : target_(target) {
   if (target.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");
   // Replace what a link points to, not the link; a write-protected file stays protected.
@@ -337,9 +386,10 @@ StagedFile::StagedFile(const std::string& target) : target_(target) {
     if (::access(target_.c_str(), W_OK) != 0) raiseIoFailure(errno, target);
   }
   if (int e = injectedFault(FaultPoint::Open, target_)) raiseIoFailure(e, target);
+  removeStaleStagedFiles(target_);
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = target_ + ".tmp" + std::to_string(rd() % 1000000);
+    temp_ = stagedFileName(target_, rd() % 1000000);
     int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);

@@ -25,28 +25,34 @@ bool checkHeader(FIXHeader& hdr, FixLayout& lay) {
 
 }  // namespace
 
-void FIXFilInit(FIXHeader& hdr, const std::string& fil, FixUi ui) {
+int64_t FIXFilLength(FIXHeader& hdr) {
   FIXErrCode = 0;
   FixLayout lay;
-  if (!checkHeader(hdr, lay)) return;
+  if (!checkHeader(hdr, lay)) return 0;
   // The band count as the header holds it, also beyond the 255 that readers take.
   const double length =
       static_cast<double>(hdr.ImgNofB) * (static_cast<double>(lay.y) * static_cast<double>(lay.slot)) +
       kFixHeaderSize;
   if (length > static_cast<double>(kFixMaxFileEnd)) {
     FIXErrCode = err::FileTooLong;
-    return;
+    return 0;
   }
+  return static_cast<int64_t>(length);
+}
+
+void FIXFilInit(FIXHeader& hdr, const std::string& fil, FixUi ui) {
+  const int64_t length = FIXFilLength(hdr);
+  if (FIXErrCode != 0) return;
   fixTrap([&] {
     AtomicFile target(fil);
     hdr.ImgTyp2 = FIXLIB_VERSION;
     uint8_t buf[kFixHeaderSize];
     FIXHeaderToBytes(hdr, buf);
     target.file().writeAt(0, buf, sizeof buf);
-    fixStatus(ui, "Initialization: allocating " + formatPattern(length / 1048576.0, "0.00") +
+    fixStatus(ui, "Initialization: allocating " + formatPattern(static_cast<double>(length) / 1048576.0, "0.00") +
                       " MByte file storage ...");
     // One step to the full length: the data area reads as zeros without being written.
-    target.file().resize(static_cast<int64_t>(length));
+    target.file().resize(length);
     target.commit();
     fixStatus(ui, "Bilddatei fertig initialisiert.");
   });

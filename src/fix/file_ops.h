@@ -1,12 +1,17 @@
 #pragma once
 // Fix files as a whole: create an empty file for a header, zero its image data, delete it.
 
+#include <cstdint>
 #include <string>
 
 #include "fix/header.h"
 #include "fix/progress.h"
 
 namespace qlb {
+
+// The length of the file for hdr (checked and normalised as FIXFilInit does), or 0 with the
+// code of a header that makes none: 40..46, and 51 beyond 2 GB. Nothing is touched.
+int64_t FIXFilLength(FIXHeader& hdr);
 
 // Creates the file anew for hdr (checked and normalised, library version set): the header,
 // then zero bytes up to the full length 512 + ImgNofB * Y * L. The file is built under a

@@ -8,10 +8,12 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/bytematrix.h"
+#include "fix/file_ops.h"
 #include "fix/rows.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
 #include "huge/frame.h"
+#include "huge/targets.h"
 #include "projection/engine_frame.h"
 #include "registers/registers.h"
 
@@ -226,6 +228,7 @@ void SUBRttLargeDirectTranslator(std::string& source, std::string& targetGeometr
   FIXByteMatrix matrix;
   qlbTrap([&] {
     FIXErrCode = 0;
+    if (huge::hugeTargetRefused(texts.reportName, target, {source, targetGeometry, generator, generatorY})) return;
     platform().setAuxText("OPEN");
     if (!readHeader(kSourceSlot, source, "Source image read error. Abort. error code: ")) return;
     if (!readHeader(kGeometrySlot, targetGeometry, "Target geometry image read error. Abort. Error code: ")) return;
@@ -243,6 +246,10 @@ void SUBRttLargeDirectTranslator(std::string& source, std::string& targetGeometr
     SUBGeoTargetTakeGeometry(LIHdr[kGeometrySlot], targetHdr);
 
     platform().setAuxText("INIT PASS");
+    // A target the format cannot hold is refused before its matrix is made and the pass runs.
+    FIXHeader probe = targetHdr;
+    FIXFilLength(probe);
+    if (FIXErrCode != 0) return statusWithCode("Target image initialization error, error code ");
     const std::vector<uint8_t> zeros(static_cast<size_t>(std::max(targetHdr.ImgNofB, 1)), 0);
     FIXBytClear(targetHdr, matrix, zeros, FixUi::StatusAndProgress);
     if (FIXErrCode != 0) return statusWithCode("Target image initialization error, error code ");

@@ -22,7 +22,9 @@
 // end through a temporary file: an abort or a failure keeps an old target file as it was
 // and makes no new one. A source value outside 0 .. 255 after rounding ends the engine as a
 // trapped failure (86). The inputs are opened read-only and closed untouched. Every read
-// and write is checked; the engine ends with the library's code.
+// and write is checked; the engine ends with the library's code. A target that names one of
+// the inputs is refused before anything is read (13), one beyond the format's 2 GB before its
+// matrix is made (51).
 
 #include <cstdint>
 #include <string>

@@ -221,13 +221,10 @@ std::string RttReadProgram(const std::string& path) {
 bool SUBRttSetup(RTAEngineLock& lock, const std::string& text, const FIXHeader& source,
                  const FIXHeader& target, const RttEngineTexts& texts) {
   FIXErrCode = 0;
-  if (!lock.owns()) {
-    // Another engine holds the tables: its program must not be replaced under it.
-    lock.assemble(text, RttSetupParams(source, target));
-    FIXErrCode = err::Abort;
-  } else {
-    lock.assemble(text, RttSetupParams(source, target));
-  }
+  // Refused while another engine or the debugger holds the tables: their program must not be
+  // replaced under them, and this engine must not run it (each of its pixels would ask the
+  // busy processor's question). It ends as an abort before anything is touched.
+  if (!lock.assemble(text, RttSetupParams(source, target)) || !lock.owns()) FIXErrCode = err::Abort;
   if (rttAborted()) {
     platform().setStatusText(texts.assemblyAbort);
     return false;
@@ -329,6 +326,12 @@ void RttEndReport(const char* name) {
 }
 
 bool rttAborted() { return FIXErrCode == err::Abort || FIXErrCode == err::Cancelled; }
+
+void RttKeepAbortedTargets(huge::HugeRun& run) {
+  const uint8_t code = FIXErrCode;
+  run.abortExit(true);
+  FIXErrCode = code;
+}
 
 
 void RttGeneratorHeader(FIXHeader& hdr, int32_t bands) {

@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "fix/header.h"
 #include "fix/matrix.h"
+#include "huge/frame.h"
 #include "rta/assembler.h"
 
 namespace qlb {
@@ -120,6 +121,11 @@ void RttEndReport(const char* name);
 
 // True when the code is an abort (90, 91) after a program run or a poll.
 bool rttAborted();
+
+// The abort exit of the engines that write files row by row: every target closed with its
+// header and published under its own name with the rows written so far (the rest keep their
+// initial content), the status line saying so; the abort's code stays.
+void RttKeepAbortedTargets(huge::HugeRun& run);
 
 // A program result as a 32-bit image keeps it: limited to -1e36 .. 1e36 (a NaN passes).
 inline double RttLimited(double v) {

@@ -9,6 +9,8 @@
 #include "core/progress.h"
 #include "fix/file_ops.h"
 #include "fix/rows.h"
+#include "huge/frame.h"
+#include "huge/targets.h"
 #include "projection/engine_frame.h"
 #include "registers/registers.h"
 #include "rta/processor.h"
@@ -20,39 +22,12 @@ namespace {
 
 constexpr int32_t kSourceSlot = 1, kTargetSlot = 2;
 
-// One generator file: its header slot, row buffer and file number while open.
+// One generator file: its header slot and row buffer. The files are built under temporary
+// names and published at a good end or an abort (with the rows written so far); a failure
+// keeps none of them.
 struct GeneratorFile {
   int32_t slot;
   int32_t buffer;
-  int16_t number = 0;
-};
-
-// Closes the generator files that are open, each with its header, on every way out; the code
-// set before stays.
-class OpenGenerators {
- public:
-  void add(GeneratorFile* f) { files_.push_back(f); }
-  ~OpenGenerators() {
-    const uint8_t code = FIXErrCode;
-    for (GeneratorFile* f : files_)
-      if (f->number != 0) FIXLinClose(LIHdr[f->slot], f->number);
-    FIXErrCode = code;
-  }
-  // The normal end: false with the code of a header that could not be written.
-  bool close() {
-    uint8_t failed = 0;
-    for (GeneratorFile* f : files_) {
-      if (f->number == 0) continue;
-      FIXLinClose(LIHdr[f->slot], f->number);
-      if (FIXErrCode != 0 && failed == 0) failed = FIXErrCode;
-      f->number = 0;
-    }
-    FIXErrCode = failed;
-    return failed == 0;
-  }
-
- private:
-  std::vector<GeneratorFile*> files_;
 };
 
 // "<text><code> (<code's text>)" in the status field; the code stays.
@@ -61,31 +36,32 @@ bool fileFailure(const std::string& text) {
   return false;
 }
 
-bool createFile(GeneratorFile& f, const std::string& path, const char* status, const char* initFailure,
-                const char* mountFailure) {
+bool createFile(huge::HugeRun& run, const GeneratorFile& f, const std::string& path, const char* status,
+                const char* initFailure, const char* mountFailure) {
   platform().setStatusText(status);
-  FIXFilInit(LIHdr[f.slot], path, FixUi::StatusAndProgress);
-  if (FIXErrCode != 0) return fileFailure(initFailure);
-  FIXLinOpen(LIHdr[f.slot], f.number, path);
-  if (FIXErrCode != 0) return fileFailure(mountFailure);
+  if (!run.create(f.slot, path)) return fileFailure(initFailure);
+  if (!run.openCreated(f.slot)) return fileFailure(mountFailure);
   return true;
 }
 
 // Rows 1 .. Y of a file from the empty row in buffer; the auxiliary line counts them.
-bool clearRows(GeneratorFile& f, const FIXLine& empty, const std::string& label, const char* failure) {
+bool clearRows(const huge::HugeRun& run, const GeneratorFile& f, const FIXLine& empty, const std::string& label,
+               const char* failure) {
   const int32_t Y = LIHdr[f.slot].ImgYYYY;
+  int16_t number = run.file(f.slot);
   for (int32_t j = 1; j <= Y; ++j) {
     int32_t row = j;
-    FIXLinWrite(LIHdr[f.slot], empty, f.number, row);
+    FIXLinWrite(LIHdr[f.slot], empty, number, row);
     if (FIXErrCode != 0) return fileFailure(failure);
     platform().setAuxText(label + std::to_string(j) + "/" + std::to_string(Y));
   }
   return true;
 }
 
-bool readFirstRow(GeneratorFile& f, const char* failure) {
+bool readFirstRow(const huge::HugeRun& run, const GeneratorFile& f, const char* failure) {
   int32_t row = 1;
-  FIXLinRead(LIHdr[f.slot], LIRowBuf[f.buffer], f.number, row);
+  int16_t number = run.file(f.slot);
+  FIXLinRead(LIHdr[f.slot], LIRowBuf[f.buffer], number, row);
   return FIXErrCode == 0 || fileFailure(failure);
 }
 
@@ -105,6 +81,9 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
   const bool twoFiles = !generatorY.empty();
   GeneratorFile first{3, 1}, second{4, 2};
   qlbTrap([&] {
+    FIXErrCode = 0;
+    for (const std::string* target : {&generator, &generatorY})
+      if (huge::hugeTargetRefused(texts.reportName, *target, {program, sourceGeometry, targetGeometry})) return;
     const std::string text = RttReadProgram(program);
     FIXErrCode = 0;
     platform().setAuxText("OPEN");
@@ -130,13 +109,11 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
     if (!SUBRttSetup(lock, text, LIHdr[kSourceSlot], LIHdr[kTargetSlot], texts)) return;
 
     platform().setAuxText("INIT PASS");
-    OpenGenerators open;
-    open.add(&first);
-    if (twoFiles) open.add(&second);
-    if (!createFile(first, generator, "Generator image initialization ...",
+    huge::HugeRun run;
+    if (!createFile(run, first, generator, "Generator image initialization ...",
                     "Generator image initialization error, error code ", "Generator image mount error, error code "))
       return;
-    if (twoFiles && !createFile(second, generatorY, "2nd generator image initialization ...",
+    if (twoFiles && !createFile(run, second, generatorY, "2nd generator image initialization ...",
                                 "2nd generator image initialization error, error code ",
                                 "2nd generator image mount error, error code "))
       return;
@@ -144,20 +121,20 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
     platform().setAuxText("CLEAR PASS");
     platform().processEvents();
     platform().setStatusText("Generator image matrix initialization ...");
-    if (!readFirstRow(first, "Generator image access error, error code ")) return;
+    if (!readFirstRow(run, first, "Generator image access error, error code ")) return;
     FIXLine& row1 = LIRowBuf[first.buffer];
     const int32_t X = g.ImgXXXX, Y = g.ImgYYYY;
     for (int32_t b = 1; b <= (twoFiles ? 1 : 2); ++b) std::fill_n(row1.ptr(row1.lbound(1), b), X + 32, kEmptyPixel);
-    if (!clearRows(first, row1, "CLEAR PASS: LINE ", "Generator image matrix initialization error, error code "))
+    if (!clearRows(run, first, row1, "CLEAR PASS: LINE ", "Generator image matrix initialization error, error code "))
       return;
     if (twoFiles) {
       platform().setStatusText("2nd generator image matrix initialization ...");
-      if (!clearRows(second, row1, "CLEAR PASS 2: LINE ",
+      if (!clearRows(run, second, row1, "CLEAR PASS 2: LINE ",
                      "2nd generator image matrix initialization error, error code "))
         return;
     }
     platform().processEvents();
-    if (twoFiles && !readFirstRow(second, "2nd generator image access error, error code ")) return;
+    if (twoFiles && !readFirstRow(run, second, "2nd generator image access error, error code ")) return;
 
     platform().setProgressRange(0, static_cast<float>(Y) / 20);
     platform().setAuxText("GENERATION PASS");
@@ -167,25 +144,28 @@ void SUBRttLargeDirectGenerator(std::string& program, std::string& sourceGeometr
                                      : texts.processAbort;
     float* xs = row1.ptr(0, 1);
     float* ys = twoFiles ? LIRowBuf[second.buffer].ptr(0, 1) : row1.ptr(0, 2);
+    int16_t firstNo = run.file(first.slot), secondNo = run.file(second.slot);
+    // An abort keeps the files with the rows written so far; a failure keeps none.
+    const auto aborted = [&] { return RttKeepAbortedTargets(run); };
     for (int32_t j = 1; j <= Y; ++j) {
       const double gy = grid.geoY(j);
       for (int32_t i = 1; i <= X; ++i) {
-        if (!RttRunAt(grid.geoX(i), gy, abortText)) return;
+        if (!RttRunAt(grid.geoX(i), gy, abortText)) return aborted();
         xs[i] = static_cast<float>(RttLimited(RTASymbols[RTAAdrX2].Value));
         ys[i] = static_cast<float>(RttLimited(RTASymbols[RTAAdrY2].Value));
       }
       int32_t row = j;
-      FIXLinWrite(LIHdr[first.slot], row1, first.number, row);
+      FIXLinWrite(LIHdr[first.slot], row1, firstNo, row);
       if (FIXErrCode != 0) return (void)fileFailure("Generator image write error, error code ");
       if (twoFiles) {
-        FIXLinWrite(LIHdr[second.slot], LIRowBuf[second.buffer], second.number, row);
+        FIXLinWrite(LIHdr[second.slot], LIRowBuf[second.buffer], secondNo, row);
         if (FIXErrCode != 0) return (void)fileFailure("2nd generator image write error, error code ");
       }
-      if (DIPProgress(j, progress) == -1) return;
+      if (DIPProgress(j, progress) == -1) return aborted();
     }
     platform().setProgressValue(0);
     platform().setAuxText("");
-    if (!open.close()) return (void)fileFailure("Generator image write error, error code ");
+    if (!run.closeAll()) return (void)fileFailure("Generator image write error, error code ");
     endReport(texts.endName);
   });
   LIRowBuf[first.buffer].erase();

@@ -9,8 +9,11 @@
 // Both geometry headers are read before any file is made: an unreadable one ends the engine
 // with the header reader's code. Then the files are created, cleared to -9999 row by row
 // (CLEAR PASS) and generated (GENERATION PASS); every row written is checked and a failure
-// ends the engine with the library's code. An abort keeps the rows written so far and -9999
-// in the others; the files are always closed with their headers. The end text says
+// ends the engine with the library's code. The files are built under temporary names: an
+// abort publishes them, with their headers, holding the rows written so far and -9999 in the
+// others (the status line says so); a failure keeps none, and older files of their names stay
+// as they were. A file that names one of the inputs (program, geometry files) is refused
+// before anything is read (13). The end text says
 // ": Fertig." when the program counted errors, ": Ohne Fehler beendet." otherwise.
 
 #include <string>

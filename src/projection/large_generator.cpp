@@ -10,7 +10,10 @@
 #include "fix/header.h"
 #include "fix/file_ops.h"
 #include "fix/rows.h"
+#include "huge/frame.h"
+#include "huge/targets.h"
 #include "projection/engine_frame.h"
+#include "registers/registers.h"
 #include "rta/processor.h"
 #include "rta/tables.h"
 
@@ -24,45 +27,27 @@ std::string fileError(const char* text) {
   return text + std::to_string(code) + " (" + FIXDescErrorText(code) + ")";
 }
 
-// The generator files mounted for row access; each open one is closed once however the engine ends.
+// The generator files: built under temporary names, published at a good end or an abort (with
+// the rows written so far), discarded on a failure. Header slots 3 and 4 of LIHdr.
 struct GeneratorFiles {
-  std::array<FIXHeader, 2> hdr;
-  std::array<int16_t, 2> fileNo{0, 0};
+  static constexpr int32_t kSlot[2] = {3, 4};
+  huge::HugeRun run;
   std::array<FIXLine, 2> row;
   int count = 1;
 
-  ~GeneratorFiles() {
-    const uint8_t code = FIXErrCode;
-    for (int k = 0; k < 2; ++k)
-      if (fileNo[k] != 0) FIXLinClose(hdr[k], fileNo[k]);
-    // A failure of the closing does not hide the code the engine ended with.
-    if (code != 0) FIXErrCode = code;
-  }
-  // Closes every file; false (the code set) when one could not be closed.
-  bool close() {
-    uint8_t code = 0;
-    for (int k = 0; k < 2; ++k)
-      if (fileNo[k] != 0) {
-        FIXLinClose(hdr[k], fileNo[k]);
-        fileNo[k] = 0;
-        if (FIXErrCode != 0 && code == 0) code = FIXErrCode;
-      }
-    FIXErrCode = code;
-    return code == 0;
-  }
+  FIXHeader& hdr(int k) { return LIHdr[kSlot[k]]; }
+  int16_t fileNo(int k) const { return run.file(kSlot[k]); }
 };
 
 // Makes and mounts generator file k. False (with the engine's text) on failure.
 bool makeFile(GeneratorFiles& f, int k, const std::string& path, const char* status, const char* initError) {
   Platform& pf = platform();
   pf.setStatusText(status);
-  FIXFilInit(f.hdr[k], path, FixUi::StatusAndProgress);
-  if (FIXErrCode != 0) {
+  if (!f.run.create(GeneratorFiles::kSlot[k], path)) {
     pf.setStatusText(fileError(initError));
     return false;
   }
-  FIXLinOpen(f.hdr[k], f.fileNo[k], path);
-  if (FIXErrCode != 0) {
+  if (!f.run.openCreated(GeneratorFiles::kSlot[k])) {
     pf.setStatusText(fileError("Generator image mount error, error code "));
     return false;
   }
@@ -76,12 +61,13 @@ bool clearPass(GeneratorFiles& f, int32_t Y) {
   pf.setStatusText("Generator image matrix initialization ...");
   FIXLine& row = f.row[0];
   int32_t first = 1;
-  FIXLinRead(f.hdr[0], row, f.fileNo[0], first);
+  int16_t no = f.fileNo(0);
+  FIXLinRead(f.hdr(0), row, no, first);
   if (FIXErrCode != 0) {
     pf.setStatusText(fileError("Generator image access error, error code "));
     return false;
   }
-  const int32_t X = f.hdr[0].ImgXXXX;
+  const int32_t X = f.hdr(0).ImgXXXX;
   for (int32_t b = 1; b <= row.ubound(2); ++b)
     for (int32_t i = 1; i <= X; ++i) row(i, b) = -9999.0f;
   for (int k = 0; k < f.count; ++k) {
@@ -90,9 +76,10 @@ bool clearPass(GeneratorFiles& f, int32_t Y) {
       pf.setStatusText("2nd generator image matrix initialization ...");
     }
     const std::string pass = k == 0 ? "CLEAR PASS: LINE " : "CLEAR PASS 2: LINE ";
+    int16_t target = f.fileNo(k);
     for (int32_t j = 1; j <= Y; ++j) {
       int32_t r = j;
-      FIXLinWrite(f.hdr[k], row, f.fileNo[k], r);
+      FIXLinWrite(f.hdr(k), row, target, r);
       if (FIXErrCode != 0) {
         pf.setStatusText(fileError("Generator image write error, error code "));
         return false;
@@ -110,13 +97,13 @@ bool generatorPass(GeneratorFiles& f, const FIXHeader& target) {
   Platform& pf = platform();
   const RttEngineTexts& texts = rttTexts(RttEngine::LargeGenerator);
   const RttGeoAxes to(target);
-  const int32_t X = f.hdr[0].ImgXXXX, Y = f.hdr[0].ImgYYYY;
+  const int32_t X = f.hdr(0).ImgXXXX, Y = f.hdr(0).ImgYYYY;
   const std::string progress = texts.progressPrefix + RTAProgName;
   pf.setProgressRange(0, static_cast<float>(Y) / 20);
   pf.setAuxText("GENERATOR PASS");
   // Every column 1 .. X of every band is written below, so the rows are not read first.
   for (int k = 0; k < f.count; ++k) {
-    f.row[k].redim(X, f.hdr[k].ImgNofB);
+    f.row[k].redim(X, f.hdr(k).ImgNofB);
     for (int32_t b = 1; b <= f.row[k].ubound(2); ++b)
       for (int32_t i = f.row[k].lbound(1); i <= f.row[k].ubound(1); ++i) f.row[k](i, b) = -9999.0f;
   }
@@ -139,7 +126,8 @@ bool generatorPass(GeneratorFiles& f, const FIXHeader& target) {
     FIXErrCode = 0;  // a run error of the program's last pixel is no failure of the file
     for (int k = 0; k < f.count; ++k) {
       int32_t r = j;
-      FIXLinWrite(f.hdr[k], f.row[k], f.fileNo[k], r);
+      int16_t no = f.fileNo(k);
+      FIXLinWrite(f.hdr(k), f.row[k], no, r);
       if (FIXErrCode != 0) {
         pf.setStatusText(fileError("Generator image write error, error code "));
         return false;
@@ -157,6 +145,9 @@ void SUBRttLargeGenerator(std::string& program, std::string& sourceGeometry, std
   const RttEngineTexts& texts = rttTexts(RttEngine::LargeGenerator);
   Platform& pf = platform();
   qlbTrap([&] {
+    FIXErrCode = 0;
+    for (const std::string* generator : {&generatorX, &generatorY})
+      if (huge::hugeTargetRefused(texts.reportName, *generator, {program, sourceGeometry, targetGeometry})) return;
     const std::string text = RttReadProgram(program);
     FIXErrCode = 0;
     pf.setAuxText("OPEN");
@@ -167,9 +158,9 @@ void SUBRttLargeGenerator(std::string& program, std::string& sourceGeometry, std
     if (FIXErrCode != 0) return;
     GeneratorFiles files;
     files.count = generatorY.empty() ? 1 : 2;
-    files.hdr[0] = target;
-    RttGeneratorHeader(files.hdr[0], files.count == 1 ? 2 : 1);
-    files.hdr[1] = files.hdr[0];
+    files.hdr(0) = target;
+    RttGeneratorHeader(files.hdr(0), files.count == 1 ? 2 : 1);
+    files.hdr(1) = files.hdr(0);
     pf.setAuxText("ASSEMBLER PASS");
     QLBWait(5);
     if (RttRefuseEmptyProgram(texts, text)) return;
@@ -183,11 +174,18 @@ void SUBRttLargeGenerator(std::string& program, std::string& sourceGeometry, std
                                       "Generator image initialization error, error code "))
       return;
     if (!clearPass(files, target.ImgYYYY)) return;
-    if (!generatorPass(files, target)) return;
+    if (!generatorPass(files, target)) {
+      // An abort keeps the files with the rows written so far; a failure keeps none.
+      if (rttAborted()) RttKeepAbortedTargets(files.run);
+      return;
+    }
     pf.setProgressValue(0);
     pf.setAuxText("");
     for (FIXLine& row : files.row) row.erase();
-    if (!files.close()) return;
+    if (!files.run.closeAll()) {
+      pf.setStatusText(fileError("Generator image write error, error code "));
+      return;
+    }
     RttEndReport(texts.endName);
     pf.setProgressValue(0);
     pf.setAuxText("");

@@ -6,11 +6,14 @@
 // name is given. Only one row of each file is held.
 //
 // The source and target geometry come from the headers of two Fix files. The new files are
-// first cleared to -9999 row by row, so that an abort leaves the rows done and -9999 after
-// them. Every file opened is closed once on every way out. A row that cannot be read or
-// written ends the engine with its code and a file-error text. Codes: the header reader's for
-// an unreadable geometry file (nothing written), 37 an empty program, 86 a trapped failure,
-// 90/91 an abort, the file library's for a file that cannot be made, read or written.
+// built under temporary names and first cleared to -9999 row by row; an abort publishes them
+// with the rows done and -9999 after them (the status line says so), a failure keeps none, and
+// older files of their names stay as they were until the good end. A generator file that
+// names one of the inputs (program, geometry files) is refused before anything is read (13).
+// A row that cannot be read or written ends the engine with its code and a file-error text.
+// Codes: the header reader's for an unreadable geometry file (nothing written), 37 an empty
+// program, 86 a trapped failure, 90/91 an abort, the file library's for a file that cannot be
+// made, read or written.
 
 #include <string>
 

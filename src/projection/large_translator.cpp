@@ -13,7 +13,10 @@
 #include "fix/rows.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
+#include "huge/frame.h"
+#include "huge/targets.h"
 #include "projection/engine_frame.h"
+#include "registers/registers.h"
 
 namespace qlb {
 
@@ -24,52 +27,32 @@ const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bici
 
 std::string codeText(const char* text) { return text + std::to_string(FIXErrCode); }
 
-// The files mounted for row access: the generators (read only, closed untouched) and the
-// target (closed with its header). Each open one is closed once however the engine ends.
-struct TranslatorFiles {
-  FIXHeader genHdr[2], targetHdr;
-  int16_t genNo[2] = {0, 0}, targetNo = 0;
+// LIHdr slots of the files: the generators are read only (closed untouched), the target is
+// built under a temporary name and takes its own only at a good end or an abort.
+constexpr int32_t kGeneratorSlot = 1, kTargetSlot = 2, kGeneratorYSlot = 3;
 
-  ~TranslatorFiles() {
-    const uint8_t code = FIXErrCode;
-    close();
-    if (code != 0) FIXErrCode = code;
-  }
-  // False (the code set) when the target could not be closed.
-  bool close() {
-    for (int k = 0; k < 2; ++k)
-      if (genNo[k] != 0) FIXLinQuit(genHdr[k], genNo[k]);
-    genNo[0] = genNo[1] = 0;
-    FIXErrCode = 0;
-    if (targetNo != 0) {
-      FIXLinClose(targetHdr, targetNo);
-      targetNo = 0;
-    }
-    return FIXErrCode == 0;
-  }
-};
-
-void refuse(TranslatorFiles& f, const char* text) {
+void refuse(const char* text) {
   MessageRequest box;
   box.text = text;
   platform().messageBox(box);
-  f.close();
   FIXErrCode = kRefused;
 }
 
 // Every target row from the source at the generators' positions. False when the engine ends.
-bool translationPass(TranslatorFiles& f, const FIXByteMatrix& S, const FIXHeader& sourceHdr, int32_t mode,
+bool translationPass(huge::HugeRun& run, const FIXByteMatrix& S, const FIXHeader& sourceHdr, int32_t mode,
                      double shift, bool twoFiles) {
   Platform& pf = platform();
-  const int32_t X = f.genHdr[0].ImgXXXX, Y = f.genHdr[0].ImgYYYY;
-  const int32_t bands = std::min(S.ubound(3), f.targetHdr.ImgNofB);
+  const FIXHeader& targetHdr = LIHdr[kTargetSlot];
+  const int32_t X = LIHdr[kGeneratorSlot].ImgXXXX, Y = LIHdr[kGeneratorSlot].ImgYYYY;
+  const int32_t bands = std::min(S.ubound(3), targetHdr.ImgNofB);
+  const int32_t genSlot[2] = {kGeneratorSlot, kGeneratorYSlot};
   const RttGeoAxes from(sourceHdr);
   const std::string progress = std::string(rttTexts(RttEngine::LargeTranslator).progressPrefix) + kModeNames[mode - 1];
   const int32_t inset = mode == 1 ? 0 : 3;
   const double x0 = S.lbound(1) + inset, x1 = S.ubound(1) - inset;
   const double y0 = S.lbound(2) + inset, y1 = S.ubound(2) - inset;
   FIXLine genRow[2], targetRow;
-  targetRow.redim(X, f.targetHdr.ImgNofB);
+  targetRow.redim(X, targetHdr.ImgNofB);
   BandValues values;
   values.redim(S.ubound(3));
   int32_t kernelMode = mode;
@@ -78,7 +61,8 @@ bool translationPass(TranslatorFiles& f, const FIXByteMatrix& S, const FIXHeader
   for (int32_t j = 1; j <= Y; ++j) {
     for (int k = 0; k < (twoFiles ? 2 : 1); ++k) {
       int32_t r = j;
-      FIXLinRead(f.genHdr[k], genRow[k], f.genNo[k], r);
+      int16_t no = run.file(genSlot[k]);
+      FIXLinRead(LIHdr[genSlot[k]], genRow[k], no, r);
       if (FIXErrCode != 0) {
         pf.setStatusText(codeText("Generator image access error, error code "));
         return false;
@@ -100,7 +84,8 @@ bool translationPass(TranslatorFiles& f, const FIXByteMatrix& S, const FIXHeader
       }
     }
     int32_t r = j;
-    FIXLinWrite(f.targetHdr, targetRow, f.targetNo, r);
+    int16_t no = run.file(kTargetSlot);
+    FIXLinWrite(LIHdr[kTargetSlot], targetRow, no, r);
     if (FIXErrCode != 0) {
       pf.setStatusText(codeText("Target file write error, error code "));
       return false;
@@ -117,8 +102,10 @@ void SUBRttLargeTranslator(std::string& source, std::string& generatorX, std::st
   mode = std::clamp(mode, 1, 4);
   shift = RttClampShift(shift);
   Platform& pf = platform();
+  const RttEngineTexts& texts = rttTexts(RttEngine::LargeTranslator);
   qlbTrap([&] {
     FIXErrCode = 0;
+    if (huge::hugeTargetRefused(texts.reportName, target, {source, generatorX, generatorY})) return;
     const bool twoFiles = !generatorY.empty();
     pf.setAuxText("OPEN");
     FIXHeader sourceHdr;
@@ -128,42 +115,51 @@ void SUBRttLargeTranslator(std::string& source, std::string& generatorX, std::st
       pf.setStatusText(codeText("Source file open error, error code "));
       return;
     }
-    TranslatorFiles files;
-    FIXLinOpen(files.genHdr[0], files.genNo[0], generatorX);
-    if (FIXErrCode != 0) {
+    huge::HugeRun run;
+    if (!run.open(kGeneratorSlot, generatorX)) {
       pf.setStatusText(codeText("Generator image mount error, error code "));
       return;
     }
+    const FIXHeader& genX = LIHdr[kGeneratorSlot];
     if (twoFiles) {
-      FIXLinOpen(files.genHdr[1], files.genNo[1], generatorY);
-      if (FIXErrCode != 0) {
+      if (!run.open(kGeneratorYSlot, generatorY)) {
         pf.setStatusText(codeText("2nd generator image mount error, error code "));
         return;
       }
-      if (files.genHdr[0].ImgXXXX != files.genHdr[1].ImgXXXX || files.genHdr[0].ImgYYYY != files.genHdr[1].ImgYYYY)
-        return refuse(files, "Projection engine/large-image translator: Different X/Y generator image size. Abort.");
-    } else if (files.genHdr[0].ImgNofB < 2) {
-      return refuse(files, "Projection engine/large-image translator: Generator image has less than 2 bands. Abort.");
+      const FIXHeader& genY = LIHdr[kGeneratorYSlot];
+      if (genX.ImgXXXX != genY.ImgXXXX || genX.ImgYYYY != genY.ImgYYYY) {
+        run.quitAll();
+        return refuse("Projection engine/large-image translator: Different X/Y generator image size. Abort.");
+      }
+    } else if (genX.ImgNofB < 2) {
+      run.quitAll();
+      return refuse("Projection engine/large-image translator: Generator image has less than 2 bands. Abort.");
     }
-    files.targetHdr = sourceHdr;
-    SUBGeoTargetTakeGeometry(files.genHdr[0], files.targetHdr);
-    files.targetHdr.ImgDTyp = "BYTE";
+    FIXHeader& targetHdr = LIHdr[kTargetSlot];
+    targetHdr = sourceHdr;
+    SUBGeoTargetTakeGeometry(genX, targetHdr);
+    targetHdr.ImgDTyp = "BYTE";
     pf.setAuxText("INIT PASS");
-    FIXFilInit(files.targetHdr, target, FixUi::StatusAndProgress);
-    if (FIXErrCode != 0) {
+    if (!run.create(kTargetSlot, target)) {
       pf.setStatusText(codeText("Target file initialization error, error code "));
       return;
     }
-    FIXLinOpen(files.targetHdr, files.targetNo, target);
-    if (FIXErrCode != 0) {
+    if (!run.openCreated(kTargetSlot)) {
       pf.setStatusText(codeText("Target file mount error, error code "));
       return;
     }
-    if (!translationPass(files, S, sourceHdr, mode, shift, twoFiles)) return;
+    if (!translationPass(run, S, sourceHdr, mode, shift, twoFiles)) {
+      // An abort keeps the target with the rows done so far; a failure keeps no target.
+      if (rttAborted()) RttKeepAbortedTargets(run);
+      return;
+    }
     pf.setProgressValue(0);
     pf.setAuxText("");
     S = FIXByteMatrix();
-    if (!files.close()) return;
+    if (!run.closeAll()) {
+      pf.setStatusText(codeText("Target file write error, error code "));
+      return;
+    }
     pf.setStatusText("Projection engine/large-image translator: Finished.");
     pf.setProgressValue(0);
   });

@@ -9,7 +9,10 @@
 // The generators are only read: they are closed untouched. Generators of different sizes, or
 // one file of fewer than 2 bands, are refused with a box and code 54 before the target is
 // made. A row that cannot be read or written ends the engine with its code and a file-error
-// text. Every file opened is closed once on every way out; an abort keeps the rows done.
+// text. Every file opened is closed once on every way out. The target is built under a
+// temporary name: an abort publishes it with the rows done (the status line says so), a
+// failure keeps none, and an older file of its name stays as it was until the good end. A
+// target that names one of the inputs is refused before anything is read (13).
 
 #include <cstdint>
 #include <string>

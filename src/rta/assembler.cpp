@@ -217,13 +217,14 @@ void assembleLines(const std::vector<std::string>& lines, const RTAAssembleParam
   }
 }
 
-void assemble(const std::string& source, const RTAAssembleParams& p, bool engineCall) {
+// False when the call was refused (the box says so and nothing is assembled).
+bool assemble(const std::string& source, const RTAAssembleParams& p, bool engineCall) {
   if (RTABusy == -1 || (RTAEngineBusy == -1 && !engineCall)) {
     MessageRequest box;
     box.text = "Processor call to active processor: Rejected. No assembling.";
     box.title = "RT-Assembler";
     platform().messageBox(box);
-    return;
+    return false;
   }
   RTABusy = -1;
   qlbTrap(
@@ -246,6 +247,7 @@ void assemble(const std::string& source, const RTAAssembleParams& p, bool engine
       },
       [] { HPErrMessage("RTA: Runtime error"); });
   RTABusy = 0;
+  return true;
 }
 
 }  // namespace
@@ -313,8 +315,8 @@ RTAEngineLock::~RTAEngineLock() {
   if (owns_) RTAEngineBusy = 0;
 }
 
-void RTAEngineLock::assemble(const std::string& source, const RTAAssembleParams& p) {
-  qlb::assemble(source, p, owns_);
+bool RTAEngineLock::assemble(const std::string& source, const RTAAssembleParams& p) {
+  return qlb::assemble(source, p, owns_);
 }
 
 }  // namespace qlb

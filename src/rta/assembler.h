@@ -61,8 +61,10 @@ class RTAEngineLock {
   RTAEngineLock(const RTAEngineLock&) = delete;
   RTAEngineLock& operator=(const RTAEngineLock&) = delete;
   bool owns() const { return owns_; }
-  // The engine's own assembly, which the lock lets through (refused when not owned).
-  void assemble(const std::string& source, const RTAAssembleParams& p);
+  // The engine's own assembly, which the lock lets through (refused when not owned, or while
+  // a program runs or is being assembled elsewhere, as in the debugger). False when refused:
+  // the tables then hold the other program, which the engine must not run.
+  bool assemble(const std::string& source, const RTAAssembleParams& p);
 
  private:
   bool owns_ = false;

@@ -12,6 +12,10 @@
 
 #include "support/scripted_platform.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace qlb {
 namespace {
 
@@ -153,6 +157,35 @@ TEST(AtomicFileTest, UncommittedLargeWriteLeavesTheTarget) {
     af.file().writeAt(static_cast<int64_t>(s.size()), "tail", 4);
   }
   EXPECT_EQ(test::readAll(path), "kept");
+}
+
+// A run that was killed leaves its temporary file for good unless a later write of the same
+// target removes it; files of running processes and of other targets must stay.
+TEST(StagedFileTest, RemovesTheLeftoversOfEndedProcessesOnly) {
+  test::TempDir dir;
+  const std::string target = dir.file("out.fix");
+  const std::string dead = std::to_string(test::deadProcessId());
+  const std::string stale = target + ".tmp-unfinished-" + dead + "-17";
+  const std::string kept[] = {
+      target + ".tmp-unfinished-1-17",                                    // a running process
+      target + ".tmp-unfinished-" + std::to_string(::getpid()) + "-18",  // ours, in use
+      dir.file("other.fix.tmp-unfinished-" + dead + "-17"),              // another target's
+      dir.file("out.fix2.tmp-unfinished-" + dead + "-17"),               // a name that only starts alike
+      target + ".tmp-unfinished-" + dead,                                // not of the pattern
+  };
+  test::writeAll(stale, "stale");
+  for (const std::string& k : kept) test::writeAll(k, "kept");
+  {
+    StagedFile staged(target);
+    EXPECT_TRUE(staged.path().starts_with(target + ".tmp-unfinished-" + std::to_string(::getpid()) + "-"))
+        << staged.path();
+    EXPECT_FALSE(fileExists(stale));
+    for (const std::string& k : kept) EXPECT_EQ(test::readAll(k), "kept") << k;
+  }
+  // The staged file never published goes with its owner.
+  size_t left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) left += e.path().filename() == "out.fix";
+  EXPECT_EQ(left, 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "rta/debugger.h"
 
 namespace qlb::test {
 namespace {
@@ -83,6 +84,57 @@ TEST_F(RadioEngine, AssemblyErrorsAreListedOnceAndTheProgramStillRuns) {
   for (const auto& w : ui.shownWindows) halts += w.first == "QFRTAHLT";
   EXPECT_EQ(halts, 1);
   EXPECT_EQ(mismatches(0, 1, -15, 19, -15, 18, 5), 0);
+}
+
+// Started while the debugger's program runs (the user picks the engine from the menu while
+// the loop polls), the engine cannot assemble its own program: it must end at once as an
+// abort with the assembler's refusal as its only box, leave the accumulator as it was and
+// never ask the busy processor's question for each pixel. The debugger's program runs on.
+TEST_F(RadioEngine, StartedWhileTheDebuggerRunsEndsAtOnce) {
+  constant(0, 3, 2, 1, 4);
+  const FIXMatrix before = RM00;
+  const FIXHeader hdr = RMHdr[0];
+  const std::string path = program({"mov x' 1", "exit"});
+  resetRtaDebuggerGlobals();
+  QFRTADEB.load();
+  QFRTADEB.text1 = "mov a 0\r\nagain:\r\nadd a 1\r\njump again\r\nexit";
+  RTASavedText = QFRTADEB.text1;
+  ui.allowUnexpectedBoxes = true;
+  int loopPolls = 0;  // the polls of the debugger's loop, not those of the engine
+  bool inEngine = false;
+  int16_t engineCode = -1;
+  std::vector<MessageRequest> engineBoxes;
+  bool engineSaidAbort = false;
+  ui.onPoll = [&](int) {
+    if (inEngine) return;
+    if (++loopPolls == 2) {
+      const size_t boxes = ui.boxes.size();
+      ui.boxAnswers.push_back(MsgAnswer::Ok);
+      inEngine = true;
+      radio(path);
+      inEngine = false;
+      engineCode = FIXErrCode;
+      engineBoxes.assign(ui.boxes.begin() + static_cast<std::ptrdiff_t>(boxes), ui.boxes.end());
+      engineSaidAbort = statusSeen("Radio engine/transformator: Abort during assembling pass");
+      FIXErrCode = 0;
+    } else if (loopPolls >= 4) {
+      FIXAbortFlag = -1;  // the user ends the loop at last
+    }
+  };
+  QFRTADEB.run(0);
+  ui.onPoll = nullptr;
+  FIXAbortFlag = 0;
+  EXPECT_EQ(loopPolls, 4) << "the debugger's program ran on after the engine";
+  EXPECT_EQ(engineCode, 90);
+  ASSERT_EQ(engineBoxes.size(), 1u);
+  EXPECT_EQ(engineBoxes[0].text, "Processor call to active processor: Rejected. No assembling.");
+  EXPECT_TRUE(engineSaidAbort);
+  EXPECT_TRUE(RM00 == before);
+  EXPECT_TRUE(RMHdr[0] == hdr);
+  EXPECT_EQ(RTAEngineBusy, 0);
+  // Two steps per turn and a poll every 1000 steps: the engine came at about a = 1000.
+  EXPECT_GT(symbol("a"), 1500) << "the loop's own program stayed in the tables and ran on";
+  resetRtaDebuggerGlobals();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -195,6 +196,14 @@ int runTool(const std::string& command, std::string* output) {
 
 bool haveTool(const std::string& name) {
   return runTool("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+int deadProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
 }
 
 }  // namespace qlb::test

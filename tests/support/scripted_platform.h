@@ -159,4 +159,7 @@ int runTool(const std::string& command, std::string* output = nullptr);
 // True when a program is on the PATH.
 bool haveTool(const std::string& name);
 
+// The id of a process that no longer runs: a child that has ended and been reaped.
+int deadProcessId();
+
 }  // namespace qlb::test
