@@ -4,8 +4,10 @@
 // sends one command of kind "UN0", which the engine does not redisplay: the handler then
 // gives the accumulator its grey-value levels (printing norm, or the polar levels 0 ... 360
 // or F ... 0 with a status note), marks its header changed, and refreshes the register panel
-// and the picture, whatever the command's outcome. The norm-contour items go to the menu
-// table's default click; the gap and margin submenus are plain commands of the table.
+// and the picture, whatever the command's outcome. The norm-contour items (11, 13, 15) ask
+// for radius, rays and mode in the four-value dialog (remembered for the next use), send
+// their command with them and refresh; the gap and margin submenus are plain commands of the
+// table.
 
 #include <cstdint>
 

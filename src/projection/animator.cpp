@@ -60,10 +60,12 @@ bool frames(FIXMatrix& S, int32_t sn, int32_t steps, int32_t format, const std::
 }  // namespace
 
 std::string RttAnimatorRoot(const std::string& name) {
-  // Only the file name's last "." ends the root: a folder named "a.b" is part of it.
+  // Only the file name's last "." ends the root: a folder named "a.b" is part of it. A name
+  // without one leaves an empty root in the folder the user chose, not in the working folder.
   const size_t slash = name.find_last_of("/\\");
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
   return name.substr(0, dot);
 }
 

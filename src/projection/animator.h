@@ -22,7 +22,8 @@ namespace qlb {
 void SUBRttAnimator(FIXMatrix& S, int32_t sn, int32_t& steps, int32_t& format, std::string& program,
                     std::string& rootName, int32_t& mode);
 
-// The root of the frame names: the name up to the last "." of its file name part.
+// The root of the frame names: the name up to the last "." of its file name part; without
+// one, the folder part alone (an empty name in the chosen folder).
 std::string RttAnimatorRoot(const std::string& name);
 // The frame name for a longitude in degrees.
 std::string RttAnimatorFrameName(const std::string& root, double longitude, int32_t format);

@@ -26,6 +26,14 @@ const std::string& nameAt(int32_t addr) { return RTASymbols[addr].Name; }
 
 std::string dataFile(int32_t addr) { return workFile(RTAFileNameClean(nameAt(addr)) + ".dat"); }
 
+// The text file of save: the operand's name cleaned character by character as it stands, as
+// for the data files (turned into text first, a back slash would become a line break of two
+// characters); without an operand ".txt".
+std::string textFile(int32_t addr) {
+  const bool named = addr > 0 && static_cast<size_t>(addr) < RTASymbols.size();
+  return workFile(RTAFileNameClean(named ? nameAt(addr) : std::string()) + ".txt");
+}
+
 // The dialog instructions: Next IP stays on the line when the dialog returns with a code,
 // so that the step is repeated.
 int32_t dialogStep(int32_t ip, const char* instruction, const char* statusWord,
@@ -190,8 +198,7 @@ int32_t RTAIoInstruction(RTAOp op, int32_t ip, int32_t addr1, int32_t addr2, int
       RTAOutputText += addr1 != 0 ? RTAOperandText(addr1, kCrLf) : nameAt(0);
       return ip + 1;
     case RTAOp::Save:
-      writeFileAtomic(workFile(RTAFileNameClean(RTAOperandText(addr1, kCrLf)) + ".txt"),
-                      RTAOutputText + kCrLf);
+      writeFileAtomic(textFile(addr1), RTAOutputText + kCrLf);
       return ip + 1;
     case RTAOp::Read: readData(addr1, RTAOperandB); return ip + 1;
     case RTAOp::Write: writeData(addr1, RTAOperandB); return ip + 1;

@@ -179,7 +179,7 @@ std::string RTASymbolListing(int16_t full) {
   return out;
 }
 
-std::string RTAHaltReport(int32_t ip, int32_t next, int32_t ic) {
+std::string RTAHaltReport(int32_t ip, int32_t next, int64_t ic) {
   static const RTACodeLine kNoLine;
   const RTACodeLine& c =
       (ip >= 0 && static_cast<size_t>(ip) < RTACode.size()) ? RTACode[ip] : kNoLine;

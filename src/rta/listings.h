@@ -17,7 +17,7 @@ std::string RTACodeListing();
 std::string RTASymbolListing(int16_t full);
 // The report of a halt at code line ip (next the line the processor goes on with, ic the
 // instruction counter); also stored in RTAReportText.
-std::string RTAHaltReport(int32_t ip, int32_t next, int32_t ic);
+std::string RTAHaltReport(int32_t ip, int32_t next, int64_t ic);
 
 // A number in exactly seven characters, right-aligned: integers above -999999 and below
 // 9999999 as they are, other values above -9999 and below 99999 with one decimal, everything

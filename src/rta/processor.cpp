@@ -414,7 +414,10 @@ void RTAProcessor() {
     RTABusy = 0;
     return;
   }
-  int32_t ip = 0, ic = 0, next = -1;
+  int32_t ip = 0, next = -1;
+  // Counted wide: an endless loop passes 2^31 steps in well under a minute, and the halt
+  // report must not show a negative count then.
+  int64_t ic = 0;
   int32_t refresh = kRefreshSteps;
 
   for (;;) {

@@ -101,8 +101,10 @@ TEST_F(Animator, RootAndFrameNames) {
     const char* name;
     const char* root;
   };
-  const Root roots[] = {{"/a.b/globe.tif", "/a.b/globe"}, {"/a.b/globe", ""}, {"globe", ""},
-                        {"x/y.z.tif", "x/y.z"},            {"c:\\a.b\\g", ""}};
+  // A name without "." keeps its folder: the frames go where the user chose, not into the
+  // working folder.
+  const Root roots[] = {{"/a.b/globe.tif", "/a.b/globe"}, {"/a.b/globe", "/a.b/"}, {"globe", ""},
+                        {"x/y.z.tif", "x/y.z"},            {"c:\\a.b\\g", "c:\\a.b\\"}};
   for (const Root& r : roots) EXPECT_EQ(RttAnimatorRoot(r.name), r.root) << r.name;
   struct Frame {
     double longitude;

@@ -197,11 +197,14 @@ TEST_F(RtaIo, WriteStopsAtTheEndOfTheTable) {
 }
 
 TEST_F(RtaIo, SaveWritesTheOutputAreaToATextFile) {
-  program({"cls", "prints first\\second", "save My~Data", "save", "exit"});
+  program({"cls", "prints first\\second", "save My~Data", "save", "save a\\b~c", "exit"});
   writeAll(dir.file("my_data.txt"), "old content that is longer");
   RTAProcessor();
   EXPECT_EQ(FIXErrCode, 0);
   EXPECT_EQ(readAll(dir.file("my_data.txt")), "first\r\nsecond\r\n");
+  // Each character of the name on its own: the back slash is one "_", not a line break's two.
+  EXPECT_EQ(readAll(dir.file("a_b_c.txt")), "first\r\nsecond\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("a__b_c.txt")));
   EXPECT_EQ(readAll(dir.file(".txt")), "first\r\nsecond\r\n");
 }
 

@@ -287,6 +287,8 @@ TEST_F(RtaTest, ProgramWithoutInstructionsListsLineZeroOnly) {
   EXPECT_EQ(code.find("0001 "), std::string::npos);
   // A halt at a line the table does not hold still gives a report.
   EXPECT_NE(RTAHaltReport(7, 8, 1).find("IP             :0007"), std::string::npos);
+  // An endless loop passes 2^31 steps within a minute: the count stays whole and positive.
+  EXPECT_NE(RTAHaltReport(7, 8, int64_t{3000000000}).find("IC             :3000000000\r\n"), std::string::npos);
 }
 
 TEST_F(RtaTest, SymbolListingReportsItsProgressPerThousand) {
