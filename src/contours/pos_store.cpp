@@ -93,8 +93,7 @@ std::vector<std::string> tokens(const std::string& line) {
 // The value token of header line `line` (1-based) with " 0" appended: missing reads 0. A
 // token the user's number conversion refuses raises "Type mismatch".
 double headerValue(const std::vector<std::string>& lines, size_t line) {
-  const std::string l = line - 1 < lines.size() ? lines[line - 1] : std::string();
-  return textToNumber(tokens(l + " 0")[1]);
+  return textToNumber(tokens(lines[line - 1] + " 0")[1]);
 }
 
 std::string defaultHeaderText(double imageX, double imageY) {
@@ -114,6 +113,7 @@ std::string defaultHeaderText(double imageX, double imageY) {
   return text;
 }
 
+// `lines` holds the nine header lines and at least one more.
 void parseHeader(const std::vector<std::string>& lines, HlzPosRecord& s) {
   const std::vector<std::string> first = tokens(lines[0]);
   s.HlzPosFontName = QLBTextUnescape(first.size() >= 2 ? first[1] : std::string(kDefaultFont));
@@ -123,7 +123,7 @@ void parseHeader(const std::vector<std::string>& lines, HlzPosRecord& s) {
   v = headerValue(lines, 3);
   s.HlzPosFontSpacing = static_cast<uint8_t>(roundHalfEven(clampTo(v == 0 ? 105 : v, 80, 250)));
 
-  std::string values = lines.size() >= 4 ? lines[3] : std::string();
+  std::string values = lines[3];
   for (int i = 0; i < 34; ++i) values += " 0";
   const std::vector<std::string> grey = tokens(values);
   for (size_t b = 1; b <= 32; ++b)
@@ -134,7 +134,7 @@ void parseHeader(const std::vector<std::string>& lines, HlzPosRecord& s) {
   s.HlzPosImageX = clampTo(headerValue(lines, 6), 1, 2147483647.0);
   s.HlzPosImageY = clampTo(headerValue(lines, 7), 1, 2147483647.0);
 
-  const std::vector<std::string> header = tokens(lines.size() >= 8 ? lines[7] : std::string());
+  const std::vector<std::string> header = tokens(lines[7]);
   s.HlzPosImageHeader.clear();
   // An empty token (of a trailing blank) adds nothing, so that the header text is the same
   // however often it goes through a Pos text.
@@ -211,7 +211,10 @@ void SUBHlzPosToText(std::string& text) {
 void SUBHlzTextToPos(const std::string& text) {
   const std::vector<std::string> lines = posLines(text);
   const size_t L = lines.size() - 1;
-  if (textLength(text) < kMinTextLength || L < 4) {
+  // Every header line must end with its line end before the numbers start: with one
+  // missing, the rest would be read as the wrong fields, or the store filled with
+  // defaults in place of what it held.
+  if (textLength(text) < kMinTextLength || L < kHeaderLines) {
     platform().setStatusText("Contour line number position record conversion error: Abort.");
     return;
   }
@@ -220,9 +223,7 @@ void SUBHlzTextToPos(const std::string& text) {
   HlzPosRecord s = HlzPosStore;
   s.clearNumbers();
   parseHeader(lines, s);
-  // A text of five to nine lines reads its missing header lines as empty and has no
-  // numbers.
-  const size_t n = L > kHeaderLines ? L - kHeaderLines : 0;
+  const size_t n = L - kHeaderLines;
   s.HlzPosPercent.assign(n + 1, 0);
   s.HlzPosText.assign(n + 1, std::string());
   s.HlzPosDigits.assign(n + 1, HlzDigitSet());

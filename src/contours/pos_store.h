@@ -58,10 +58,10 @@ void resetHlzPosStore();
 void SUBHlzPosToText(std::string& text);
 
 // Replaces the store by the content of a Pos text. A text of fewer than 100 characters or
-// fewer than five lines only writes "Contour line number position record conversion
-// error: Abort." and leaves the store alone. A header value that is no number raises the
-// run-time failure 13 for the caller's trap, the store unchanged. Lines may end with CR
-// LF, LF or CR; text after the last line end is not read.
+// without nine ended header lines only writes "Contour line number position record
+// conversion error: Abort." and leaves the store alone. A header value that is no number
+// raises the run-time failure 13 for the caller's trap, the store unchanged. Lines may end
+// with CR LF, LF or CR; text after the last line end is not read.
 void SUBHlzTextToPos(const std::string& text);
 
 }  // namespace qlb

@@ -126,8 +126,13 @@ TEST_F(PosCommands, RefusedFilesKeepTheStoreAndSaySo) {
     std::string status;
     uint8_t code;
   };
+  // A file cut after its seventh line: long enough, but two header lines short.
+  size_t seventh = 0;
+  for (int i = 0; i < 7; ++i) seventh = before.find("\r\n", seventh) + 2;
   const Case cases[] = {
       {"fewer than 100 bytes", std::string(60, 'a'),
+       "Contour line number position record conversion error: Abort.", 0},
+      {"seven lines", before.substr(0, seventh),
        "Contour line number position record conversion error: Abort.", 0},
       {"above 16 MiB", std::string(size_t{16} * 1024 * 1024 + 1, '0'),
        "Load contour line number positions: File larger than 16 MByte. Not loaded.", 27},

@@ -214,7 +214,14 @@ void markStore() {
   addNumber(500000, "7", {{1, 2, 3, 4}});
 }
 
-TEST_F(PosStore, ShortTextsAreRefusedWithTheStoreUnchanged) {
+// The first `count` lines of a text, each with its CR LF.
+std::string firstLines(const std::string& text, int count) {
+  size_t end = 0;
+  for (int i = 0; i < count; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
+
+TEST_F(PosStore, ShortTextsAndMissingHeaderLinesAreRefusedWithTheStoreUnchanged) {
   const std::string full = toText();
   struct Case {
     const char* what;
@@ -224,31 +231,40 @@ TEST_F(PosStore, ShortTextsAreRefusedWithTheStoreUnchanged) {
       {"99 characters", std::string(full.substr(0, 99))},
       {"four lines", repeat(std::string(40, 'x') + "\r\n", 3) + std::string(40, 'x')},
       {"empty", ""},
+      {"five lines of 30 characters", repeat(std::string(28, 'x') + "\r\n", 5)},
+      {"seven header lines", firstLines(full, 7)},
+      {"seven lines of 20 characters", repeat("abcdefghijklmnopqrs\r\n", 7)},
+      {"eight header lines", firstLines(full, 8)},
+      {"nine header lines, the last unended", full.substr(0, full.size() - 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     resetHlzPosStore();
     markStore();
+    const std::string before = toText();
+    platform_.setStatusText("");
     SUBHlzTextToPos(c.text);
     EXPECT_EQ(platform_.statusText(), "Contour line number position record conversion error: Abort.");
+    EXPECT_EQ(toText(), before);
     EXPECT_EQ(HlzPosStore.HlzPosFontName, "Marked");
-    EXPECT_EQ(HlzPosStore.count(), 1u);
+    ASSERT_EQ(HlzPosStore.count(), 1u);
+    EXPECT_EQ(HlzPosStore.HlzPosText[1], "7");
     EXPECT_EQ(FIXErrCode, 0);
   }
+  // Nine ended header lines are a whole store without numbers; a font-name line of its key
+  // alone names the default font.
+  markStore();
+  std::string keyOnly = full;
+  keyOnly.replace(0, keyOnly.find("\r\n"), kKeys[0]);
+  SUBHlzTextToPos(keyOnly);
+  EXPECT_EQ(platform_.statusText(), "Convert text into contour line number positions: Finished.");
+  EXPECT_EQ(HlzPosStore.count(), 0u);
+  EXPECT_EQ(HlzPosStore.HlzPosFontName, "H70-Grotesk");
 }
 
 TEST_F(PosStore, ParserReadsOddLines) {
   const std::string head = headerText("H70", "0020", "0105", "255", "000010000000", "000100", "000100",
                                       "FIXHEADER 100 100 1 BYTE", "000000");
-  // Seven lines of 20 characters: missing header lines read as empty, no numbers.
-  {
-    SCOPED_TRACE("seven lines");
-    markStore();
-    SUBHlzTextToPos(repeat("abcdefghijklmnopqrs\r\n", 7));
-    EXPECT_EQ(platform_.statusText(), "Convert text into contour line number positions: Finished.");
-    EXPECT_EQ(HlzPosStore.count(), 0u);
-    EXPECT_EQ(HlzPosStore.HlzPosFontName, "H70-Grotesk");  // one token only
-  }
   struct Case {
     const char* what;
     std::string line;

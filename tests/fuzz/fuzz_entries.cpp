@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -135,9 +137,42 @@ void usgsDem(const std::string&, const uint8_t*, size_t) { runCommand("Dem-Impor
 void asciiGrid(const std::string&, const uint8_t*, size_t) { runCommand("Grd-Import", "NEW"); }
 void xyzList(const std::string&, const uint8_t*, size_t) { runCommand("Listen-Import", "NEW"); }
 void tetra(const std::string&, const uint8_t*, size_t) { runCommand("Tetrabild-Import", "NEW"); }
-void dted(const std::string&, const uint8_t*, size_t size) {
-  // A level 1 tile has 1201 samples per profile, level 2 3601: the size tells which.
-  runCommand(size > 3000000 ? "Dt2-Import" : "Dt1-Import", "NEW");
+
+// A DTED file is read only at the length of a whole tile, 3428 header bytes and 1201
+// profiles of 2414 bytes at level 1 (601 profiles at 50 degrees or more north or south),
+// which is far beyond a fuzzer's input. The first byte chooses the tile: 0 at latitude 46
+// (1201 profiles), 1 at 50 and 2 at -50 (601 profiles, the ones between interpolated); the
+// rest of the input, repeated, fills the profiles behind a header of zeros, which the
+// reader skips. With 3 the rest is the file as it stands, so that the length checks meet
+// what a user may pick; above 3 MB it is read as level 2.
+constexpr size_t kDtedHeader = 3428;
+constexpr size_t kDt1Record = (1201 + 6) * 2;
+
+void dted(const std::string& path, const uint8_t* data, size_t size) {
+  const uint8_t mode = size == 0 ? 3 : data[0] % 4;
+  const uint8_t* rest = data + std::min<size_t>(size, 1);
+  const size_t restSize = size - std::min<size_t>(size, 1);
+  if (mode == 3) {
+    writeBytes(path, rest, restSize);
+    runCommand(restSize > 3000000 ? "Dt2-Import" : "Dt1-Import", "NEW");
+    return;
+  }
+  const double lat = mode == 0 ? 46 : mode == 1 ? 50 : -50;
+  std::vector<uint8_t> file(kDtedHeader + (mode == 0 ? 1201 : 601) * kDt1Record, 0);
+  // Repeated by doubling what is filled: a loop per byte would cost the fuzzer more than the
+  // reading does.
+  uint8_t* profiles = file.data() + kDtedHeader;
+  const size_t total = file.size() - kDtedHeader;
+  size_t filled = std::min(restSize, total);
+  if (filled > 0) std::memcpy(profiles, rest, filled);
+  while (filled > 0 && filled < total) {
+    const size_t n = std::min(filled, total - filled);
+    std::memcpy(profiles + filled, profiles, n);
+    filled += n;
+  }
+  writeBytes(path, file.data(), file.size());
+  fuzzPlatform().values.push_back({7, lat});
+  runCommand("Dt1-Import", "NEW");
 }
 
 // Hgt and Bil tiles are only read at the size the tile settings give. A file of 2 n^2 bytes

@@ -161,16 +161,36 @@ hand_hdr = b"NCOLS\t2\r\nnrows 2\r\nxllcorner 10\r\nyllcorner 45\r\ncellsize 0.2
 put("gridfloat", "msb-hand", struct.pack("<H", len(hand_hdr)) + hand_hdr + struct.pack(">4f", 1, -9999, 2.5, 3))
 put("gridfloat", "no-header", struct.pack("<H", 0) + struct.pack("<4f", 1, 2, 3, 4))
 
-# A DTED tile holds 1.4 to 2.9 MB; the corpus keeps the refused shapes (header, truncation).
+# A DTED tile holds 1.4 to 2.9 MB. The entry's first byte chooses the tile (0: 1201 profiles,
+# 1 and 2: 601 profiles north and south) and the rest, repeated, fills its profiles; 3 keeps
+# the rest as the file, for the refused shapes (header, truncation).
+DTED_RECORD = (1201 + 6) * 2
 dted_asc = asc("dted.asc", 11, 11, lambda c, r: c + 10 * r)
 try:
     full = gdal(["-of", "DTED", "-a_srs", "EPSG:4326", "-a_ullr", "7", "47", "8", "46", "-outsize", "1201",
                  "1201", dted_asc], "tile.dt1")
-    put("dted", "header-gdal", full[:3428])
-    put("dted", "truncated-gdal", full[:3428 + 3 * 2414 + 100])
+    put("dted", "header-gdal", b"\x03" + full[:3428])
+    put("dted", "truncated-gdal", b"\x03" + full[:3428 + 3 * DTED_RECORD + 100])
+    # Two whole profiles of GDAL's tile, which then take turns across the tile.
+    put("dted", "profiles-gdal", b"\x00" + full[3428 + 600 * DTED_RECORD:3428 + 602 * DTED_RECORD])
 except subprocess.CalledProcessError:
     pass
 put("dted", "empty", b"")
+
+
+def dted_words(values):
+    """Sign-magnitude big-endian samples, as DTED stores them (0xFFFF: the void)."""
+    out = b""
+    for v in values:
+        out += b"\xff\xff" if v is None else struct.pack(">H", (0x8000 | -v) if v < 0 else v)
+    return out
+
+
+# Seven samples repeated with a period that is no divisor of a record: each profile starts
+# three samples further on, so an interpolated profile meets voids on one side, both or none.
+put("dted", "voids-north", b"\x01" + dted_words([None, -9999, -1, 0, 32767, 8848, -32766]))
+put("dted", "steps-south", b"\x02" + dted_words([-400, 0, None, 120, 121]))
+put("dted", "ramp", b"\x00" + dted_words(range(-3, 700, 7)))
 
 dem_asc = asc("dem.asc", 6, 5, lambda c, r: 500 + 7 * c - 3 * r, "NODATA_value -32767\n")
 put("usgsdem", "gdal", gdal(["-of", "USGSDEM", "-co", "PRODUCT=DEFAULT", "-co", "ZRESOLUTION=1", "-a_srs",
