@@ -81,6 +81,8 @@ constexpr Edit kEdits[] = {
     {"the bar of \"8\"", 4, 56, 30, 15, '7', "full 56 28-33"},
     {"the stem of \"7\"", 4, 55, 30, 14, '2', "same 55 19-48 55 21-50"},
     {"the base of \"6\"", 4, 54, 47, 6, '#', "same 53 42-50 54 42-50"},
+    {"the notch at the waist of \"8\"", 4, 56, 30, 5, '#', "ink 56 30 6"},
+    {"the cut corner where the waist of \"8\" begins", 4, 56, 28, 4, '#', "ink 56 28 4"},
     {"\"(\" upside down", 6, 40, 15, 7, '2', "flip 40 40 61"},
     {"\":\" as \".\" one column left", 6, 58, 45, 3, '2', "same 46 42-51 58 42-51 -1"},
     {"the bottom of \"0\" like its top", 6, 48, 46, 5, '8', "flip 48 48 61"},
@@ -93,8 +95,11 @@ constexpr Edit kEdits[] = {
     {"the foot of \"7\"", 6, 55, 47, 14, '2', "span 55 44-50 6-13"},
     {"\"4\" open at the top", 6, 52, 25, 22, '2', "down 52 22 10-32 0"},
     {"a quarter turn of \"+\"", 6, 43, 21, 12, '2', "turn 43 1 61 31"},
+    {"the heavier inside of \"0\" at the upper right", 6, 48, 15, 18, '2', "mirror 48 48 10-51"},
+    {"the heavier inside of \"0\" at the lower left", 6, 48, 42, 11, '3', "flip 48 48 61"},
     {"the straight foot of \"2\"", 7, 50, 48, 4, '8', "full 50 46-50 4-27"},
     {"the blank top row of \"7\"", 7, 55, 10, 5, '2', "ink 55 10 1 -"},
+    {"the heavier inside of \"0\" at the lower left", 7, 48, 46, 13, '2', "turn 48 2 61 31"},
 };
 
 TEST(GlyphForms, OnePixelChangedIsFound) {

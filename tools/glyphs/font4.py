@@ -114,15 +114,21 @@ six.copy_rows(five, rows(26, 50))
 for r in rows(20, 41):
     six.over(r, 4, "######")
 
-# "8": crown and base, and a 6 px middle bar between the sides with its inner corners cut.
+# "8": crown and base, two octagonal bowls on a shared 6 px bar (rows 28..33), the inner
+# corners of their counters cut over three rows. The outer corners of both bowls are cut at
+# 45 degrees over six rows at the waist too, as everywhere in the face: the two cuts cross
+# in a notch 3 px deep on either side, which keeps the figure from reading as a barred "0"
+# or a "B" at small sizes.
 eight = crown(font.glyph("8", 30, rows(11, 50)))
 for r in rows(20, 41):
     eight.put(r, 4, "######").put(r, 22, "######")
-fill(eight, (10, 21), (28, 33))
 for top, step in ((27, -1), (34, 1)):
     eight.put(top, 10, "#73").put(top, 19, "37#")
     eight.put(top + step, 10, "72").put(top + step, 20, "27")
     eight.put(top + 2 * step, 10, "3").put(top + 2 * step, 21, "3")
+for r, text in ((28, "+######################+"), (29, " +####################+ "),
+                (30, "  +##################+  ")):
+    eight.put(r, 4, text).put(61 - r, 4, text)
 eight.copy_rows(five, BASE)
 
 # "9": crown, the sides, the bowl of "6" turned closing in rows 27..34, and a tail like the

@@ -12,7 +12,7 @@ in rows 10..50, curved bottoms in row 51.
 import math
 
 from glyphgen import (Font, band, ellipse, given, grey, inter, keep_cols, main, minus,
-                      polygon, rect, rows, union)
+                      polygon, rect, rows, step_darker, union)
 
 font = Font(6, "Antiqua")
 WIDTH = 30
@@ -156,6 +156,12 @@ def stadium(cx, top, bottom, half, straight_top, straight_bottom, n=2.0):
 zero = font.glyph("0", WIDTH, rows(10, 51))
 zero.draw(minus(stadium(15.0, 9.0, 51.0, 12.0, 21.0, 39.0, n=2.15),
                 stadium(15.0, 13.0, 47.0, 5.0, 21.0, 39.0, n=2.0)))
+# A trace of the pen of an old-style face: where the counter turns, its edge is a grey step
+# heavier at the upper right (rows 15 and 19) and at the lower left (rows 46 and 42), so the
+# "0" is unchanged by a half turn but not quite by either mirror.
+for r, c in ((15, 18), (19, 20)):
+    for row, col in ((r, c), (61 - r, 31 - c)):
+        zero.put(row, col, step_darker(zero.text(row)[col - 1]))
 
 # ---- "3" ------------------------------------------------------------------------------
 

@@ -2,9 +2,12 @@
 
 A font is defined in a small Python file next to this one (font1.py, ...) as a set of
 glyphs drawn from shapes; running that file rewrites the font's sheet
-src/fonts/glyphs/fontN.inc, which is what the program compiles in. The sheet stays the
-program's data: this tool is not part of the build or the tests, and the harness checks the
-sheet, not the definitions.
+src/fonts/glyphs/fontN.inc, which is what the program compiles in. The definitions are the
+source: a sheet is never edited by hand. Running this file writes the sheets of all fonts,
+into a folder given on the command line or over the program's own; the font tests do that
+into a scratch folder and fail when a sheet differs from what its definition gives.
+
+    python3 tools/glyphs/glyphgen.py [folder]
 
 Coordinates are continuous: x from the glyph's left edge (column k covers x in [k-1, k]),
 y from the top of the line of type (row r covers y in [r-1, r]); the digits stand in
@@ -15,6 +18,7 @@ half step written "+").
 Only the Python standard library is used.
 """
 
+import importlib
 import math
 import os
 import struct
@@ -22,7 +26,10 @@ import sys
 import zlib
 
 SAMPLES = 8
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SHEETS = os.path.join(ROOT, "src", "fonts", "glyphs")
+FONTS = 8
 
 # Grey of a pixel character, as the program reads it (0..1).
 GREY = {"#": 1.0, "9": 1.0, "+": 0.5}
@@ -44,6 +51,11 @@ def step_char(coverage):
     if level == 4:
         return "+"
     return str(level + 1)
+
+
+def step_darker(ch):
+    """The pixel character one grey step darker; full ink stays full."""
+    return step_char(min(8, round(grey(ch) * 8) + 1) / 8.0)
 
 
 # ---- shapes ---------------------------------------------------------------------------
@@ -236,9 +248,11 @@ class Font:
             for r in sorted(g.rows):
                 yield code, r, g.text(r)
 
-    def write_sheet(self):
-        path = os.path.join(ROOT, "src", "fonts", "glyphs", "font%d.inc" % self.number)
-        with open(path, "w", encoding="ascii") as f:
+    def write_sheet(self, folder=SHEETS):
+        path = os.path.join(folder, "font%d.inc" % self.number)
+        # "\n" also on a machine whose text files end lines otherwise: the sheets are
+        # compared byte for byte
+        with open(path, "w", encoding="ascii", newline="\n") as f:
             for code, r, text in self.cells():
                 f.write('{%d, %d, "%s"},\n' % (code, r, text))
         return path
@@ -313,3 +327,17 @@ def main(font):
     if len(sys.argv) > 1:
         font.write_preview(sys.argv[1])
         print("preview", sys.argv[1])
+
+
+def write_all(folder=SHEETS):
+    """Writes the sheets of all fonts into folder."""
+    if HERE not in sys.path:
+        sys.path.insert(0, HERE)
+    os.makedirs(folder, exist_ok=True)
+    for n in range(1, FONTS + 1):
+        path = importlib.import_module("font%d" % n).font.write_sheet(folder)
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    write_all(sys.argv[1] if len(sys.argv) > 1 else SHEETS)
