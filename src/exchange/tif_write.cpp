@@ -179,7 +179,7 @@ std::string now() {
   const std::time_t t = std::time(nullptr);
   std::tm lt{};
   localtime_r(&t, &lt);
-  char b[32];
+  char b[80];  // room for any int the fields hold, though a real date takes 19
   std::snprintf(b, sizeof b, "%04d:%02d:%02d %02d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
                 lt.tm_hour, lt.tm_min, lt.tm_sec);
   return b;

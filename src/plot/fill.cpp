@@ -31,10 +31,13 @@ void fail(uint8_t code, const std::string& text) {
 
 // A whole number with its digits grouped by threes.
 std::string grouped(int64_t v) {
-  std::string digits = std::to_string(v < 0 ? -v : v);
-  for (int64_t at = static_cast<int64_t>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return v < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string out = v < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 // The grey values of one pixel, band after band: equal to a vector in every band.

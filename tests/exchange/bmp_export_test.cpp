@@ -136,7 +136,9 @@ TEST_F(BmpExport, ColourModels) {
       ASSERT_FALSE(b.empty());
       EXPECT_EQ(u16(b, 28), c.bits);
       // A monochrome file comes from band 1.
-      if (c.bits == 8) EXPECT_EQ(b.substr(1078, 2), "\x0B\x0C");
+      if (c.bits == 8) {
+        EXPECT_EQ(b.substr(1078, 2), "\x0B\x0C");
+      }
     }
     ASSERT_EQ(ui.boxes.size(), c.box ? 1u : 0u);
     if (c.box) {

@@ -75,7 +75,9 @@ TEST(DegreeTileSyntaxTest, FaultsInTheOrderOfTheChecks) {
   for (const Case& c : cases) {
     const DegreeTileSyntax d = EXCDtsAnalyse(c.pattern);
     EXPECT_EQ(EXCDtsCheck(d), c.fault) << c.pattern;
-    if (c.fault != DtsFault::None) EXPECT_EQ(d.LatReplaceStr + d.LonReplaceStr, "") << c.pattern;
+    if (c.fault != DtsFault::None) {
+      EXPECT_EQ(d.LatReplaceStr + d.LonReplaceStr, "") << c.pattern;
+    }
   }
   EXPECT_EQ(EXCDtsAnalyse("<<>[]").LatReplaceStr, "<<>");
 }

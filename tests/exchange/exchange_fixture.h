@@ -31,12 +31,12 @@ namespace qlb::test {
 struct BmpLayout {
   int bits = 8;
   int32_t width = 1, height = 1;
-  std::vector<std::array<uint8_t, 4>> table;  // blue, green, red, reserved
+  std::vector<std::array<uint8_t, 4>> table{};  // blue, green, red, reserved
   int64_t offset = -1;                        // -1: 54 + the table
   uint32_t compression = 0;
   int32_t xpm = 0, ypm = 0;
   uint16_t type = 19778;
-  std::vector<std::vector<uint8_t>> rows;
+  std::vector<std::vector<uint8_t>> rows{};
 
   std::string bytes() const {
     const uint32_t off = offset < 0 ? static_cast<uint32_t>(54 + 4 * table.size()) : static_cast<uint32_t>(offset);

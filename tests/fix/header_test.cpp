@@ -161,7 +161,9 @@ TEST_F(HeaderTest, CheckOrderLastFailureWins) {
     int32_t cx, cy, cb;
     FIXHdrCheck(h, bits, cx, cy, cb);
     EXPECT_EQ(FIXErrCode, r.code) << r.x << "x" << r.y << " " << r.type << " " << r.dtyp;
-    if (r.code == 46) EXPECT_EQ(bits, -1);  // left as the caller had it
+    if (r.code == 46) {
+      EXPECT_EQ(bits, -1);  // left as the caller had it
+    }
   }
 }
 

@@ -307,7 +307,9 @@ TEST_F(HardyCommand, FailuresShowTheirBoxes) {
                                               : "Hardy multiquadratic transformation, error code ") +
                                 std::to_string(c.code) + " (" + FIXDescErrorText(c.code) + ")");
       }
-      if (c.code == 79) EXPECT_TRUE(ui.auxHistory.empty());
+      if (c.code == 79) {
+        EXPECT_TRUE(ui.auxHistory.empty());
+      }
       if (c.code != 90) {
         EXPECT_EQ(RM00(3, 4, 1), value(3, 4));
         EXPECT_FALSE(std::filesystem::exists(tgt));

@@ -344,7 +344,9 @@ TEST_F(PassWindow, CancelsChangeNothing) {
   for (const Case& c : cases) {
     ui.boxAnswers = {c.answer};
     run(c.code);
-    if (c.question) EXPECT_EQ(ui.boxes.back().text, c.question) << c.code;
+    if (c.question) {
+      EXPECT_EQ(ui.boxes.back().text, c.question) << c.code;
+    }
     EXPECT_EQ(GEOPassCount, 3) << c.code;
     EXPECT_EQ(GEOGroundCount, 3) << c.code;
     EXPECT_EQ(image(0), labelled) << c.code;

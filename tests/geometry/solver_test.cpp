@@ -265,7 +265,9 @@ TEST_F(GeoSolver, PointsThatLeaveTheModelOpenAreNotSolvable) {
     MATErrCode = 0;
     SUBGeoSolve(pairs, original, inverse, c.model);
     EXPECT_EQ(MATErrCode, 77);
-    if (std::string(c.aux) == "ORIGINAL") EXPECT_EQ(original, sentinel());
+    if (std::string(c.aux) == "ORIGINAL") {
+      EXPECT_EQ(original, sentinel());
+    }
     EXPECT_EQ(inverse, sentinel());
     EXPECT_EQ(ui.auxText(), c.aux);
   }

@@ -155,7 +155,9 @@ TEST_F(BandsTest, SeparationSourceMissing) {
     std::string src = dir.file("none.fix");
     SUBTilBandSeparate(src);
     EXPECT_EQ(FIXErrCode, flag == 0 ? 86 : 38);
-    if (flag == 0) EXPECT_EQ(FIXSysErrNumber, 8038);
+    if (flag == 0) {
+      EXPECT_EQ(FIXSysErrNumber, 8038);
+    }
     EXPECT_EQ(ui.statusText(), "Separate huge-image: Source image mount error" + src);
     EXPECT_FALSE(fileExists(hugeBandName(src, 1)));
   }

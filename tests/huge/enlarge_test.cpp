@@ -149,7 +149,9 @@ TEST_F(EnlargeTest, SourceMissing) {
     std::string src = dir.file("none.fix");
     enlarge(src, 2);
     EXPECT_EQ(FIXErrCode, flag == 0 ? 86 : 38);
-    if (flag == 0) EXPECT_EQ(FIXSysErrNumber, 8038);
+    if (flag == 0) {
+      EXPECT_EQ(FIXSysErrNumber, 8038);
+    }
     EXPECT_EQ(ui.statusText(), "Enlarge huge-image: Source image mount error " + src);
     EXPECT_FALSE(fileExists(dir.file("out.fix")));
   }

@@ -233,7 +233,9 @@ TEST_F(Shutdown, SaveDecisionTable) {
     for (const MessageRequest& b : ui.boxes) {
       EXPECT_EQ(b.title, "Quelba shutdown ...");
       EXPECT_EQ(b.buttons, MsgButtons::YesNo);
-      if (b.text == kFailedQuestion) EXPECT_EQ(b.defaultButton, MsgAnswer::No);
+      if (b.text == kFailedQuestion) {
+        EXPECT_EQ(b.defaultButton, MsgAnswer::No);
+      }
     }
     EXPECT_EQ(ui.fileDialogs.size(), c.dialogFile ? 1u : 0u);
     if (c.dialogFile) {

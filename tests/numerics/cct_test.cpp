@@ -770,10 +770,15 @@ TEST_F(Cct, CancelledOrForeignLoadAsksToRecalculate) {
     EXPECT_EQ(ui.boxes[0].title, "Recalculate CCT table?");
     EXPECT_EQ(ui.boxes[0].text, question);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);
-    if (c.code >= 0) EXPECT_EQ(FIXErrCode, c.code);
+    if (c.code >= 0) {
+      EXPECT_EQ(FIXErrCode, c.code);
+    }
     else EXPECT_NE(FIXErrCode, 0);
-    if (c.file == wrongSize) EXPECT_EQ(ui.statusText(), "Load CCT table: " + wrongSize + ": Invalid image dimensions.");
-    else if (*c.status) EXPECT_EQ(ui.statusText(), c.status);
+    if (c.file == wrongSize) {
+      EXPECT_EQ(ui.statusText(), "Load CCT table: " + wrongSize + ": Invalid image dimensions.");
+    } else if (*c.status) {
+      EXPECT_EQ(ui.statusText(), c.status);
+    }
     // Register 23 is untouched, its header included.
     EXPECT_EQ(RMHdr[kCctRegister], before);
     EXPECT_EQ(RMMatrix(kCctRegister).ubound(2), 10116);

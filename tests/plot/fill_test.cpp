@@ -165,7 +165,9 @@ TEST_F(FillTest, IllegalStartPoints) {
     EXPECT_EQ(FIXErrCode, c.code) << c.at[0] << ", " << c.at[1];
     EXPECT_EQ(picture(), box);
     EXPECT_TRUE(frameFree());
-    if (c.code == 97) EXPECT_EQ(ui.statusText(), "Vector plot: Illegal filling start point. On border or out of image.");
+    if (c.code == 97) {
+      EXPECT_EQ(ui.statusText(), "Vector plot: Illegal filling start point. On border or out of image.");
+    }
   }
   // A start that already holds the fill value fills nothing.
   paint({"#####", "#.F.#", "#####"});
@@ -185,7 +187,9 @@ TEST_F(FillTest, TooLargeImagesAreRefusedFirst) {
     FIXErrCode = 0;
     fill({-100, -100});  // outside: would be 97 if looked at
     EXPECT_EQ(FIXErrCode, c.code == 0 ? 97 : 48) << c.x;
-    if (c.code == 48) EXPECT_EQ(ui.statusText(), "Vector plot: Too large image. More then 32750*32750 lines/colomns");
+    if (c.code == 48) {
+      EXPECT_EQ(ui.statusText(), "Vector plot: Too large image. More then 32750*32750 lines/colomns");
+    }
   }
   // The largest accepted width fills a whole row.
   FIXErrCode = 0;

@@ -374,7 +374,9 @@ TEST_F(SvgInterpretTest, ManySmallGroupsCostASmallMultipleOfTheFile) {
   };
   const auto [smallPeak, smallSeconds, smallSize] = run(50000);
   const auto [peak, seconds, size] = run(200000);
-  if (test::kPeakMemoryMeasurable) EXPECT_LT(peak, 12 * size);
+  if (test::kPeakMemoryMeasurable) {
+    EXPECT_LT(peak, 12 * size);
+  }
   // Four times the groups: four times the time, with room for a busy machine.
   EXPECT_LT(seconds, 8 * smallSeconds + 0.5);
 }

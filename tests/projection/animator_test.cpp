@@ -83,7 +83,9 @@ TEST_F(Animator, FramesByStepsAndFormat) {
     EXPECT_EQ(r.L3, c.keptFormat);
     const std::vector<std::string> names = files(folder);
     EXPECT_EQ(names.size(), c.count);
-    if (!c.names.empty()) EXPECT_EQ(names, c.names);
+    if (!c.names.empty()) {
+      EXPECT_EQ(names, c.names);
+    }
     const char* ext = c.keptFormat == 0 ? ".tif" : c.keptFormat == 1 ? ".bmp" : ".fix";
     EXPECT_EQ(names.front(), std::string("globe_00000") + ext);
     EXPECT_TRUE(statusSeen("Projection engine/Animator, Globe: Fertig."));

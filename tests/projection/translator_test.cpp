@@ -108,7 +108,9 @@ TEST_F(Translator, TargetAndModes) {
         for (int32_t i = 1; i <= 4; ++i) EXPECT_NEAR(RM00(i, j, b), 10 * (i + 1) + j + 100 * b, 0.05) << i << "," << j;
     EXPECT_TRUE(statusSeen(std::string(c.progress) + ": Address 0"));
     EXPECT_TRUE(statusSeen("Projection engine/translator: Finished."));
-    if (c.kept != 1) EXPECT_EQ(ui.progressValues.back(), 0);
+    if (c.kept != 1) {
+      EXPECT_EQ(ui.progressValues.back(), 0);
+    }
   }
 }
 

@@ -243,8 +243,9 @@ TEST_F(ImageMainParams, ContinueDecisionTable) {
     }
     EXPECT_EQ(RMAccChanged, r.changedAfter);
     EXPECT_EQ(RMHdr[0].ImgNofB, RM00.ubound(3));
-    if (r.file == Real || r.file == ReadOnly)
+    if (r.file == Real || r.file == ReadOnly) {
       EXPECT_EQ(onDisk(), r.disk);
+    }
     if (r.file == Unwritable) {
       EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
       EXPECT_NE(FIXErrCode, 0);

@@ -136,7 +136,9 @@ TEST_F(NormContours, ModesNameTheirWeightAndRestoringOrFail) {
     ASSERT_EQ(FIXErrCode, 0);
     EXPECT_EQ(platform().statusText(), std::string("Norme contour interpolation, constant") + c.name);
     // Restoring empties the contour pixels first and then fills them from around.
-    if (c.mode >= 10) EXPECT_NE(RM00(5, 6, 1), kEmpty);
+    if (c.mode >= 10) {
+      EXPECT_NE(RM00(5, 6, 1), kEmpty);
+    }
     EXPECT_EQ(RMUsed[28], 0);
   }
   // A digit that is no byte fails before the target is touched.
