@@ -44,6 +44,8 @@ bool isDialogNumber(const std::string& text) {
 
 std::string dialogNumberText(double v) { return replaceAll(formatGeneral(v), ".", ","); }
 
+std::string dialogRealText(double v) { return replaceAll(formatPattern(v, "####0.0#####"), ".", ","); }
+
 void QLBNumTextFilter(QLBTextBox& box, const std::string& seed) {
   NumTextFilterState& st = gState;
   if (!seed.empty()) {

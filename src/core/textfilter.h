@@ -36,5 +36,8 @@ void resetNumTextFilter();
 bool isDialogNumber(const std::string& text);
 // A number as the dialogs show it: general format with a decimal comma.
 std::string dialogNumberText(double v);
+// A number in a real-valued box: "####0.0#####" with a decimal comma, so at least one digit
+// on each side of the comma and at most six decimals ("315,0", "0,25", "0,333333").
+std::string dialogRealText(double v);
 
 }  // namespace qlb

@@ -13,8 +13,6 @@ namespace qlb {
 
 namespace {
 
-constexpr const char* kRealPattern = "####0.0#####";
-
 // The activation's limiting: below the minimum first, then above the maximum, so that with
 // crossed limits a value ends at the upper one.
 double limitedStart(double v, double lo, double hi) {
@@ -60,8 +58,24 @@ std::string Dialog4Model::wholeText(double v) const {
   return formatPattern(roundHalfEven(v), "0");
 }
 
-std::string Dialog4Model::patternText(double v) const {
-  return replaceAll(formatPattern(v, kRealPattern), ".", ",");
+std::string Dialog4Model::patternText(double v) const { return dialogRealText(v); }
+
+// Opening shows the start value as short as it goes, a reset with the pattern. Either text
+// may round it, but the row keeps the start value itself (limited as a typed one would be):
+// a dialog opened or reset and then confirmed gives back what the caller passed, a pixel size
+// of 1/1200 degree too, not the rounded text.
+void Dialog4Model::showStart(int r, bool opening) {
+  if (integer_) {
+    writeInput(r, wholeText(start_[r]));
+    return;
+  }
+  const std::string shown = opening ? dialogNumberText(start_[r]) : patternText(start_[r]);
+  writeInput(r, shown);
+  if (rows_[r].input != shown) return;  // the filter refused it (not a number)
+  const double n = limitedInput(start_[r], DIAmin[r], DIAmax[r]);
+  rows_[r].actual = patternText(n);
+  if (rows_[r].scrollEnabled) rows_[r].scrollValue = toInt16(10 * n);
+  current_[r] = n;
 }
 
 void Dialog4Model::activate() {
@@ -100,8 +114,7 @@ void Dialog4Model::activate() {
         }
       }
     }
-    for (int r = 0; r < 4; ++r)
-      writeInput(r, integer_ ? wholeText(start_[r]) : dialogNumberText(start_[r]));
+    for (int r = 0; r < 4; ++r) showStart(r, true);
     for (int r = 1; r < 4; ++r) {
       if (DIAmin[r] != DIAmax[r]) continue;
       rows_[r].inputVisible = false;
@@ -209,10 +222,10 @@ void Dialog4Model::rowButton(int r, DialogRowButton b) {
       show(DIAmax[r]);
       break;
     case DialogRowButton::Reset:
-      show(start_[r]);
+      showStart(r, false);
       break;
     case DialogRowButton::Clear:
-      writeInput(r, integer_ ? "0" : "0.0");
+      writeInput(r, integer_ ? "0" : patternText(0));
       break;
   }
 }
@@ -220,7 +233,7 @@ void Dialog4Model::rowButton(int r, DialogRowButton b) {
 void Dialog4Model::resetAll() {
   for (int r = 0; r < 4; ++r) {
     current_[r] = start_[r];
-    writeInput(r, integer_ ? wholeText(start_[r]) : patternText(start_[r]));
+    showStart(r, false);
   }
 }
 

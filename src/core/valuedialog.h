@@ -93,6 +93,7 @@ class Dialog4Model {
 
  private:
   void writeInput(int r, const std::string& text);
+  void showStart(int r, bool opening);
   void changed(int r);
   std::string wholeText(double v) const;
   std::string patternText(double v) const;

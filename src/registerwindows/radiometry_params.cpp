@@ -99,7 +99,7 @@ void RadiometryParamsModel::presetClicked(RadLevel l, RadPreset p) {
     case RadPreset::Half: current_[i] = Grey127; break;
     case RadPreset::Full: current_[i] = Grey255; break;
     case RadPreset::Reset:
-      fillLevel(l, replaceAll(formatPattern(initial_[i], "####0.0#####"), ".", ","));
+      fillLevel(l, dialogRealText(initial_[i]));
       return;
   }
   fillLevel(l, levelText(current_[i]));

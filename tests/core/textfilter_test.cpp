@@ -134,5 +134,19 @@ TEST_F(TextFilter, NumberTest) {
   EXPECT_EQ(dialogNumberText(1e20), "1E+20");
 }
 
+TEST(DialogRealText, OnePatternWithADecimalComma) {
+  struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {315, "315,0"},         {0, "0,0"},
+      {-0.0, "0,0"},          {-2.5, "-2,5"},
+      {1.0 / 3, "0,333333"},  {2.0 / 3, "0,666667"},
+      {0.0000004, "0,0"},     {9.9999996, "10,0"},
+      {123456.7, "123456,7"}, {1e20, "100000000000000000000,0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialogRealText(c.v), c.text) << c.v;
+}
+
 }  // namespace
 }  // namespace qlb

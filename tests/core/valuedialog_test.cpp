@@ -36,23 +36,30 @@ TEST_F(Dialog4, ActivationLimitsStartValues) {
     bool integer;
     RowSpec setup;
     double start;
+    double current;
     const char* input;
     const char* actual;
   } rows[] = {
-      {true, {10, 20, 5}, 10, "10", "10"},
-      {true, {10, 20, 25}, 20, "20", "20"},
+      {true, {10, 20, 5}, 10, 10, "10", "10"},
+      {true, {10, 20, 25}, 20, 20, "20", "20"},
       // Crossed limits: the start value ends at the upper limit, the change handling then
       // limits the shown number to the lower one.
-      {true, {20, 10, 15}, 10, "10", "20"},
-      {true, {20, 10, 5}, 10, "10", "20"},
-      {false, {0, 1, 2.5}, 1, "1", "1,0"},
-      {false, {-1, 1, 0.25}, 0.25, "0,25", "0,25"},
-      {false, {0, 1e30, 1e20}, 1e20, "1E+20", "100000000000000000000,0"},
+      {true, {20, 10, 15}, 10, 20, "10", "20"},
+      {true, {20, 10, 5}, 10, 20, "10", "20"},
+      // A real box opens with the start value as short as it goes, its actual value in the
+      // pattern; both with a decimal comma.
+      {false, {0, 1, 2.5}, 1, 1, "1", "1,0"},
+      {false, {-1, 1, 0.25}, 0.25, 0.25, "0,25", "0,25"},
+      {false, {0, 360, 315}, 315, 315, "315", "315,0"},
+      {false, {-10, 10, -2.5}, -2.5, -2.5, "-2,5", "-2,5"},
+      {false, {20, 10, 15}, 10, 20, "10", "20,0"},
+      {false, {0, 1e30, 1e20}, 1e20, 1e20, "1E+20", "100000000000000000000,0"},
   };
   for (const auto& r : rows) {
     Dialog4Model m = make(r.integer, {r.setup});
     EXPECT_EQ(m.start(0), r.start);
     EXPECT_EQ(m.DIAval[0], r.start);
+    EXPECT_EQ(m.current(0), r.current) << r.input;
     EXPECT_EQ(m.row(0).input, r.input);
     EXPECT_EQ(m.row(0).actual, r.actual);
     EXPECT_TRUE(m.focusOnContinue());
@@ -227,6 +234,34 @@ TEST_F(Dialog4, ResetRestoresStartValues) {
   EXPECT_EQ(m.current(0), 12.5);
   EXPECT_EQ(m.current(1), 3);
   EXPECT_EQ(m.row(1).input, "3,0");
+}
+
+// The box shows six decimals at most; the row keeps the caller's value behind the rounded
+// text until the user types, so opening (or resetting) and confirming changes nothing.
+TEST_F(Dialog4, StartValueKeepsItsDecimalsBehindTheRoundedText) {
+  const double pixel = 1.0 / 1200;  // 3 arc seconds in degrees
+  Dialog4Model m = make(false, {{0, 1, pixel}, {0, 1, 0.1}});
+  EXPECT_EQ(m.row(0).input, "0,000833333333333333");
+  EXPECT_EQ(m.row(0).actual, "0,000833");
+  EXPECT_EQ(m.current(0), pixel);
+  m.inputEdited(0, "0,5", 3);
+  m.rowButton(0, DialogRowButton::Reset);
+  EXPECT_EQ(m.row(0).input, "0,000833");
+  EXPECT_EQ(m.current(0), pixel);
+  m.inputEdited(0, "0,25", 4);
+  m.rowButton(1, DialogRowButton::Clear);
+  EXPECT_EQ(m.row(1).input, "0,0");
+  m.resetAll();
+  m.continueClicked();
+  EXPECT_EQ(m.DIAval[0], pixel);
+  EXPECT_EQ(m.DIAval[1], 0.1);
+
+  // What the user types is what counts.
+  m.DIAval[0] = pixel;
+  m.activate();
+  m.inputEdited(0, "0,000833", 8);
+  m.continueClicked();
+  EXPECT_EQ(m.DIAval[0], 0.000833);
 }
 
 TEST_F(Dialog4, AbortAndCloseBoxGiveMinusOneAndRearm) {

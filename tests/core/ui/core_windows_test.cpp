@@ -162,9 +162,20 @@ TEST(ValueDialogWindow, RealDialogUsesDecimalComma) {
   q.minimum[1] = -5000;
   q.maximum[1] = 5000;
   q.value[1] = -2.5;
+  q.caption[2] = "Exposition";
+  q.minimum[2] = 0;
+  q.maximum[2] = 360;
+  q.value[2] = 315;
   whenModal([](QWidget* w) {
     auto* d = qobject_cast<ValueDialogWindow*>(w);
-    EXPECT_EQ(d->input(1)->text(), "-2,5");
+    // At opening the boxes show the start values as short as they go, the actual values
+    // in the pattern; every number with a decimal comma.
+    const char* shown[3] = {"1", "-2,5", "315"};
+    const char* actual[3] = {"1,0", "-2,5", "315,0"};
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(d->input(r)->text().toStdString(), shown[r]) << r;
+      EXPECT_EQ(d->actual(r)->text().toStdString(), actual[r]) << r;
+    }
     EXPECT_FALSE(d->scrollBar(1)->isVisible());
     d->input(0)->setFocus();
     d->input(0)->selectAll();
@@ -174,6 +185,15 @@ TEST(ValueDialogWindow, RealDialogUsesDecimalComma) {
     QTest::mouseClick(d->rowButton(0, DialogRowButton::Half), Qt::LeftButton);
     EXPECT_EQ(d->input(0)->text(), "1,25");
     EXPECT_EQ(d->actual(0)->text(), "1,25");
+    d->input(2)->setFocus();
+    d->input(2)->selectAll();
+    QTest::keyClicks(d->input(2), "11");
+    EXPECT_EQ(d->actual(2)->text(), "11,0");
+    QTest::mouseClick(d->rowButton(2, DialogRowButton::Clear), Qt::LeftButton);
+    EXPECT_EQ(d->input(2)->text(), "0,0");
+    QTest::mouseClick(d->rowButton(2, DialogRowButton::Reset), Qt::LeftButton);
+    EXPECT_EQ(d->input(2)->text(), "315,0");
+    EXPECT_EQ(d->actual(2)->text(), "315,0");
     screenshot(d, "real_dialog");
     QTest::keyClick(d, Qt::Key_Return);  // Continue is the default button
   });
@@ -181,6 +201,7 @@ TEST(ValueDialogWindow, RealDialogUsesDecimalComma) {
   EXPECT_TRUE(r.accepted);
   EXPECT_EQ(r.value[0], 1.25);
   EXPECT_EQ(r.value[1], -2.5);
+  EXPECT_EQ(r.value[2], 315);
 }
 
 // Long labels (the resolution dialog's "Change 1=scale 2=geo coord.") are shown whole.
