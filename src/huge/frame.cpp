@@ -91,8 +91,17 @@ bool HugeRun::end(Open& o, bool writeHeader, bool keep) {
   } else {
     FIXLinQuit(LIHdr[o.slot], o.file);
   }
-  if (!o.target || !keep) return true;
-  return !fixTrap([&] { o.target->publish(); });
+  if (o.target && keep) closed_.push_back(std::move(o.target));
+  return true;
+}
+
+bool HugeRun::publishClosed() {
+  bool published = true;
+  for (std::unique_ptr<StagedFile>& t : closed_)
+    if (published && fixTrap([&] { t->publish(); })) published = false;
+  // Those not published (after a failed rename) go with their temporary names.
+  closed_.clear();
+  return published;
 }
 
 bool HugeRun::close(const std::vector<int32_t>& slots) {
@@ -103,6 +112,8 @@ bool HugeRun::close(const std::vector<int32_t>& slots) {
     if (!end(*it, true, failed == 0) && failed == 0) failed = FIXErrCode;
     open_.erase(it);
   }
+  // One target that failed fails the run: none of its targets may stand as finished.
+  if (failed != 0) closed_.clear();
   FIXErrCode = failed;
   return failed == 0;
 }
@@ -110,21 +121,26 @@ bool HugeRun::close(const std::vector<int32_t>& slots) {
 bool HugeRun::closeAll() {
   std::vector<int32_t> slots;
   for (const Open& o : open_) slots.push_back(o.slot);
-  return close(slots);
+  if (!close(slots)) return false;
+  if (publishClosed()) return true;
+  if (FIXErrCode == 0) FIXErrCode = err::FixAccess;
+  return false;
 }
 
 void HugeRun::quitAll() {
   for (Open& o : open_) end(o, false, false);
   open_.clear();
   created_.clear();
+  closed_.clear();
   FIXErrCode = 0;
 }
 
 void HugeRun::abortExit(bool closeNormally) {
-  bool kept = false;
-  for (Open& o : open_) kept |= end(o, closeNormally, true) && o.target;
+  for (Open& o : open_) end(o, closeNormally, true);
   open_.clear();
   created_.clear();
+  const bool kept = !closed_.empty() && publishClosed();
+  closed_.clear();
   FIXErrCode = 0;
   if (kept) DIPAbortKeptRowsNote();
 }

@@ -52,18 +52,23 @@ class HugeRun {
   // The file number of the file open in slot.
   int16_t file(int32_t slot) const;
 
-  // Normal close of the files open in slots: targets with their header and under their own
-  // name, sources untouched. False with the code of a failing header write or rename kept
-  // (that target is discarded, the remaining files are quit).
+  // Normal close of the files open in slots: targets with their header, sources untouched.
+  // The targets keep their temporary names until closeAll (or an abort): a run that fails
+  // after a part of its targets is closed leaves none of them. False with the code of a
+  // failing header write kept (every target of the run is discarded, the remaining files of
+  // slots are quit).
   bool close(const std::vector<int32_t>& slots);
+  // Closes every open file as close does, then gives every target of the run its own name;
+  // false with the code of a failure (no target is published after a failed header, and
+  // those after a failed rename are discarded).
   bool closeAll();
   // The failure's way out: every file closed without writing, every target not yet
   // closed normally discarded (leaves FIXErrCode 0).
   void quitAll();
 
   // The abort exit: every file closed (targets with their header when closeNormally), each
-  // target under its own name with the rows written so far; the status line says so after
-  // the poll's abort text. Code 0.
+  // target of the run, closed ones included, under its own name with the rows written so
+  // far; the status line says so after the poll's abort text. Code 0.
   void abortExit(bool closeNormally = false);
   // The error exit: status text, every file quit and every unfinished target discarded,
   // then, unless TestFlag is -1, the run-time failure `number` (8000 + code when 0) for the
@@ -78,11 +83,14 @@ class HugeRun {
     std::unique_ptr<StagedFile> target;  // empty for a source
   };
   std::vector<Open>::iterator find(int32_t slot);
-  // Ends one file: a target closed with its header (or quit) and published under its name
-  // when keep is set, otherwise quit and discarded. False with the code of a failure.
+  // Ends one file: a target closed with its header (or quit) and kept for publishing when
+  // keep is set, otherwise quit and discarded. False with the code of a failure.
   bool end(Open& o, bool writeHeader, bool keep);
+  // Renames the closed targets over their names; false (the rest discarded) when one fails.
+  bool publishClosed();
   std::vector<Open> open_;
   std::vector<Open> created_;  // targets created but not opened yet
+  std::vector<std::unique_ptr<StagedFile>> closed_;  // targets closed, not yet published
   float savedMargin_;
 };
 

@@ -160,7 +160,8 @@ void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
         return run.errorExit("Split huge-image: Tile write error." + hugeTileName(T1, z, nx),
                              FIXErrCode);
     }
-    run.closeAll();
+    if (!run.closeAll())
+      return run.errorExit("Split huge-image: Tile write error." + hugeTileName(T1, 1, nx), FIXErrCode);
     srcRow.erase();
     tileRow.erase();
     p.setProgressValue(0);

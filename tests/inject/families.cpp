@@ -8,9 +8,12 @@
 #include "fix/image_io.h"
 #include "contours/pos_store.h"
 #include "contours/search_config.h"
+#include "core/globals.h"
+#include "core/platform.h"
 #include "fonts/font_settings.h"
 #include "geometry/control_points.h"
 #include "exchange/tile_settings.h"
+#include "huge/bands.h"
 #include "huge/tiles.h"
 #include "inject/walker.h"
 #include "registers/engine.h"
@@ -25,7 +28,7 @@ struct Params {
   const char* kind = "UNI";
   int32_t L1 = 0, L2 = 0, L3 = 0, L4 = 0;
   double D1 = 0, D2 = 0;
-  std::string T1, T2;
+  std::string T1 = {}, T2 = {};
   double P1 = 0, P2 = 0, P3 = 0, P4 = 0;  // CmdParD1 .. 4
 };
 
@@ -63,6 +66,12 @@ WalkFamily family(const char* name, std::vector<std::string> commands, Params p,
 // Families whose samples are large (a DTED tile holds megabytes) try fewer points in CI.
 WalkFamily heavy(WalkFamily f) {
   f.ciPoints = 4;
+  return f;
+}
+
+// A family whose command writes a sequence of files one by one and keeps those it finished.
+WalkFamily wholeTargets(WalkFamily f) {
+  f.wholeTargetsStay = true;
   return f;
 }
 
@@ -119,6 +128,89 @@ void largeFiles(WalkRun& run) {
   run.targets.push_back(run.file("big_out.fix"));
 }
 
+// An image of the walk's size in a file of its own, of values 1 .. 255 as the registers hold.
+void writeImage(const std::string& path, int32_t B, const std::string& type, const std::string& mode) {
+  FIXHeader h;
+  int32_t x = kWalkW, y = kWalkH;
+  uint8_t nob = static_cast<uint8_t>(B);
+  FIXHdrInit(h, x, y, nob, 0, type);
+  h.RadMode = mode;
+  FIXMatrix m;
+  m.redimImage(kWalkW, kWalkH, B);
+  for (int32_t b = 1; b <= B; ++b)
+    for (int32_t r = 1; r <= kWalkH; ++r)
+      for (int32_t c = 1; c <= kWalkW; ++c) m(c, r, b) = static_cast<float>(1 + (c * 7 + r * 3 + b * 11) % 250);
+  FIXMatWrite(h, m, path);
+}
+
+// ---- projection engines ----
+//
+// The walk's images have the geometry FIXHdrInit gives them: geo coordinates are pixel
+// coordinates. So the program that hands on the position and the coordinate images below keep
+// every pixel of every engine inside its source and target.
+
+void rtaProgram(WalkRun& run) { writeAll(run.file("walk.rta"), "_name Walk\r\nmov x' x\r\nmov y' y\r\nexit\r\n"); }
+
+// The value of a coordinate image at (c, r): x' a quarter pixel east of the column, y' a
+// quarter pixel south of the row (never on a half, where the rounding could go either way),
+// times scale.
+float coordinate(char axis, int32_t c, int32_t r, double scale) {
+  return static_cast<float>(scale * (axis == 'x' ? c + 0.25 : r - 0.25));
+}
+
+// Register n holds a two-band coordinate image of the walk's size, bound to the file name.
+void putCoordinates(WalkRun& run, int32_t n, double scale, const std::string& name) {
+  int32_t x = kWalkW, y = kWalkH;
+  uint8_t nob = 2;
+  FIXHdrInit(RMHdr[n], x, y, nob, 0, "SINGLE");
+  RMHdr[n].RadMode = "XY";
+  FIXMatrix& m = RMMatrix(n);
+  m.redimImage(kWalkW, kWalkH, 2);
+  for (int32_t r = m.lbound(2); r <= m.ubound(2); ++r)
+    for (int32_t c = m.lbound(1); c <= m.ubound(1); ++c) {
+      m(c, r, 1) = coordinate('x', c, r, scale);
+      m(c, r, 2) = coordinate('y', c, r, scale);
+    }
+  RMUsed[n] = -1;
+  walkBind(run, n, name);
+}
+
+// A coordinate file of the walk's size with the axes given ("xy" two bands, "x" or "y" one).
+void writeCoordinates(const std::string& path, const std::string& axes) {
+  FIXHeader h;
+  int32_t x = kWalkW, y = kWalkH;
+  uint8_t nob = static_cast<uint8_t>(axes.size());
+  FIXHdrInit(h, x, y, nob, 0, "SINGLE");
+  h.RadMode = nob == 2 ? "XY" : "MONO";
+  FIXMatrix m;
+  m.redimImage(kWalkW, kWalkH, nob);
+  for (int32_t b = 1; b <= nob; ++b)
+    for (int32_t r = m.lbound(2); r <= m.ubound(2); ++r)
+      for (int32_t c = m.lbound(1); c <= m.ubound(1); ++c) m(c, r, b) = coordinate(axes[b - 1], c, r, 1);
+  FIXMatWrite(h, m, path);
+}
+
+bool twoFileForm(const WalkRun& run) { return run.req.Command.find("/Zweibild/") != std::string::npos; }
+
+// The large engines wait half a second of the timer before their assembly: every poll is a tick.
+void tickingTimer(WalkRun& run) {
+  run.ui->onPoll = [](int) { TimerTicks += 1; };
+}
+
+// The outputs of a large engine, named as the run's targets. In the two-file form the first
+// output holds an older file at the start, so that the walk sees an older file kept after a
+// failure; the one-file form and a second output start without one, so that it sees no new
+// file left either.
+std::vector<std::string> largeOutputs(WalkRun& run, const std::vector<std::string>& names) {
+  std::vector<std::string> paths;
+  for (const std::string& n : names) {
+    paths.push_back(run.file(n));
+    run.targets.push_back(paths.back());
+  }
+  if (twoFileForm(run)) writeAll(paths.front(), "an older file of this name");
+  return paths;
+}
+
 }  // namespace
 
 const std::vector<WalkFamily>& walkFamilies() {
@@ -159,6 +251,13 @@ const std::vector<WalkFamily>& walkFamilies() {
                RMUndoValid = -1;
              }),
       family("dump", {"Dump", "Fix-Parser"}, {.kind = "NIL"}),
+      // The editor opens the sample text (the open dialog's answer) and a person confirms a
+      // changed text, which is written over the file.
+      family("text editor", {"Text-Datei bearbeiten"}, {.kind = "NIL"},
+             [](WalkRun& run) {
+               run.ui->textAnswers.push_back({true, "An edited text\r\nof two lines\r\n", run.file("in.txt")});
+               run.targets.push_back(run.file("in.txt"));
+             }),
       family("levels", {"SWPegelSetzen"}, {.kind = "HDR", .D1 = 0, .D2 = 200}),
       family("data type", {"SetDatatype"}, {.kind = "UNI", .T1 = "byte"}),
       family("resolution", {"Bildauflösung umstellen"}, {.kind = "HDR", .D1 = 20}),
@@ -387,21 +486,33 @@ const std::vector<WalkFamily>& walkFamilies() {
              }),
 
       // ---- huge images ----
+      // Two zones of two tiles, so that a failure in the second zone finds the first one's
+      // tiles finished; the grid is rebuilt from the tiles alone.
       family("huge tiles", {"Riesenbild kacheln", "Riesenbild aufbauen"}, {.kind = "NIL", .L1 = 2, .L2 = 2, .T1 = "$/big.fix"},
              [](WalkRun& run) {
                FIXMatWrite(RMHdr[8], RMMatrix(8), run.file("big.fix"));
-               if (run.req.Command == "Riesenbild kacheln") return;
+               if (run.req.Command == "Riesenbild kacheln") {
+                 for (int32_t z = 1; z <= 2; ++z)
+                   for (int32_t k = 1; k <= 2; ++k) run.targets.push_back(huge::hugeTileName(run.file("big.fix"), z, k));
+                 return;
+               }
                runCommand("Riesenbild kacheln", "NIL", 2, 2, 0, 0, 0, 0, run.file("big.fix"));
                std::filesystem::remove(run.file("big.fix"));
                run.req.T1 = huge::hugeTileName(run.file("big.fix"), 2, 2);
+               run.targets.push_back(run.file("big_renew.fix"));
              },
              true),
       family("huge resampling", {"Riesenbild verkleinern", "Riesenbild vergrößern", "Riesenbildgröße ändern"},
              {.kind = "NIL", .L1 = 2, .L2 = 1, .L3 = 2, .L4 = 3, .T1 = "$/big.fix", .T2 = "$/big_out.fix"}, largeFiles, true),
       family("huge conversion", {"Riesenbild konve"},
              {.kind = "NIL", .L1 = 4, .D1 = 3, .T1 = "$/big.fix", .T2 = "$/big_out.fix"}, largeFiles, true),
+      // Three bands, three band files named from the source.
       family("huge bands", {"Riesenbild separieren"}, {.kind = "NIL", .T1 = "$/big.fix"},
-             [](WalkRun& run) { FIXMatWrite(RMHdr[0], RMMatrix(0), run.file("big.fix")); }, true),
+             [](WalkRun& run) {
+               writeImage(run.file("big.fix"), 3, "BYTE", "RGB");
+               for (int32_t b = 1; b <= 3; ++b) run.targets.push_back(huge::hugeBandName(run.file("big.fix"), b));
+             },
+             true),
       family("huge combination",
              {"Riesenbild/Add", "Riesenbild/Sub", "Riesenbild/Mul", "Riesenbild/Div", "Riesenbild/And", "Riesenbild/Or",
               "Riesenbild/Max", "Riesenbild/Min", "Riesenbild/MAdd"},
@@ -424,8 +535,101 @@ const std::vector<WalkFamily>& walkFamilies() {
              [](WalkRun& run) {
                FIXMatWrite(RMHdr[8], RMMatrix(8), run.file("big_#0001.fix"));
                FIXMatWrite(RMHdr[9], RMMatrix(9), run.file("big_#0002.fix"));
+               run.targets.push_back(run.file("big_combi.fix"));
              },
              true),
+
+      // ---- projection engines ----
+      // The register engines: the target frame from the sample image's file (asked in the
+      // engine) or from the secondary operand.
+      family("projection engines", {"RTA-Transformator", "RTA-Radiometriet", "RTA-Generator", "RTA-Directtransformator",
+                                    "RTA-Directgenerator"},
+             {.kind = "UNI", .L1 = 1, .D1 = 1, .T1 = "$/walk.rta"},
+             [](WalkRun& run) {
+               rtaProgram(run);
+               const std::string& c = run.req.Command;
+               if (c == "RTA-Transformator" || c == "RTA-Directtransformator") run.req.Kind = "GEO";
+               OptGeoTarMod = c == "RTA-Generator" || c == "RTA-Directgenerator" ? 2 : 3;
+             }),
+      // The generator of the translator lies in the source's geometry, the direct translator's
+      // in the target frame's (the sample image's file).
+      family("projection translators", {"RTA-Translator", "RTA-Directtranslator"}, {.kind = "BIN", .L1 = 2},
+             [](WalkRun& run) {
+               if (run.req.Command == "RTA-Translator") return putCoordinates(run, 8, 1, "sop.fix");
+               run.req.Kind = "TER";
+               putCoordinates(run, 9, 1, "top.fix");
+               OptGeoTarMod = 3;
+             }),
+      // The generator of the differentiator in degrees (half a degree a pixel), the direct
+      // differentiator's in the secondary operand's frame.
+      family("distortion measures", {"RTA-Differentiator", "RTA-Directdifferentiator"}, {.kind = "UNI", .D1 = 5, .D2 = 1e8},
+             [](WalkRun& run) {
+               if (run.req.Command == "RTA-Differentiator") return putCoordinates(run, 8, 0.5, "sop.fix");
+               putCoordinates(run, 9, 1, "top.fix");
+               OptGeoTarMod = 2;
+             }),
+      // Two steps make three frames (0, 180 and 360 degrees), written one by one as Fix files.
+      wholeTargets(family("animator", {"RTA-Animator"},
+                          {.kind = "NIL", .L1 = 1, .L2 = 2, .L3 = 2, .T1 = "$/walk.rta", .T2 = "$/anim.fix"},
+                          [](WalkRun& run) {
+                            rtaProgram(run);
+                            OptGeoTarMod = 2;
+                            for (const char* n : {"anim_00000.fix", "anim_18000.fix", "anim_36000.fix"})
+                              run.targets.push_back(run.file(n));
+                          })),
+      // The large engines on files: the program, the secondary operand's image as the source
+      // (geometry), the sample image's file as the target geometry.
+      family("large generators",
+             {"RTA-Generator/Groß", "RTA-Generator/Zweibild/Groß", "RTA-DirGenera/Groß",
+              "RTA-DirGenera/Zweibild/Groß"},
+             {.kind = "NIL", .T1 = "$/walk.rta", .T2 = "$/big.fix"},
+             [](WalkRun& run) {
+               rtaProgram(run);
+               tickingTimer(run);
+               FIXMatWrite(RMHdr[8], RMMatrix(8), run.file("big.fix"));
+               run.CmdParT[0] = run.file("in.fix");
+               const std::vector<std::string> out =
+                   largeOutputs(run, twoFileForm(run) ? std::vector<std::string>{"genx.fix", "geny.fix"}
+                                                      : std::vector<std::string>{"gen.fix"});
+               run.CmdParT[1] = out[0];
+               if (out.size() == 2) run.CmdParT[2] = out[1];
+             },
+             true),
+      // The generators in the source's geometry; the target is published with the rows written.
+      family("large translators", {"RTA-Translato/Groß", "RTA-Translato/Zweibild/Groß"},
+             {.kind = "NIL", .L1 = 2, .T1 = "$/big.fix", .T2 = "$/gen.fix"},
+             [](WalkRun& run) {
+               FIXMatWrite(RMHdr[8], RMMatrix(8), run.file("big.fix"));
+               if (twoFileForm(run)) {
+                 writeCoordinates(run.file("genx.fix"), "x");
+                 writeCoordinates(run.file("geny.fix"), "y");
+                 run.req.T2 = run.file("genx.fix");
+                 run.CmdParT[1] = run.file("geny.fix");
+               } else {
+                 writeCoordinates(run.file("gen.fix"), "xy");
+               }
+               run.CmdParT[0] = largeOutputs(run, {"big_out.fix"})[0];
+             },
+             true),
+      // The direct generators in the target geometry's (the sample image's file); an abort
+      // leaves no new target.
+      family("large direct translators", {"RTA-DirTransl/Groß", "RTA-DirTransl/Zweibild/Groß"},
+             {.kind = "NIL", .L1 = 1, .T1 = "$/big.fix", .T2 = "$/in.fix"},
+             [](WalkRun& run) {
+               FIXMatWrite(RMHdr[8], RMMatrix(8), run.file("big.fix"));
+               const std::string target = largeOutputs(run, {"big_out.fix"})[0];
+               if (twoFileForm(run)) {
+                 writeCoordinates(run.file("genx.fix"), "x");
+                 writeCoordinates(run.file("geny.fix"), "y");
+                 run.CmdParT[0] = run.file("genx.fix");
+                 run.CmdParT[1] = run.file("geny.fix");
+                 run.CmdParT[2] = target;
+               } else {
+                 writeCoordinates(run.file("gen.fix"), "xy");
+                 run.CmdParT[0] = run.file("gen.fix");
+                 run.CmdParT[1] = target;
+               }
+             }),
 
       // ---- elevation models and degree tiles ----
       family("gridfloat", {"Flt-Import"}, {.kind = "NEW"},
@@ -482,12 +686,13 @@ const std::vector<WalkFamily>& walkFamilies() {
   return families;
 }
 
+// The commands whose work is a person's: they open a window in which the work is done by
+// hand, or they end the program, after which the state is no running program's.
 const std::vector<WalkSkip>& walkSkips() {
   static const std::vector<WalkSkip> skips = {
-      {"Beenden", "ends the program"},
-      {"Dump/Edit", "opens the dump window for a person"},
-      {"Zeichenwerkzeuge", "opens the painting tools window"},
-      {"Text-Datei bearbeiten", "an editor window for a person"},
+      {"Beenden", "ends the program: frees the registers' images and closes the main window"},
+      {"Dump/Edit", "opens the dump window, in which a person edits the pixels"},
+      {"Zeichenwerkzeuge", "opens the painting tools window, in which a person paints"},
   };
   return skips;
 }

@@ -1,13 +1,14 @@
 // Walks the whole command table: every bound command with a recipe runs once plainly, then
 // with an abort at each poll and with each file operation and memory check failing in turn
 // (spread over at most a few dozen points each; QUELBA_INJECT_ALL=1 tries every one), and
-// the walker's invariants are checked after each run. Commands without a recipe are listed
-// as such, commands that need a person as skipped with the reason.
+// the walker's invariants are checked after each run. A bound command without a recipe fails
+// the walk; the few that need a person are skipped with the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ bool injectAll() {
 struct Entry {
   std::string key;
   const WalkFamily* family = nullptr;
-  std::string command;  // the family's name of it
+  std::string command = {};  // the family's name of it
   const char* skip = nullptr;
 };
 
@@ -53,6 +54,9 @@ std::string printable(std::string key) {
   return key;
 }
 
+// The name of a case in gtest's lines, in place of the parameter's bytes.
+void PrintTo(const Entry& e, std::ostream* os) { *os << printable(e.key); }
+
 struct Totals {
   int covered = 0, skipped = 0, noRecipe = 0, runs = 0, aborts = 0, failures = 0, broken = 0;
 } totals;
@@ -67,10 +71,12 @@ TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
     std::printf("[walk] %-28s skipped: %s\n", name.c_str(), e.skip);
     GTEST_SKIP() << e.skip;
   }
+  // A command nobody walks could break every invariant unseen: it needs a recipe, or a place
+  // in the short list of commands that need a person.
   if (!e.family) {
     ++totals.noRecipe;
     std::printf("[walk] %-28s no recipe\n", name.c_str());
-    GTEST_SKIP() << "no recipe";
+    FAIL() << name << " is bound but has no recipe and is not among the commands that need a person";
   }
   ++totals.covered;
   const bool all = injectAll();
@@ -89,14 +95,14 @@ TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
   const int failureCap = e.family->ciPoints ? e.family->ciPoints : 12;
   for (int k : spreadPoints(plain.polls, all ? plain.polls : abortCap)) {
     const Injection inj{Injection::Abort, FaultPoint::Open, k};
-    record(inj, walkOnce(*e.family, e.command, inj));
+    record(inj, walkOnce(*e.family, e.command, inj, &plain));
     ++aborts;
   }
   for (FaultPoint p : {FaultPoint::Open, FaultPoint::Read, FaultPoint::Write, FaultPoint::Memory}) {
     const int n = plain.operations[static_cast<int>(p)];
     for (int k : spreadPoints(n, all ? n : failureCap)) {
       const Injection inj{Injection::Fail, p, k};
-      record(inj, walkOnce(*e.family, e.command, inj));
+      record(inj, walkOnce(*e.family, e.command, inj, &plain));
       ++failures;
     }
   }
@@ -116,6 +122,26 @@ std::string testName(const ::testing::TestParamInfo<Entry>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandWalk, ::testing::ValuesIn(entries()), testName);
+
+// A recipe or a skip that names no bound command (a typing slip, a command renamed) walks
+// nothing while it seems to cover the command; a skipped command that has a recipe is walked
+// after all, so its place in the list is stale.
+TEST(CommandWalkTable, RecipesAndSkipsNameBoundCommands) {
+  const CommandBindings bound = commandBindings();
+  auto isBound = [&](const std::string& command) { return bound.count(commandKey(command)) != 0; };
+  std::vector<std::string> recipes;
+  for (const WalkFamily& f : walkFamilies())
+    for (const std::string& c : f.commands) {
+      EXPECT_TRUE(isBound(c)) << "the recipe \"" << f.name << "\" names " << c << ", which is not bound";
+      EXPECT_EQ(std::count(recipes.begin(), recipes.end(), commandKey(c)), 0) << c << " has two recipes";
+      recipes.push_back(commandKey(c));
+    }
+  for (const WalkSkip& s : walkSkips()) {
+    EXPECT_TRUE(isBound(s.command)) << "the skipped " << s.command << " is not bound";
+    EXPECT_EQ(std::count(recipes.begin(), recipes.end(), commandKey(s.command)), 0)
+        << s.command << " is skipped but has a recipe";
+  }
+}
 
 // The faults the walk found, each as the run that showed it; they must stay mended even where
 // the spread of the injection points passes them by.
@@ -144,6 +170,12 @@ const Regression kRegressions[] = {
      "a run refused its memory, the join went on and left the accumulator's header over no matrix"},
     {"Höhenlinien4Äq", {Injection::Fail, FaultPoint::Memory, 10},
      "the same for a join that refused its memory"},
+    {"Riesenbild kacheln", {Injection::Fail, FaultPoint::Read, 40},
+     "a failure in the second zone left the first zone's tiles finished-looking"},
+    {"Riesenbild separieren", {Injection::Fail, FaultPoint::Write, 156},
+     "a failed header of the last band left the first bands finished-looking"},
+    {"RTA-Generator/Zweibild/Groß", {Injection::Fail, FaultPoint::Write, 204},
+     "a failed header of the second generator file left the first one replacing the older file"},
 };
 
 TEST(CommandWalkRegressions, MendedFaultsStayMended) {

@@ -277,6 +277,12 @@ Snapshot snapshot(const std::string& dir) {
   return s;
 }
 
+// The working files ("tmp_...") and protocols ("...proto.txt") the work folder holds beside the
+// commands' results.
+bool isWorkFolderFile(const std::string& name) {
+  return name.starts_with("tmp_") || name.find("proto.txt") != std::string::npos;
+}
+
 bool endsWithFix(const std::string& path) {
   if (path.size() < 4) return false;
   std::string t = path.substr(path.size() - 4);
@@ -324,7 +330,8 @@ void checkRegisters(std::vector<std::string>& broken) {
 
 }  // namespace
 
-WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const Injection& inj) {
+WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const Injection& inj,
+                     const WalkOutcome* plain) {
   WalkOutcome out;
   walkSamples();  // made once, before this run's platform is installed
   TempDir dir;
@@ -384,27 +391,37 @@ WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const
     const bool failed = out.fired && out.code != 0;
     const bool abortedRun = inj.kind == Injection::Abort && out.code == err::Abort;
     const bool targetsMustStay = (inj.kind == Injection::Fail && failed) || (abortedRun && !family.abortKeepsRows);
+    // A sequence of files written one by one keeps those it finished: each is then the file a
+    // plain run writes.
+    auto finishedAsPlain = [&](const std::string& name, const std::string& bytes) {
+      if (!family.wholeTargetsStay || !plain) return false;
+      auto it = plain->targets.find(name);
+      return it != plain->targets.end() && it->second == bytes;
+    };
     for (const auto& [path, bytes] : before) {
       if (isTarget(path) && !targetsMustStay) continue;
       auto it = after.find(path);
       const std::string name = fs::path(path).filename().string();
       if (it == after.end())
         out.broken.push_back((isTarget(path) ? "target " : "file ") + name + " gone");
-      else if (it->second != bytes)
+      else if (it->second != bytes && !(isTarget(path) && finishedAsPlain(name, it->second)))
         out.broken.push_back((isTarget(path) ? "target " : "file ") + name + " changed");
     }
     for (const auto& [path, bytes] : after) {
-      if (before.count(path)) continue;
       const std::string name = fs::path(path).filename().string();
+      if (isTarget(path)) out.targets[name] = bytes;
+      if (before.count(path)) continue;
       if (name.find(".tmp") != std::string::npos)
         out.broken.push_back("temporary file " + name + " left behind");
-      else if (isTarget(path) && targetsMustStay)
+      else if (isTarget(path) && targetsMustStay && !finishedAsPlain(name, bytes))
         out.broken.push_back("target " + name + " written by a run that " +
                              (inj.kind == Injection::Fail ? "failed" : "was aborted"));
+      else if (!isTarget(path) && !isWorkFolderFile(name))
+        out.broken.push_back("file " + name + " written, which the recipe does not name as a target");
     }
     // The working files and protocols of the work folder (tmp_*, *proto.txt) are written on
     // the side: the command's result does not depend on them.
-    const bool sideFile = hookState.path.starts_with("tmp_") || hookState.path.find("proto.txt") != std::string::npos;
+    const bool sideFile = isWorkFolderFile(hookState.path);
     // A refused memory check may be met by a smaller way (the registers and files are
     // checked all the same); a file that fails cannot be worked around.
     if (inj.kind == Injection::Fail && inj.point != FaultPoint::Memory && out.fired && out.code == family.plainCode &&

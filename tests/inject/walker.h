@@ -7,8 +7,12 @@
 //   - a register bound to a Fix file holds that file's pixels unless its change flag is set;
 //   - every file the command was not asked to write is byte-identical, and no temporary
 //     file is left behind;
+//   - no file appears that the recipe does not name as a target (the work folder's own
+//     working files and protocols aside), so a recipe names every file its command may write;
 //   - after a failure a target is absent or the older file of that name is intact (after an
-//     abort as well, unless the command keeps the rows written so far);
+//     abort as well, unless the command keeps the rows written so far); a command that writes
+//     a sequence of files one by one may keep those it finished, each whole as a plain run
+//     writes it;
 //   - a failure is not reported as success (the error code is not 0);
 //   - no exception escapes the engine.
 
@@ -60,6 +64,9 @@ struct WalkFamily {
   bool abortKeepsRows = false;          // an abort keeps the target with the rows so far
   int16_t plainCode = 0;                // the code of a plain run (a refusal by design)
   int ciPoints = 0;                     // at most this many points of each kind in CI (0: the default)
+  // The targets finished before a failure or an abort stay (a sequence of files written one by
+  // one): each target left must then be the file a plain run writes, byte for byte.
+  bool wholeTargetsStay = false;
 };
 
 // Commands that are listed but not walked, with the reason.
@@ -97,10 +104,13 @@ struct WalkOutcome {
   bool fired = false;                // the injection happened
   int16_t code = 0;
   std::vector<std::string> broken;   // invariants broken, one text each
+  std::map<std::string, std::string> targets;  // the targets present after the run, by file name
 };
 
-// Runs the command of a family once with this injection, from a fresh start state.
-WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const Injection& inj);
+// Runs the command of a family once with this injection, from a fresh start state. plain is
+// the outcome of the run without an injection (needed where whole targets stay).
+WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const Injection& inj,
+                     const WalkOutcome* plain = nullptr);
 
 // Points 1 .. n, at most cap of them, spread evenly (first and last included).
 std::vector<int> spreadPoints(int n, int cap);
