@@ -161,6 +161,28 @@ for line in lines[9:]:
 open(w + "/numbers.mvg", "w").write("\n".join(out) + "\n")
 PY
 fi
+# Four-digit contour numbers for the type setting per character: the smooth relief 1000
+# higher, the numbers the search finds on it with the default configuration (100 numbers a
+# search) at equidistances 50 and 20, together as one position file of 200 numbers.
+image smooth-high 3000 3000 1 SINGLE smooth-high.fix
+if [ ! -s "$W/numbers200.pos" ]; then
+  for d in 50 20; do
+    "$RUN" --load "0=$W/smooth-high.fix" --command HLZ-Positionieren --kind NIL --d1 $d \
+      --save-pos "$W/numbers-high$d.pos"
+  done
+  python3 - "$W" <<'PY'
+import sys
+w = sys.argv[1]
+header, four = None, []
+for d in (50, 20):
+    lines = open("%s/numbers-high%d.pos" % (w, d), encoding="utf-8", newline="").read().split("\r\n")
+    header = header or lines[:9]
+    four += [l for l in lines[9:] if l.strip() and len(l.split("\t")[1]) == 4]
+if len(four) < 200:
+    sys.exit("numbers200.pos: the searches found only %d four-digit numbers" % len(four))
+open(w + "/numbers200.pos", "w", encoding="utf-8", newline="").write("\r\n".join(header + four[:200]) + "\r\n")
+PY
+fi
 image rgb 8000 8000 3 BYTE rgb.fix
 # The colour image as the files a user imports, written by our own exporters, and as the raw
 # bytes from which GDAL exports.

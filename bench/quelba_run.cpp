@@ -58,7 +58,8 @@ const char* const kUsage =
     "       quelba_run --make PATTERN X Y BANDS TYPE FILE [WEST SOUTH PIXEL [UNIT]]\n"
     "       quelba_run --make-points N FILE\n"
     "       quelba_run --rta PROGRAM POINTS [--verbose]\n"
-    "PATTERN: surface (smooth relief), smooth (the relief without its pixel ripple), ramp (grey-value ramps, a second file with ramp2),\n"
+    "PATTERN: surface (smooth relief), smooth (the relief without its pixel ripple), smooth-high (the same 1000 higher:\n"
+    "         four-digit contour numbers), ramp (grey-value ramps, a second file with ramp2),\n"
     "         holes (relief with 5 % empty discs, one SINGLE band), rgb (byte ramps for colour files),\n"
     "         background and drawing (the images of the foreground copy and the broadenings)\n"
     "A SINGLE or BYTE image gets a VRT beside it (FILE with .vrt) through which GDAL reads it.\n"
@@ -165,6 +166,9 @@ int make(int argc, char** argv) {
     writePatternFix(file, x, y, bands, type, surfaceValue);
   else if (pattern == "smooth")
     writePatternFix(file, x, y, bands, type, smoothSurfaceValue);
+  else if (pattern == "smooth-high")
+    writePatternFix(file, x, y, bands, type,
+                    [](int32_t c, int32_t r, int32_t b) { return 1000 + smoothSurfaceValue(c, r, b); });
   else if (pattern == "ramp")
     writePatternFix(file, x, y, bands, type, rampValue<3>, true);
   else if (pattern == "ramp2")

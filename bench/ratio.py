@@ -62,6 +62,34 @@ def compare(ours, peer, rounds=5, env=None, log=None):
     return r
 
 
+def alone(ours, rounds=5, env=None, log=None):
+    """Runs ours on its own; returns the medians of its wall and CPU time and their ratio,
+    for a row without a peer whose goal is wall time against CPU time (the time it waits)."""
+    rounds = max(5, int(rounds))
+    e = dict(os.environ if env is None else env)
+    e.update(SINGLE_THREAD)
+    times = []
+    for k in range(rounds):
+        times.append(run_once(ours, e))
+        if log:
+            log("  round %d ours wall %8.3f s  cpu %8.3f s" % (k + 1, times[-1][0], times[-1][1]))
+    r = {"ours_wall": statistics.median(t[0] for t in times),
+         "ours_cpu": statistics.median(t[1] for t in times), "rounds": rounds}
+    r["wall_cpu"] = r["ours_wall"] / r["ours_cpu"]
+    return r
+
+
+def per_unit(name, r):
+    """For a row whose name counts what it makes ("(800 characters)"): wall and CPU time of
+    one of them."""
+    m = re.search(r"\((\d+) (\w+?)s\)", name)
+    if not m:
+        return ""
+    n = int(m.group(1))
+    return "; per %s: wall %.1f ms, cpu %.1f ms" % (m.group(2), 1000 * r["ours_wall"] / n,
+                                                    1000 * r["ours_cpu"] / n)
+
+
 def report(r):
     return ("ours: wall %.3f s, cpu %.3f s; peer: wall %.3f s, cpu %.3f s (medians of %d rounds)\n"
             "ratio ours/peer: wall %.2f, cpu %.2f" %
@@ -120,8 +148,9 @@ def main(argv):
     for name, ours, peer, data, goal in table(readme, section):
         if only and only.lower() not in name.lower():
             continue
+        lone = peer.strip().lower() == "none"
         try:
-            r = compare(ours, peer, rounds)
+            r = alone(ours, rounds) if lone else compare(ours, peer, rounds)
         except RuntimeError as e:
             print("%s: FAILED %s" % (name, e), flush=True)
             missed += 1
@@ -129,6 +158,15 @@ def main(argv):
         finally:
             remove_results(os.environ.get("W", ""))
         g = goal_value(goal)
+        if lone:
+            # The goal bounds the wall time by a multiple of the CPU time: the waiting.
+            met = g is None or r["wall_cpu"] <= g
+            missed += not met
+            verdict = "ratio only" if g is None else "met" if met else "missed"
+            print("%-44s wall/cpu %5.2f  goal %-6s %s   (ours %.2f/%.2f s%s)" %
+                  (name, r["wall_cpu"], goal, verdict, r["ours_wall"], r["ours_cpu"], per_unit(name, r)),
+                  flush=True)
+            continue
         # A row without a number as its goal is there for its ratios only.
         met = g is None or (r["wall"] <= g and r["cpu"] <= g)
         missed += not met

@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/errors.h"
@@ -313,9 +317,16 @@ void BinaryFile::resize(int64_t length) {
   if (::ftruncate(fd_, length) != 0) raiseIoFailure(errno, name_);
 }
 
+namespace {
+std::atomic<uint64_t> syncCount{0};
+}  // namespace
+
 void BinaryFile::sync() {
+  syncCount.fetch_add(1, std::memory_order_relaxed);
   if (::fsync(fd_) != 0 && errno != EINVAL) raiseIoFailure(errno, name_);
 }
+
+uint64_t fileSyncCount() { return syncCount.load(std::memory_order_relaxed); }
 
 int64_t fileLength(const std::string& path) {
   struct stat st;
@@ -349,10 +360,25 @@ pid_t stagedFileOwner(std::string_view name, std::string_view base) {
   return static_cast<pid_t>(pid);
 }
 
+// True when target's folder was not searched for leftovers in the last seconds: a working
+// file rewritten for every character set would otherwise read its whole folder each time,
+// while a run that dies leaves its files for a search moments later all the same.
+bool dueForLeftoverSearch(const std::string& target) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::chrono::steady_clock::time_point> searched;
+  const auto now = std::chrono::steady_clock::now();
+  const std::lock_guard<std::mutex> hold(lock);
+  auto [it, fresh] = searched.try_emplace(target, now);
+  if (!fresh && now - it->second < std::chrono::seconds(10)) return false;
+  it->second = now;
+  return true;
+}
+
 // Removes the staged files of target that processes which no longer run left behind (a
 // crash, a power loss, a killed run): nothing else would ever remove them, and with large
 // images each may be gigabytes. Those of running processes, ours included, stay.
 void removeStaleStagedFiles(const std::string& target) {
+  if (!dueForLeftoverSearch(target)) return;
   const size_t sep = target.find_last_of('/');
   const std::string folder = sep == std::string::npos ? "." : (sep == 0 ? "/" : target.substr(0, sep));
   const std::string base = sep == std::string::npos ? target : target.substr(sep + 1);
@@ -405,10 +431,17 @@ StagedFile::~StagedFile() {
   if (!done_) ::unlink(temp_.c_str());
 }
 
-void StagedFile::publish() {
+void StagedFile::publish() { takeTargetName(false); }
+
+void StagedFile::publishRemovingFirst() { takeTargetName(true); }
+
+void StagedFile::takeTargetName(bool removeFirst) {
   // Keep the permissions of a file being replaced.
   struct stat st;
-  if (::stat(target_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
+  if (::stat(target_.c_str(), &st) == 0) {
+    ::chmod(temp_.c_str(), st.st_mode & 07777);
+    if (removeFirst && ::unlink(target_.c_str()) != 0 && errno != ENOENT) raiseIoFailure(errno, target_);
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) raiseIoFailure(errno, target_);
   done_ = true;
 }
@@ -440,6 +473,16 @@ void writeFileAtomic(const std::string& path, const std::string& bytes) {
   AtomicFile af(path);
   af.file().writeAt(0, bytes.data(), bytes.size());
   af.commit();
+}
+
+void writeScratchFile(const std::string& path, const std::string& bytes) {
+  StagedFile staged(path);
+  {
+    BinaryFile f(staged.path(), BinaryFile::Mode::Update);
+    f.reportAs(path);
+    f.writeAt(0, bytes.data(), bytes.size());
+  }
+  staged.publishRemovingFirst();
 }
 
 }  // namespace qlb

@@ -63,6 +63,7 @@ class BinaryFile {
   void writePiecesAt(int64_t offset, std::span<const FilePiece> pieces);
   // Sets the length (grows with zeros or shortens).
   void resize(int64_t length);
+  // Waits until the file's bytes are on the disk; counted in fileSyncCount().
   void sync();
   // For a file written front to back and synced at its end: what is written in a row is
   // handed to the disk every few megabytes while the writer goes on, instead of all at the
@@ -115,8 +116,14 @@ class StagedFile {
   const std::string& path() const { return temp_; }
   // Renames the file over the target, with the permissions of a file it replaces.
   void publish();
+  // The same for a file that need not reach the disk before it takes the name: the older file
+  // is removed first. A rename that replaces a file makes some file systems (ext4) write the
+  // new one out first, milliseconds each; in between, the target is missing, never half there.
+  void publishRemovingFirst();
 
  private:
+  void takeTargetName(bool removeFirst);
+
   std::string target_;
   std::string temp_;
   bool done_ = false;
@@ -146,5 +153,16 @@ class AtomicFile {
 // Whole text files: read as bytes; write through a temporary file.
 std::string readFileBytes(const std::string& path);
 void writeFileAtomic(const std::string& path, const std::string& bytes);
+
+// For working files that only the program reads back and writes again on its next run (the
+// work folder's pass-point, coefficient and equation-system files): a staged write, whole or
+// not at all, so a reader never finds half a file, but without waiting for the disk
+// (publishRemovingFirst). A power loss may take such a file; a wait per file would make a
+// map's lettering take seconds per hundred characters. Files a user names go through
+// writeFileAtomic.
+void writeScratchFile(const std::string& path, const std::string& bytes);
+
+// How many times this process has waited for a file to reach the disk.
+uint64_t fileSyncCount();
 
 }  // namespace qlb

@@ -27,8 +27,11 @@ void okBox(const std::string& text) {
   platform().messageBox(box);
 }
 
+// Rewritten by every run, and only a user looking into the work folder reads them: a wait
+// for the disk each would cost more than the solve (the type setter writes seven such files
+// for every character).
 void writeWorkMatrix(const MATMatrix& m, const std::string& title, const std::string& name) {
-  MATWrite(m, title, 1, 1, workFile(name));
+  MATWriteScratch(m, title, 1, 1, workFile(name));
 }
 
 void solve(MATMatrix& pairs, MATMatrix& original, MATMatrix& inverse, const GeoSolveRun& run) {

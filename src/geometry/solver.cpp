@@ -183,8 +183,8 @@ bool pointsFixModel(GeoModel model, const MATMatrix& pairs, int32_t k, bool orig
 }
 
 void dump(const MATMatrix& m, const std::string& what, const Member& member, int number) {
-  MATWrite(m, "QUELBA " + what + member.word, 1, 1,
-           workFile(std::string(member.prefix) + std::to_string(number) + ".mat"));
+  MATWriteScratch(m, "QUELBA " + what + member.word, 1, 1,
+                  workFile(std::string(member.prefix) + std::to_string(number) + ".mat"));
 }
 
 // One direction: fills A and B, inverts A into C, dumps both and sets = C x B. False when

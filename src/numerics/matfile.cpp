@@ -251,8 +251,10 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
   }
 }
 
-void MATWrite(const MATMatrix& m, const std::string& comment, double user1, double user2,
-              const std::string& path) {
+namespace {
+
+void writeMatrix(const MATMatrix& m, const std::string& comment, double user1, double user2, const std::string& path,
+                 void (*write)(const std::string& path, const std::string& bytes)) {
   // A value without a number text would make a file that no reader takes back.
   const double* data = m.data();
   const size_t n = static_cast<size_t>(m.rows()) * static_cast<size_t>(m.cols());
@@ -280,10 +282,22 @@ void MATWrite(const MATMatrix& m, const std::string& comment, double user1, doub
         if (lineFull) out += "\r\n";
       }
     }
-    writeFileAtomic(path, out);
+    write(path, out);
   } catch (const std::exception&) {
     MATErrCode = materr::WriteError;
   }
+}
+
+}  // namespace
+
+void MATWrite(const MATMatrix& m, const std::string& comment, double user1, double user2,
+              const std::string& path) {
+  writeMatrix(m, comment, user1, user2, path, writeFileAtomic);
+}
+
+void MATWriteScratch(const MATMatrix& m, const std::string& comment, double user1, double user2,
+                     const std::string& path) {
+  writeMatrix(m, comment, user1, user2, path, writeScratchFile);
 }
 
 void MATDocumentation(std::string& text) {

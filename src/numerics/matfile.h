@@ -21,6 +21,11 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
 // before anything is written. Never clears the code.
 void MATWrite(const MATMatrix& m, const std::string& comment, double user1, double user2,
               const std::string& path);
+// The same bytes and failures for a working file that only the program reads back (the
+// transformations' pass points, coefficients and equation systems in the work folder): whole
+// or not at all, but not flushed to the disk (writeScratchFile).
+void MATWriteScratch(const MATMatrix& m, const std::string& comment, double user1, double user2,
+                     const std::string& path);
 
 // The documentation text of the format shown by the Help menu (CR LF line ends).
 void MATDocumentation(std::string& text);

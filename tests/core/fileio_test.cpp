@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/fault_hook.h"
 #include "support/scripted_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,7 +135,9 @@ TEST(BinaryFileTest, ReadsPastTheCacheLeaveItAsItWas) {
   EXPECT_TRUE(std::string(buf, bytes.size()) == bytes);
   ASSERT_EQ(f.readSomePastCache(static_cast<int64_t>(4 * al), buf, 2 * al), al + 100);
   EXPECT_TRUE(std::string(buf, al + 100) == bytes.substr(4 * al));
-  if (dropped) EXPECT_EQ(test::pagesInFileCache(path), 0u);  // where the file system allows it
+  if (dropped) {
+    EXPECT_EQ(test::pagesInFileCache(path), 0u);  // where the file system allows it
+  }
   ASSERT_EQ(f.readSomePastCache(100, buf, al), al);
   EXPECT_TRUE(std::string(buf, al) == bytes.substr(100, al));
   EXPECT_GT(test::pagesInFileCache(path), 0u);
@@ -186,6 +192,56 @@ TEST(StagedFileTest, RemovesTheLeftoversOfEndedProcessesOnly) {
   size_t left = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) left += e.path().filename() == "out.fix";
   EXPECT_EQ(left, 0u);
+}
+
+// Working files skip the wait for the disk and nothing else: the target holds exactly the
+// bytes, an older file is replaced whole (through a link too, keeping its permissions),
+// nothing is left beside it, and a write that fails halfway (a full disk) leaves the older
+// file as it was. A user's file written the same way waits once, which shows that the count
+// sees the wait.
+TEST(ScratchFileTest, WritesWholeWithoutWaitingForTheDisk) {
+  test::TempDir dir;
+  const std::string path = dir.file("tmp_af51.mat");
+  std::mt19937 rng(5);
+  std::string large(3u << 20, '\0');
+  for (char& c : large) c = static_cast<char>(rng());
+  const std::string contents[] = {"QUELBA system\r\n\t2\t2\r\n", std::string("a\0b", 3), large, ""};
+  for (const std::string& bytes : contents) {
+    SCOPED_TRACE(bytes.size());
+    const uint64_t syncs = fileSyncCount();
+    writeScratchFile(path, bytes);
+    EXPECT_EQ(fileSyncCount(), syncs);
+    EXPECT_TRUE(test::readAll(path) == bytes);
+  }
+  const uint64_t syncs = fileSyncCount();
+  writeFileAtomic(dir.file("named.txt"), "kept");
+  EXPECT_EQ(fileSyncCount(), syncs + 1);
+
+  writeScratchFile(path, "before the full disk");
+  struct Unhook {
+    ~Unhook() { faultHook = nullptr; }
+  } unhook;
+  faultHook = [](FaultPoint point, const std::string&) { return point == FaultPoint::Write ? ENOSPC : 0; };
+  EXPECT_THROW(writeScratchFile(path, std::string(100000, 'x')), QlbFailure);
+  faultHook = nullptr;
+  EXPECT_EQ(test::readAll(path), "before the full disk");
+
+  // Through a link, the file pointed to is replaced and keeps its permissions.
+  const std::string pointed = dir.file("pointed.mat"), link = dir.file("tmp_af52.mat");
+  test::writeAll(pointed, "old");
+  ASSERT_EQ(::chmod(pointed.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(pointed.c_str(), link.c_str()), 0);
+  writeScratchFile(link, "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(test::readAll(pointed), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(pointed.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"named.txt", "pointed.mat", "tmp_af51.mat", "tmp_af52.mat"}));
 }
 
 }  // namespace

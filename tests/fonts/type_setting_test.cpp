@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/fileio.h"
 #include "core/globals.h"
 #include "core/progress.h"
 #include "core/workfolder.h"
@@ -403,6 +405,32 @@ TEST_F(TypeSetting, AFailedRotationStretchLeavesTargetAndSettings) {
   EXPECT_FALSE(hasStatus(ui, "RAF type: anti-aliasing ..."));
   EXPECT_FALSE(hasStatus(ui, "RAF type in image memory 5: Finished."));
   EXPECT_EQ(RMUsed[30], -1);  // not released on the early way out
+}
+
+// Every character leaves the seven working files of its rotation-stretch in the work folder,
+// each whole and nothing beside them, and waits for no disk: a map's lettering sets thousands.
+TEST_F(TypeSetting, WorkingFilesOfACharacterWaitForNoDisk) {
+  Setting s;
+  s.text = "7";
+  const uint64_t syncs = fileSyncCount();
+  setNew(s);
+  ASSERT_EQ(FIXErrCode, 0);
+  EXPECT_EQ(fileSyncCount(), syncs);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> want = {"tmp_af51.mat", "tmp_af52.mat", "tmp_af53.mat", "tmp_af54.mat",
+                                         "tmp_rx20.pas", "tmp_rx21.coe", "tmp_rx22.coe"};
+  EXPECT_EQ(names, want);
+  for (const std::string& name : want) {
+    std::string title;
+    double u1 = 0, u2 = 0;
+    MATMatrix m;
+    MATErrCode = 0;
+    MATRead(dir.file(name), title, u1, u2, m);
+    EXPECT_EQ(MATErrCode, 0) << name;
+    EXPECT_EQ(title.rfind("QUELBA ", 0), 0u) << name;
+  }
 }
 
 TEST_F(TypeSetting, PointsToPixels) {

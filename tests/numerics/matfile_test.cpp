@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include "core/fileio.h"
 #include "core/text.h"
 #include "support/scripted_platform.h"
 
@@ -375,6 +376,34 @@ TEST_F(MatFile, WriteErrorsAndCommentsWithLineBreaks) {
   std::string comment;
   EXPECT_EQ(writeAndReadBack(m, "first\r\nsecond\nthird\r4 4 4 4", path, &comment), m);
   EXPECT_EQ(comment, "first second third 4 4 4 4");
+}
+
+// A working file holds the bytes a user's file of the same matrix holds and is refused where
+// that is (code 25, an older file kept), without the user's file's wait for the disk.
+TEST_F(MatFile, WorkingFilesHoldTheBytesOfNamedFiles) {
+  MATMatrix system(6, 6), wide(2, 53);
+  for (int32_t r = 1; r <= 6; ++r)
+    for (int32_t c = 1; c <= 6; ++c) system(r, c) = (r == c ? 1e6 : -1.0 / (r + c)) * (c % 2 ? 1 : -3e-12);
+  for (int32_t c = 1; c <= 53; ++c) wide(1, c) = wide(2, c) = c * 0.125;
+  const std::string named = dir.file("named.mat"), work = dir.file("tmp_af51.mat");
+  for (const MATMatrix* m : {&system, &wide}) {
+    SCOPED_TRACE(m->cols());
+    MATErrCode = 0;
+    MATWrite(*m, "QUELBA system matrix, affine", 1, 1, named);
+    const uint64_t syncs = fileSyncCount();
+    MATWriteScratch(*m, "QUELBA system matrix, affine", 1, 1, work);
+    EXPECT_EQ(fileSyncCount(), syncs);
+    EXPECT_EQ(MATErrCode, 0);
+    EXPECT_EQ(readAll(work), readAll(named));
+  }
+  MATMatrix bad(1, 1);
+  bad(1, 1) = std::numeric_limits<double>::quiet_NaN();
+  MATWriteScratch(bad, "c", 1, 1, work);
+  EXPECT_EQ(MATErrCode, 25);
+  EXPECT_EQ(readAll(work), readAll(named));
+  MATErrCode = 0;
+  MATWriteScratch(wide, "c", 1, 1, dir.file("no such folder/tmp_af52.mat"));
+  EXPECT_EQ(MATErrCode, 25);
 }
 
 }  // namespace
