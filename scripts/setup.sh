@@ -28,7 +28,24 @@ quelba_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The number of parallel jobs: the value of the named variable when it is set (a whole number
+# of at least 1), else the number of cores.
+quelba_jobs() {
+  local name="$1" value="${!1:-}"
+  if [ -z "$value" ]; then
+    nproc
+  elif [[ "$value" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$value"
+  else
+    echo "$name must be a whole number of at least 1, not \"$value\"" >&2
+    return 1
+  fi
+}
+
+# Compile jobs: CMAKE_BUILD_PARALLEL_LEVEL, else one per core.
 quelba_build() {
+  local build_jobs
+  build_jobs="$(quelba_jobs CMAKE_BUILD_PARALLEL_LEVEL)" || return 1
   cmake -S "$QUELBA_ROOT" -B "$QUELBA_BUILD" -G Ninja "$@"
-  cmake --build "$QUELBA_BUILD" --parallel "$(nproc)"
+  cmake --build "$QUELBA_BUILD" --parallel "$build_jobs"
 }
