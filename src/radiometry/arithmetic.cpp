@@ -264,6 +264,10 @@ void operateRow(Op op, const float* a, const float* v, float* r, size_t n) {
 
 void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix& R, int32_t rn,
                    const std::string& operation) {
+  // The last progress text names a band and a row: without a text of its own at the end the
+  // status line would not tell that the operation is over.
+  bool finished = false;
+  std::string finalText;
   qlbTrap([&] {
     checkRegisters({an, bn, rn});
     const FIXHeader ha = RMHdr[an], hb = RMHdr[bn];
@@ -275,16 +279,19 @@ void SUBAriOperate(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn, FIXMatrix
     setProgressMaximum(A.ubound(2));
     Operand operand(A, ha, B, hb, !sameGeometry(ha, hb));
     const std::string text = "Arithmetic image operation (" + operation + "), " +
-                             (operand.geo() ? "geo" : "image") + " coordinates, band ";
+                             (operand.geo() ? "geo" : "image") + " coordinates";
     for (int32_t b = 1; b <= n; ++b) {
-      const std::string progress = text + FIXRomanNumber(b);
+      const std::string progress = text + ", band " + FIXRomanNumber(b);
       for (int32_t y = A.lbound(2); y <= A.ubound(2); ++y) {
         const Op op = lookupOperation(toUpperText(operation));
         operateRow(op, std::as_const(A).row(y, b), operand.row(y, b, outsideValue(op)), out.row(y, b), A.rowStride());
         if (DIPProgress(y, progress) != 0) return;
       }
     }
+    finalText = text + ": Finished.";
+    finished = true;
   });
+  if (finished) platform().setStatusText(finalText);
 }
 
 namespace {

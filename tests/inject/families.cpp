@@ -260,7 +260,8 @@ const std::vector<WalkFamily>& walkFamilies() {
              }),
       family("levels", {"SWPegelSetzen"}, {.kind = "HDR", .D1 = 0, .D2 = 200}),
       family("data type", {"SetDatatype"}, {.kind = "UNI", .T1 = "byte"}),
-      family("resolution", {"Bildauflösung umstellen"}, {.kind = "HDR", .D1 = 20}),
+      // Mode 1, by the scale numbers: mode 0 would change nothing.
+      family("resolution", {"Bildauflösung umstellen"}, {.kind = "HDR", .L1 = 1, .D1 = 20}),
       family("outer margin", {"Aussenrandergänzung"}, {.kind = "ACC", .L1 = 1, .D1 = 0}),
       family("matrix size", {"Bildmatrixgröße ändern"}, {.kind = "GEO", .D1 = 30, .D2 = 20, .T1 = "(G1)"}),
       family("band count", {"Bandanzahl ändern"}, {.kind = "UNI", .L1 = 2}),
@@ -307,6 +308,9 @@ const std::vector<WalkFamily>& walkFamilies() {
              {.L1 = 30, .L2 = 150}, [](WalkRun& run) {
                rgbAccumulator(run);
                if (run.req.Command == "Farbe trennen") run.req.Kind = "NIL";
+               // The test multiplies by the alpha image a separation left; without one it
+               // only says so.
+               if (run.req.Command == "Alphavalidierung") walkPutImage(20, 1, "SINGLE", "MONO");
              }),
       family("colour from CMYK", {"CMYK in MONO transfo", "CMYK in RGB transformieren"}, {},
              [](WalkRun& run) {
@@ -414,7 +418,11 @@ const std::vector<WalkFamily>& walkFamilies() {
              [](WalkRun& run) {
                if (run.req.Command == "Drehung") run.req.D1 = 30;
                if (run.req.Command == "Drehstreckung") run.req.D1 = 100;
-               if (run.req.Command == "ZFaktorierung") run.req.Kind = "UNI";
+               // Without four control-point pairs the factorisation only says so.
+               if (run.req.Command == "ZFaktorierung") {
+                 run.req.Kind = "UNI";
+                 controlPoints(run);
+               }
                if (run.req.Command == "Georeset") run.req.Kind = "HD0";
              }),
       family("control points", {"Helmert", "Rechteck", "Affin", "Perspektive", "Quad-Polynom", "Cub-Polynom",

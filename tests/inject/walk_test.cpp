@@ -1,13 +1,15 @@
 // Walks the whole command table: every bound command with a recipe runs once plainly, then
 // with an abort at each poll and with each file operation and memory check failing in turn
 // (spread over at most a few dozen points each; QUELBA_INJECT_ALL=1 tries every one), and
-// the walker's invariants are checked after each run. A bound command without a recipe fails
-// the walk; the few that need a person are skipped with the reason.
+// the walker's invariants are checked after each run; the plain run must end on the command's
+// final text, not on one it shows on the way. A bound command without a recipe fails the walk;
+// the few that need a person are skipped with the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -63,6 +65,58 @@ struct Totals {
 
 class CommandWalk : public ::testing::TestWithParam<Entry> {};
 
+// The run of a command without an injection, made once for both tests of its entry.
+const WalkOutcome& plainRun(const Entry& e) {
+  static std::map<std::string, WalkOutcome> runs;
+  auto it = runs.find(e.key);
+  if (it == runs.end()) it = runs.emplace(e.key, walkOnce(*e.family, e.command, Injection{})).first;
+  return it->second;
+}
+
+// Commands whose operation writes no status text of its own, so that the engine's announcement
+// stays on the status line: the levels are set in the header alone, the dump window opens beside
+// the main window, the menu item writes "Facsimile records deleted." after the command, and the
+// matrix commands other than multiplication and inversion work without a text.
+const char* const kSilentCommands[] = {"SWPegelSetzen", "Dump",     "Tiff-Facs-Löschen", "MatAdd",  "MatRead",
+                                       "MatWrite",      "MatDump", "MatFromRM",         "MatToRM"};
+
+// Final texts in the operation's own wording that trail off like a running one.
+const std::pair<const char*, const char*> kTrailingFinalTexts[] = {
+    {"Tiff-Facs-Anzeigen", "Facsimile record output ..."},
+};
+
+// Why a run's last status text is one a command shows while it is still at work, so that a
+// user cannot tell that it has ended (empty when it is not): the progress poll's
+// "<pass>: Address <row>", the bare name of a pass that polled, a text that trails off or asks
+// to wait, or the engine's announcement of the command.
+std::string runningText(const std::string& command, const std::vector<std::string>& statuses) {
+  if (statuses.empty()) return "no status text at all";
+  const std::string& last = statuses.back();
+  const std::string address = ": Address ";
+  const size_t at = last.rfind(address);
+  if (at != std::string::npos) {
+    const std::string row = last.substr(at + address.size());
+    if (!row.empty() && row.find_first_not_of("-0123456789") == std::string::npos) return "a progress text";
+  }
+  for (const std::string& s : statuses) {
+    const size_t p = s.rfind(address);
+    if (p != std::string::npos && s.compare(0, p, last) == 0)
+      return "the name of a pass that polled progress";
+  }
+  if (last.starts_with("Wait")) return "a text that asks to wait";
+  if (last.ends_with("...") || last.ends_with("…")) {
+    for (const auto& [c, text] : kTrailingFinalTexts)
+      if (command == c && last == text) return "";
+    return "a text that trails off";
+  }
+  if (last == "Operation »" + command + "« angewiesen.") {
+    for (const char* c : kSilentCommands)
+      if (command == c) return "";
+    return "the engine's announcement: the operation wrote no text of its own";
+  }
+  return "";
+}
+
 TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
   const Entry& e = GetParam();
   const std::string name = printable(e.key);
@@ -88,7 +142,7 @@ TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
       ADD_FAILURE() << e.command << ", " << inj.text() << ": " << b;
     }
   };
-  const WalkOutcome plain = walkOnce(*e.family, e.command, Injection{});
+  const WalkOutcome& plain = plainRun(e);
   record(Injection{}, plain);
   EXPECT_EQ(plain.code, e.family->plainCode) << e.command << ": the recipe does not run through";
   const int abortCap = e.family->ciPoints ? e.family->ciPoints : 60;
@@ -112,6 +166,18 @@ TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
   totals.broken += broken;
   std::printf("[walk] %-28s runs %4d  aborts %3d  failures %3d  broken %d\n", name.c_str(), runs, aborts, failures,
               broken);
+}
+
+// The last status after a plain run is the command's final text ("...: Finished." or its own
+// wording), never one of the texts it shows on the way.
+TEST_P(CommandWalk, PlainRunEndsOnAFinalText) {
+  const Entry& e = GetParam();
+  if (e.skip || !e.family) GTEST_SKIP() << "not walked";
+  const WalkOutcome& plain = plainRun(e);
+  if (plain.code != e.family->plainCode) GTEST_SKIP() << "the recipe does not run through; the walk reports it";
+  const std::string why = runningText(e.command, plain.statuses);
+  EXPECT_EQ(why, "") << e.command << " ends on \"" << (plain.statuses.empty() ? "" : plain.statuses.back())
+                     << "\", " << why;
 }
 
 std::string testName(const ::testing::TestParamInfo<Entry>& info) {
@@ -141,6 +207,35 @@ TEST(CommandWalkTable, RecipesAndSkipsNameBoundCommands) {
     EXPECT_EQ(std::count(recipes.begin(), recipes.end(), commandKey(s.command)), 0)
         << s.command << " is skipped but has a recipe";
   }
+}
+
+// The check of the last status tells the texts a command shows on the way from its final texts.
+TEST(CommandWalkTable, RunningTextsAreToldFromFinalTexts) {
+  const std::string poll = "Z factorisation, pass 1/2 (differentiation)";
+  const struct {
+    const char* command;
+    std::vector<std::string> statuses;
+    bool running;
+  } cases[] = {
+      {"Add", {"Arithmetic image operation (Add), image coordinates, band I: Address 60"}, true},
+      {"Add", {"Arithmetic image operation (Add), image coordinates: Finished."}, false},
+      {"ZFaktorierung", {poll, poll + ": Address 0"}, true},
+      {"ZFaktorierung", {poll + ": Address 0", poll}, true},
+      {"ZFaktorierung", {poll + ": Address 0", "Z factorisation: Finished."}, false},
+      {"VPAAssembler", {"Vector plot from file ..."}, true},
+      {"Neues Bild", {"Wait ..."}, true},
+      {"Grauwertbereich beschneiden", {"Clip grey-values into range 2 ... 100: Finished."}, false},
+      {"Tiff-Facs-Anzeigen", {"Facsimile record output ..."}, false},
+      {"Tiff-Parser", {"Facsimile record output ..."}, true},
+      {"Add", {"Operation »Add« angewiesen."}, true},
+      {"SWPegelSetzen", {"Operation »SWPegelSetzen« angewiesen."}, false},
+      {"Add", {}, true},
+  };
+  for (const auto& c : cases) {
+    const std::string why = runningText(c.command, c.statuses);
+    EXPECT_EQ(!why.empty(), c.running) << c.command << ": " << (c.statuses.empty() ? "" : c.statuses.back());
+  }
+  EXPECT_EQ(runningText("ZFaktorierung", {poll, poll + ": Address 0"}), "a progress text");
 }
 
 // The faults the walk found, each as the run that showed it; they must stay mended even where

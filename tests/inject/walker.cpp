@@ -375,6 +375,7 @@ WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const
     faultHook = nullptr;
     out.code = FIXErrCode;
     out.polls = ui.pollCount;
+    out.statuses = std::move(ui.statusHistory);
     for (int i = 0; i < 4; ++i) out.operations[i] = hookState.count[i];
     out.fired = inj.kind == Injection::Abort ? ui.pollCount >= inj.at : hookState.fired;
     FIXAbortFlag = 0;
@@ -430,7 +431,7 @@ WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const
                            ") was reported as success");
     // QUELBA_WALK_DEBUG=1 shows what the status line said in a run that broke something.
     if (!out.broken.empty() && std::getenv("QUELBA_WALK_DEBUG"))
-      for (const std::string& text : ui.statusHistory) std::printf("    status: %s\n", text.c_str());
+      for (const std::string& text : out.statuses) std::printf("    status: %s\n", text.c_str());
   }
   fixCloseAllRowFiles();
   return out;

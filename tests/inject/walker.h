@@ -105,6 +105,7 @@ struct WalkOutcome {
   int16_t code = 0;
   std::vector<std::string> broken;   // invariants broken, one text each
   std::map<std::string, std::string> targets;  // the targets present after the run, by file name
+  std::vector<std::string> statuses;  // the status texts of the run, in order
 };
 
 // Runs the command of a family once with this injection, from a fresh start state. plain is

@@ -84,6 +84,8 @@ TEST_F(Arithmetic, OperationTableInImageCoordinates) {
   ui.statusHistory.clear();
   operate("mAx");
   EXPECT_TRUE(saw("Arithmetic image operation (mAx), image coordinates, band I: Address 0")) << ui.statusHistory[0];
+  // The last text says that the operation is over, not where its last poll was.
+  EXPECT_EQ(ui.statusText(), "Arithmetic image operation (mAx), image coordinates: Finished.");
 }
 
 TEST_F(Arithmetic, FailuresStopWithCode86) {
@@ -103,6 +105,7 @@ TEST_F(Arithmetic, FailuresStopWithCode86) {
     operate(c.name);
     EXPECT_EQ(FIXErrCode, 86) << c.name;
     EXPECT_EQ(FIXSysErrNumber, c.number) << c.name;
+    EXPECT_FALSE(ui.statusText().ends_with("Finished.")) << c.name << ": a failed operation reports an end";
   }
   // Infinite operands are no overflow: they pass as they are.
   resetErrorGlobals();
@@ -132,8 +135,10 @@ TEST_F(Arithmetic, DifferentColourModelsAskAndGiveOneMonoBand) {
   constant(0, 5, 5, 1, 42);
   ui.boxes.clear();
   ui.boxAnswers.push_back(MsgAnswer::Cancel);
+  ui.statusHistory.clear();
   operate("Add");
   EXPECT_EQ(FIXErrCode, 91);
+  EXPECT_TRUE(ui.statusHistory.empty());
   EXPECT_EQ(RM00.ubound(1), 5 + 16);
   EXPECT_EQ(RM00(1, 1, 1), 42);
   EXPECT_EQ(RMHdr[0].ImgXXXX, 2);
@@ -171,6 +176,7 @@ TEST_F(Arithmetic, GeoPathTakesNearestPixelAndOutsideValues) {
     EXPECT_EQ(FIXErrCode, 0);
     EXPECT_EQ(row(0, 2), c.r) << c.name;
     EXPECT_TRUE(saw(std::string("Arithmetic image operation (") + c.name + "), geo coordinates, band I: Address 0"));
+    EXPECT_EQ(ui.statusText(), std::string("Arithmetic image operation (") + c.name + "), geo coordinates: Finished.");
   }
   // Same size, corners differing: A's frame falls outside B.
   constant(4, 3, 3, 1, 5);
@@ -446,6 +452,8 @@ TEST_F(Arithmetic, AbortKeepsTheRowsDone) {
   EXPECT_EQ(FIXErrCode, 90);
   EXPECT_EQ(RM00(1, 5, 1), 3);
   EXPECT_EQ(RM00(1, 30, 1), 0);
+  // The abort's text stays: no final text follows it.
+  EXPECT_EQ(ui.statusText(), "Arithmetic image operation (Add), image coordinates, band I: Aborted.");
 }
 
 }  // namespace
