@@ -107,6 +107,15 @@ struct Step {
 
 class FirstRelief : public MenuTest {
  protected:
+  // What the menus and the imports remember between uses, as at start.
+  static void resetRememberedState() {
+    resetShadingMenuMemory();
+    resetContourMenuMemory();
+    resetColorMenuMemory();
+    resetOverlayMenuMemory();
+    resetHgtState();
+    resetHlzPosStore();
+  }
   void SetUp() override {
     MenuTest::SetUp();
     tile[0] = ImageDegreeX, tile[1] = ImageDegreeY, tile[2] = PixelArcsecX, tile[3] = PixelArcsecY;
@@ -115,12 +124,7 @@ class FirstRelief : public MenuTest {
     setWorkFolder(dir.path());  // the working files of the shading's kernel rotation
     saved = menuHandlers();
     registerMainWindowMenuHandlers();
-    resetShadingMenuMemory();
-    resetContourMenuMemory();
-    resetColorMenuMemory();
-    resetOverlayMenuMemory();
-    resetHgtState();
-    resetHlzPosStore();
+    resetRememberedState();
     // The engine behind a recorder of the commands the items send.
     setMenuCommandSender([this](CommandRequest& r) {
       commands.push_back(r.Command);
@@ -132,12 +136,7 @@ class FirstRelief : public MenuTest {
   void TearDown() override {
     setMenuHandlers(saved);
     ImageDegreeX = tile[0], ImageDegreeY = tile[1], PixelArcsecX = tile[2], PixelArcsecY = tile[3];
-    resetShadingMenuMemory();
-    resetContourMenuMemory();
-    resetColorMenuMemory();
-    resetOverlayMenuMemory();
-    resetHgtState();
-    resetHlzPosStore();
+    resetRememberedState();
     OptRelLinMod = 1;
     setWorkFolder(savedFolder);
     MenuTest::TearDown();
