@@ -346,6 +346,11 @@ namespace {
 // sees what it is, and a later write of the same target can tell whose it is.
 constexpr std::string_view kStagedMarker = ".tmp-unfinished-";
 
+// The n-th candidate name of a staged file of target made by this process.
+std::string stagedFileName(const std::string& target, uint32_t n) {
+  return target + std::string(kStagedMarker) + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
 // The id of the process that made name, a staged file of a target called base; 0 when name is
 // not one.
 pid_t stagedFileOwner(std::string_view name, std::string_view base) {
@@ -396,10 +401,6 @@ void removeStaleStagedFiles(const std::string& target) {
 }
 
 }  // namespace
-
-std::string stagedFileName(const std::string& target, uint32_t n) {
-  return target + std::string(kStagedMarker) + std::to_string(::getpid()) + "-" + std::to_string(n);
-}
 
 StagedFile::StagedFile(const std::string& target) : target_(target) {
   if (target.empty()) raiseFailure(rt::BadFileName, "Bad file name or number");

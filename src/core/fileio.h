@@ -104,7 +104,7 @@ void deleteFile(const std::string& path);
 // that name stays as it was, and a staged file never published is deleted. A target that is
 // a link is replaced where the link points; a target that exists and is no regular file is
 // refused (75), one that may not be written 70.
-//   The temporary file is named by stagedFileName with our process id; staging a target
+//   The temporary file is named "<target>.tmp-unfinished-<pid>-<n>"; staging a target
 // first removes such files of that target whose process no longer runs.
 class StagedFile {
  public:
@@ -128,9 +128,6 @@ class StagedFile {
   std::string temp_;
   bool done_ = false;
 };
-
-// The name of the n-th candidate temporary file for target made by this process.
-std::string stagedFileName(const std::string& target, uint32_t n);
 
 // Writes a file through a staged file that replaces the target only on commit(); without
 // commit (failure, abort) the target stays as it was. Failures name the target.

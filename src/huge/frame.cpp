@@ -140,7 +140,6 @@ void HugeRun::abortExit(bool closeNormally) {
   open_.clear();
   created_.clear();
   const bool kept = !closed_.empty() && publishClosed();
-  closed_.clear();
   FIXErrCode = 0;
   if (kept) DIPAbortKeptRowsNote();
 }
