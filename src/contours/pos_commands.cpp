@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kFilter = "Position file|*.pos";
 constexpr uint8_t kCancelled = err::Cancelled;
 // The legacy code for a text beyond what the program reads in one piece.
-constexpr uint8_t kTextTooLong = 27;
 
 void status(const std::string& text) { platform().setStatusText(text); }
 
@@ -59,7 +58,7 @@ void SUBHlzPosLoad() {
   }
   if (FIXErrCode != 0) return;
   if (fileLength(path) > kHlzMaxPosFileBytes) {
-    FIXErrCode = kTextTooLong;
+    FIXErrCode = err::StringOverflow;
     status("Load contour line number positions: File larger than 16 MByte. Not loaded.");
     return;
   }

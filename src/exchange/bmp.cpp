@@ -30,11 +30,6 @@ constexpr int32_t kFileHeaderBytes = 54;
 constexpr int32_t kPaletteOffset = 54;
 constexpr int32_t kGreyTableOffset = 1078;
 constexpr uint16_t kSignature = 19778;  // "BM"
-constexpr uint8_t kNotBmp = 80;
-constexpr uint8_t kBadBitCount = 81;
-constexpr uint8_t kBadOffset = 82;
-constexpr uint8_t kCompressed = 83;
-constexpr uint8_t kColourModel = 65;
 // Rows are read and written in blocks of about this many bytes.
 constexpr int64_t kRowBlockBytes = int64_t{1} << 22;
 
@@ -154,16 +149,16 @@ void readHeader(const std::string& path, std::string& p, uint8_t& checkCode) {
   // Every check is made; the last failing one gives the code.
   const uint32_t off = f.bfOffBits;
   if (off != 54 && off != 62 && off != 118 && off != 1078) {
-    checkCode = kBadOffset;
+    checkCode = err::BmpOffset;
     line("E082: header length neither 54, nor 62, 118 or 1078. Error 82.");
   }
   const uint16_t bits = f.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
-    checkCode = kBadBitCount;
+    checkCode = err::BmpBitCount;
     line("E083: Neither 1, nor 4, 8 or 24 bit per pixel. Error 81.");
   }
   if (f.biCompression != 0) {
-    checkCode = kCompressed;
+    checkCode = err::BmpCompressed;
     line("E083: biKompression not 0. Image with compression. Error 83.");
   }
   // The header initialisation would clamp these sizes, and the rows would then be read with
@@ -178,12 +173,12 @@ void readHeader(const std::string& path, std::string& p, uint8_t& checkCode) {
     line("E086: Image height " + std::to_string(height) + " above 262144 lines. Error 44.");
   }
   if (f.biWidth <= 0 || f.biHeight == 0) {
-    checkCode = kNotBmp;
+    checkCode = err::NotBmp;
     line("E087: Image width " + std::to_string(f.biWidth) + " or height " + std::to_string(f.biHeight) +
          " is no image size. Error 80.");
   }
   if (f.bfType != kSignature) {
-    checkCode = kNotBmp;
+    checkCode = err::NotBmp;
     line("E084: File starting 16 bit word not 19778 (=ASCII »BM«). Error 80.");
   }
   if (checkCode != 0) {
@@ -507,7 +502,7 @@ void EXCBmpWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     if (two != "MO" && two != "RG" && two != "CM") {
       src.close();
       p.setStatusText("Bmp export: Source color model not exportable into Bmp.");
-      FIXErrCode = kColourModel;
+      FIXErrCode = err::UnknownColourSpace;
       return;
     }
     s.Monochrome = true;
@@ -524,7 +519,7 @@ void EXCBmpWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
       p.messageBox(box);
       p.setStatusText("Bmp export: Source color model CMYK not exportable into Bmp.");
       // A refusal, not a success: callers that loop over frames must stop here.
-      FIXErrCode = kColourModel;
+      FIXErrCode = err::UnknownColourSpace;
       return;
     }
 

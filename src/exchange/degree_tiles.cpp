@@ -29,9 +29,6 @@ namespace {
 constexpr int32_t kTileRegister = 25;
 constexpr int32_t kSpareRegister = 24;
 constexpr double kLevelLimit = 214748.36;
-constexpr uint8_t kDialogError = 16;
-constexpr uint8_t kGeoOutOfImage = 70;
-constexpr uint8_t kProgramError = 98;
 const std::string kNl = "\r\n";
 
 // 1-based position of the first occurrence of c, 0 when absent.
@@ -270,7 +267,7 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
     MessageRequest box;
     box.text = "Program error. Illegal Hgt/Bil/Dt1/Dt2 import subtype";
     p.messageBox(box);
-    FIXErrCode = kProgramError;
+    FIXErrCode = err::ProgrammingError;
     return;
   }
   if (const std::string fault = degreeFault(g); !fault.empty()) {
@@ -278,7 +275,7 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
     box.title = "Error message";
     box.text = fault;
     p.messageBox(box);
-    FIXErrCode = kGeoOutOfImage;
+    FIXErrCode = err::GeoOutOfImage;
     return;
   }
   std::string title, dialogTitle, filter;
@@ -333,7 +330,7 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
       storeSettings(dts, fault == DtsFault::None);
       if (fault == DtsFault::None) break;
       if (attempt > 3) {
-        FIXErrCode = kDialogError;
+        FIXErrCode = err::DialogError;
         return;
       }
       const DtsMessage m = dtsMessage(fault);

@@ -105,7 +105,7 @@ void illegalDtedType() {
   MessageRequest box;
   box.text = "Program error. Illegal Dt1/Dt2 import subtype";
   platform().messageBox(box);
-  FIXErrCode = 98;
+  FIXErrCode = err::ProgrammingError;
 }
 
 // Length of an existing file, 0 for a missing one (nothing is created).

@@ -20,8 +20,6 @@ TIFState TifState;
 namespace {
 
 constexpr const char* kTifFilter = "Tiff image files|*.tif";
-constexpr uint8_t kNotTiff = 60;
-constexpr uint8_t kMotorola = 61;
 constexpr int32_t kMaxEntries = 512;     // over the whole chain
 constexpr int32_t kMaxIfdEntries = 512;  // in one IFD
 constexpr int32_t kMaxItems = 65536;     // a larger count is taken as damage
@@ -376,7 +374,7 @@ class Reader {
       line("Abort: " + what + ". Parser abort.");
       line("");
       pl.setStatusText("TIF-Parser: Error 61 (Motorola byte order) abort.");
-      FIXErrCode = kMotorola;
+      FIXErrCode = err::MotorolaTiff;
       return;
     }
     const std::string h = hex16(s_.ByteOrder);
@@ -386,7 +384,7 @@ class Reader {
     line("Abort: File top bytes " + h + "(hex), not the expected value 4949(hex). Parser abort.");
     line("");
     pl.setStatusText("TIF-Parser: Error 60 (No Tiff file) abort.");
-    FIXErrCode = kNotTiff;
+    FIXErrCode = err::NotTiff;
   }
 
   void passOne(const TifFile& f) {

@@ -21,28 +21,21 @@ namespace {
 constexpr const char* kTifFilter = "Tiff files|*.tif";
 constexpr const char* kProtocolFile = "Tifproto.txt";
 constexpr int32_t kMaxSide = 262144;
-constexpr uint8_t kNotTiff = 60;
-constexpr uint8_t kMotorola = 61;
-constexpr uint8_t kCompressed = 62;
-constexpr uint8_t kBadDepth = 63;
-constexpr uint8_t kPackedColour = 64;
-constexpr uint8_t kColourModel = 65;
 // No strip offsets (a tiled file, say): the image data cannot be found.
-constexpr uint8_t kNoStrips = 47;
 
 // The code of the first failing check, a later failing one replacing it; a code the reader
 // left counts as a failed check.
 uint8_t checkCode(const TIFState& s) {
   uint8_t code = FIXErrCode;
-  if (s.ByteOrder == 0x4D4D) code = kMotorola;
-  if (s.ByteOrder != 0x4949 && s.ByteOrder != 0x4D4D) code = kNotTiff;
-  if (s.Compression != 1) code = kCompressed;
+  if (s.ByteOrder == 0x4D4D) code = err::MotorolaTiff;
+  if (s.ByteOrder != 0x4949 && s.ByteOrder != 0x4D4D) code = err::NotTiff;
+  if (s.Compression != 1) code = err::Compressed;
   const int32_t bits = s.BitsPerSample;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16) code = kBadDepth;
-  if ((bits == 1 || bits == 4) && s.SamplesPerPixel != 1) code = kPackedColour;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16) code = err::TiffBitsPerSample;
+  if ((bits == 1 || bits == 4) && s.SamplesPerPixel != 1) code = err::TiffPackedColour;
   // Floating point and formats the reader does not know would be read as unsigned numbers.
   const bool signedSamples = s.SampleFormat == 2 && (bits == 8 || bits == 16) && s.Photometric != 3;
-  if (s.SampleFormat != 1 && !signedSamples) code = kBadDepth;
+  if (s.SampleFormat != 1 && !signedSamples) code = err::TiffBitsPerSample;
   return code;
 }
 
@@ -211,15 +204,15 @@ bool refusedBeforeTheTarget(const TIFState& s, const Layout& l, const ColourBloc
   if (l.y == 0) return refused(err::RowsBelow1);
   if (l.y < 0 || l.y > kMaxSide) return refused(err::RowsAbove);
   // Image data start behind the 8-byte header; a file without strips has none there.
-  if (s.StripOffsets.empty() || s.StripOffsets[0] < 8) return refused(kNoStrips);
+  if (s.StripOffsets.empty() || s.StripOffsets[0] < 8) return refused(err::NoReadableBitmap);
   if (block.no == 4) {
     MessageRequest box;
     box.title = "Error message";
     box.text = "Tiff import error: Detected Lab color space not supported.";
     platform().messageBox(box);
-    return refused(kColourModel);
+    return refused(err::UnknownColourSpace);
   }
-  if (block.no == 0) return refused(kColourModel);
+  if (block.no == 0) return refused(err::UnknownColourSpace);
   if (fileLength(path) < l.offset + l.dataBytes()) return refused(err::PastEndOfFile);
   return false;
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kTifFilter = "Tiff files|*.tif";
 constexpr const char* kCancelText = "Tiff export aborted";
-constexpr uint8_t kColourModel = 65;
 
 void put16(std::string& s, uint32_t v) {
   s += static_cast<char>(v & 0xFF);
@@ -326,7 +325,7 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     const std::string two = model.substr(0, 2);
     if (two != "MO" && two != "RG" && two != "CM") {
       p.setStatusText("Tiff export error: Illegal source color model.");
-      FIXErrCode = kColourModel;
+      FIXErrCode = err::UnknownColourSpace;
       return;
     }
     Model m = Model::Mono;

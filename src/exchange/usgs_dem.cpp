@@ -38,8 +38,6 @@ constexpr int32_t kRecordBytesUsed = 1020;
 // Bytes of the A record and of a profile header that the parse reads.
 constexpr size_t kARecordBytesUsed = 864;
 constexpr size_t kBHeaderBytesUsed = 144;
-constexpr int32_t kBadRecordNumber = 63;
-constexpr uint8_t kNoDemRaster = 84;
 // Profiles done between two looks at the abort request: the poll acts on every 20th.
 constexpr int32_t kProfileBatch = 20;
 
@@ -53,7 +51,7 @@ class DemRecords {
   int64_t length() const { return file_.length(); }
   // The first `used` bytes of records n, n + 1, ... into buf.
   void read(int64_t n, char* buf, size_t used) const {
-    if (n < 1) raiseFailure(kBadRecordNumber, "Bad record number");
+    if (n < 1) raiseFailure(rt::BadRecordNumber, "Bad record number");
     file_.readAt((n - 1) * kRecordBytes, buf, used);
   }
   // Record n as text, its first `used` bytes read and the rest blank.
@@ -328,7 +326,7 @@ struct ProfileLayout {
   int64_t fileBytesNeeded(int64_t columns) const {
     const int64_t lo = std::min(first(1), first(columns));
     const int64_t hi = std::max(first(1), first(columns));
-    if (lo < 1) raiseFailure(kBadRecordNumber, "Bad record number");
+    if (lo < 1) raiseFailure(rt::BadRecordNumber, "Bad record number");
     return (hi - 1) * kRecordBytes + bytes();
   }
 };
@@ -415,12 +413,12 @@ void demImportTrap(Body&& body) {
   } catch (...) {
     e = describeCurrentException();
   }
-  FIXErrCode = kNoDemRaster;
+  FIXErrCode = err::DemNotRaster;
   FIXSysErrNumber = e.number;
   FIXSysErrText = e.description;
   PendingErrorScope scope(e);
-  HPErrMessage(FIXDescErrorText(kNoDemRaster));
-  FIXErrCode = kNoDemRaster;
+  HPErrMessage(FIXDescErrorText(err::DemNotRaster));
+  FIXErrCode = err::DemNotRaster;
 }
 
 // The raster's header: the quadrangle's SW and NE corners taken as the outer edges, the

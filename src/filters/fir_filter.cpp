@@ -49,7 +49,7 @@ void DIPFirFilter(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Filt
   if (L1 > kMaxKernel || L2 > kMaxKernel || L1 < 0 || L2 < 0) {
     // Refused before the target is touched: an all-zero target must not pass as a result.
     platform().setStatusText("FIR filter: Impulse response larger than 33x33 - filter aborted.");
-    FIXErrCode = 20;
+    FIXErrCode = err::MatrixDimensions;
     return;
   }
   runFilter(S, sn, T, tn, "FIR filter: Error.", "FIR filter: Finished.", [&](FIXMatrix& out, int32_t B) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/numhelp.h"
 #include "geometry/kernels.h"
 #include "radiometry/point_ops.h"
@@ -10,8 +11,6 @@
 namespace qlb {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 constexpr double kAngleNudge = 0.000001;  // keeps the angle's quotient defined on the axes
 constexpr int32_t kCubic = 3;
 
@@ -35,7 +34,7 @@ void SUBRafKappa(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& kap
     return;
   }
   QLBClamp(kappa, -30.0, 30.0);
-  const double a = -kappa * kPi / 180;
+  const double a = -kappa * QLBPi / 180;
 
   double zero = 0;
   SUBRadConstOperator(S, sn, T, tn, zero, "CLR");

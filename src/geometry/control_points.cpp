@@ -17,8 +17,6 @@ MATMatrix GEOPassFileMatrix;
 
 namespace {
 
-constexpr uint8_t kTooFewPairs = 75;
-constexpr uint8_t kIdenticalPairs = 76;
 constexpr int32_t FLAG = 1, PASX = 2, PASY = 3, GNDX = 4, GNDY = 5;
 
 // The checks every control-point file passes, in the order the window reports them. A
@@ -68,13 +66,13 @@ void SUBGeoPassPairsGet(int32_t& count, MATMatrix& pairs) {
   const int32_t n = SUBGeoValidPairCount();
   if (n <= 0) {
     p.setStatusText("No control point pairs found. Please user pass point dialog to enter ...");
-    FIXErrCode = kTooFewPairs;
+    FIXErrCode = err::TooFewControlPairs;
     return;
   }
   if (n < count) {
     p.setStatusText("Only " + std::to_string(n) + " valid pass point pairs but the transformation model needs " +
                     std::to_string(count) + ". Abort.");
-    FIXErrCode = kTooFewPairs;
+    FIXErrCode = err::TooFewControlPairs;
     return;
   }
   if (TestFlag != -1 && count >= 1) {
@@ -84,7 +82,7 @@ void SUBGeoPassPairsGet(int32_t& count, MATMatrix& pairs) {
                   GEOPassPointTable(r, PASY) == GEOPassPointTable(r, GNDY);
     if (identical) {
       p.setStatusText("Pass points and ground points are identical. No transformation necessary. Abort.");
-      FIXErrCode = kIdenticalPairs;
+      FIXErrCode = err::IdenticalControlPairs;
       return;
     }
   }

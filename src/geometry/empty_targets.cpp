@@ -17,7 +17,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kTooManyBands = 66;
 
 const char* colourModel(int32_t bands) {
   switch (bands) {
@@ -50,7 +49,7 @@ void SUBGeoNewSOP(FIXMatrix& M, int32_t n, int32_t& columns, int32_t& lines, int
   bands = std::clamp(bands, 0, 255);
   // A register's band table holds 32 clear values: more would read past it.
   if (bands > kMaxBands) {
-    FIXErrCode = kTooManyBands;
+    FIXErrCode = err::TooManyBands;
     return;
   }
   uint8_t nob = static_cast<uint8_t>(bands);

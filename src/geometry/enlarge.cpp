@@ -23,20 +23,18 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kTargetTooBig = 74;
-constexpr int32_t kInvalidCall = 5;  // "Invalid procedure call or argument"
 
 // The source position of target index i on an axis scaled by f.
 double sourcePosition(int32_t i, double f) { return (i - 1) / f + 1.000001; }
 
 void run(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double fx, double fy, int32_t& mode) {
   Platform& p = platform();
-  if (!(fx > 0) || !(fy > 0)) raiseFailure(kInvalidCall, "Invalid procedure call or argument");
+  if (!(fx > 0) || !(fy > 0)) raiseFailure(rt::InvalidCall, "Invalid procedure call or argument");
   const FIXHeader& sh = RMHdr[sn];
   const double nx = SUBGeoEnlargedCount(sh.ImgXXXX, fx), ny = SUBGeoEnlargedCount(sh.ImgYYYY, fy);
   // Refused before the target changes: the clearing could not hold such a side.
   if (!(nx <= FIXMAXCOREX) || !(ny <= FIXMAXCOREY)) {
-    FIXErrCode = kTargetTooBig;
+    FIXErrCode = err::TargetTooBig;
     return;
   }
   const int32_t X1 = static_cast<int32_t>(nx), Y1 = static_cast<int32_t>(ny);

@@ -24,7 +24,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kNoImage = 57;
 constexpr int32_t kWork = 31;
 // The interpolated range reaches 8 pixels beyond the image: its 4 x 4 neighbourhoods stay
 // inside the work copy's 16-pixel frame.
@@ -111,7 +110,7 @@ void SUBResHalfPixel(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
 
   if (RMUsed[sn] == 0) {
     p.setStatusText("Halfpixel resampling failed: Source image (" + std::to_string(sn) + ") is empty.");
-    FIXErrCode = kNoImage;
+    FIXErrCode = err::NoImage;
     return;
   }
   // An image of one column or row has nothing between its centres.

@@ -20,7 +20,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kEmptySet = 75;
 constexpr double kNoDistance = 1e308;
 constexpr double kJitterScale = 1000;
 
@@ -65,7 +64,7 @@ void fit(MATMatrix& ValU, MATMatrix& ValV, MATMatrix& NodeX, MATMatrix& NodeY, H
   // nodes apart by a thousandth of a pixel, leaving the system as good as singular, so they
   // are looked for as the caller gave them.
   if (coincide(NodeX, NodeY, n)) {
-    FIXErrCode = materr::NotSolvable;
+    FIXErrCode = err::MatrixNotSolvable;
     return;
   }
   if (Jitter == -1) {
@@ -91,7 +90,7 @@ void fit(MATMatrix& ValU, MATMatrix& ValV, MATMatrix& NodeX, MATMatrix& NodeY, H
       if (dist < d) d = dist;
     }
   if (d == 0) {
-    FIXErrCode = materr::NotSolvable;
+    FIXErrCode = err::MatrixNotSolvable;
     return;
   }
   const double k = SUBHarSmoothFactor(OptHarGggFac);
@@ -196,7 +195,7 @@ void SUBHarInit(MATMatrix& ValU, MATMatrix& ValV, MATMatrix& NodeX, MATMatrix& N
 
 void SUBHarEval(double X, double Y, const HARCoefSet& Set, double& U, double& V) {
   if (Set.Count == 0) {
-    FIXErrCode = kEmptySet;
+    FIXErrCode = err::TooFewControlPairs;
     return;
   }
   evaluate(Set, &X, &Y, &U, &V, 1);
@@ -209,7 +208,7 @@ GeoPointMapping SUBHarPointMapping(const HARCoefSet& set) {
 GeoRowMapping SUBHarRowMapping(const HARCoefSet& set) {
   return [&set](double* x, double* y, int32_t count) {
     if (set.Count == 0) {
-      FIXErrCode = kEmptySet;
+      FIXErrCode = err::TooFewControlPairs;
       return;
     }
     evaluate(set, x, y, x, y, count);

@@ -20,7 +20,6 @@ constexpr const char* kText = "Multiquadratic (Hardy) interpolation";
 constexpr double kRatioLimit = 100;
 constexpr double kNearZero = 1e-14;
 constexpr double kBoundLimit = 1e14;
-constexpr uint8_t kNoSecondary = 79;
 
 std::string detectionText() { return std::string(kText) + ": Target geometry detection ..."; }
 
@@ -63,7 +62,7 @@ bool fitAndResample(const Driver& d, Resample&& resample) {
     passY(r, 1) = pairs(r, 2);
   }
   if (OptGeoTarMod == 2 && RMUsed[8] == 0) {
-    FIXErrCode = kNoSecondary;
+    FIXErrCode = err::NoTargetInSecondary;
     return false;
   }
   Platform& p = platform();

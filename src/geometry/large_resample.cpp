@@ -27,7 +27,6 @@ namespace {
 constexpr int32_t kSourceSlot = 0;   // geometry slot of the source's header
 constexpr int32_t kTargetSlot = 2;   // large-image slot of the target's header
 constexpr int32_t kRowBuffer = 2;    // row buffer of the target row
-constexpr uint8_t kTargetTooBig = 74;
 constexpr const char* kTargetBlock = "<Large-image resampling target block>";
 
 void status(const std::string& text) { platform().setStatusText(text); }
@@ -105,7 +104,7 @@ bool targetHeader(const FIXHeader& source, const GeoTargetBox& box, double rx, d
         target = source;
         target.ImgDTyp = "BYTE";
         SUBGeoTargetSizeMessage(size, noun);
-        FIXErrCode = kTargetTooBig;
+        FIXErrCode = err::TargetTooBig;
         return false;
       }
       SUBGeoTargetAutomatic(source, box, x, y, target);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/platform.h"
 #include "numerics/matcommands.h"
 #include "numerics/matinvert.h"
@@ -69,7 +70,7 @@ void SUBGeoSolveLinearSystem(const MATMatrix& a, MATMatrix& b, int32_t& option) 
         MATCopy(s, b);
         MATErrCode = 0;
       } else {
-        MATErrCode = geoerr::NotSolvable;
+        MATErrCode = err::TransformNotSolvable;
       }
       MATEpsilon = savedEpsilon;
       return;
@@ -78,7 +79,7 @@ void SUBGeoSolveLinearSystem(const MATMatrix& a, MATMatrix& b, int32_t& option) 
     s = t;
     haveS = true;
   }
-  MATErrCode = geoerr::NotSolvable;
+  MATErrCode = err::TransformNotSolvable;
   MATEpsilon = savedEpsilon;
 }
 

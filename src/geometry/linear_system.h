@@ -8,11 +8,6 @@
 
 namespace qlb {
 
-namespace geoerr {
-constexpr uint8_t NotSolvable = 77;      // "Geometrical transformation: Equation system not solvable"
-constexpr uint8_t BadDistribution = 78;  // residual above 20
-}  // namespace geoerr
-
 // B = inverse of A by the arithmetic of option (1 double precision, 2..5 IDA numbers of 80,
 // 160, 320, 608 digits); the option is first corrected into 1..5 in place.
 //

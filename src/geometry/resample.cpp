@@ -25,7 +25,6 @@ void resetGeometryResample() { GEOMaxTargetMargin = 1000; }
 
 namespace {
 
-constexpr uint8_t kTargetTooBig = 74;
 constexpr int32_t kTwentyfold = 20;
 
 const GeoModelInfo kModels[] = {
@@ -204,7 +203,7 @@ bool SUBGeoTargetRegisterHeader(const FIXHeader& source, int32_t targetReg, cons
       if (size != GeoTargetSize::Ok) {
         // The target keeps its header (and its flag): nothing was made.
         SUBGeoTargetSizeMessage(size, "image");
-        FIXErrCode = kTargetTooBig;
+        FIXErrCode = err::TargetTooBig;
         return false;
       }
       SUBGeoTargetAutomatic(source, box, x, y, target);

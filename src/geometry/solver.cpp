@@ -199,7 +199,7 @@ bool solveDirection(GeoModel model, const MATMatrix& pairs, int32_t k, bool orig
   }
   platform().setAuxText(original ? "ORIGINAL" : "INVERS");
   if (!fixed) {
-    MATErrCode = geoerr::NotSolvable;
+    MATErrCode = err::TransformNotSolvable;
     return false;
   }
   MATMatrix c;
@@ -254,7 +254,7 @@ double SUBGeoSolveCheck(const MATMatrix& pairs, GeoModel model, const MATMatrix&
     d = std::sqrt((r.x - pass.x) * (r.x - pass.x) + (r.y - pass.y) * (r.y - pass.y));
     if (d > dMax) dMax = d;
   }
-  if (dMax > kMaxResidual) MATErrCode = geoerr::BadDistribution;
+  if (dMax > kMaxResidual) MATErrCode = err::BadPointDistribution;
   platform().setAuxText("DELTA " + formatPattern(dMax, "#0.0000"));
   return dMax;
 }

@@ -24,7 +24,6 @@ namespace qlb {
 namespace {
 
 constexpr int32_t kPairs = 4;
-constexpr uint8_t kSingular = 77;
 constexpr const char* kPass1 = "Z factorisation, pass 1/2 (differentiation)";
 constexpr const char* kPass2 = "Z factorisation, pass 2/2 (normalization)";
 // Areas that agree to this fraction count as equal. The areas are kept as 32-bit reals
@@ -143,7 +142,7 @@ void SUBGeoZFactor(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
     MATErrCode = 0;
     // Without a set there is nothing to map with: stop before the accumulator changes. A set
     // that only misses the residual check is used as it is.
-    if (solved == kSingular || solved == err::Abort) {
+    if (solved == err::TransformNotSolvable || solved == err::Abort) {
       FIXErrCode = solved;
       return;
     }

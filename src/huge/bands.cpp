@@ -101,17 +101,17 @@ void SUBTilBandCombine(std::string& T1) {
   const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
   const size_t us = T1.rfind('_');
   if (us == std::string::npos || us < nameStart) {
-    FIXErrCode = 72;
+    FIXErrCode = err::BandError;
     return say("No found »_« char in filename.");
   }
   const std::string digits = us + 2 < T1.size() ? T1.substr(us + 2, 4) : "";
   const int32_t nb = bandNumber(digits);
   if (nb < 1 || nb > kMaxBands) {
-    FIXErrCode = 72;
+    FIXErrCode = err::BandError;
     return say("band nummer bbbb in filename suffix »_#bbbb« out of range: " + fourDigits(nb));
   }
   if (us + 1 >= T1.size() || T1[us + 1] != '#') {
-    FIXErrCode = 72;
+    FIXErrCode = err::BandError;
     return say("No found char »#« in filename suffix (type »..._#bbbb«, bbbb=band).");
   }
   const std::string stem = T1.substr(0, us);

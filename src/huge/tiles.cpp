@@ -81,7 +81,7 @@ std::string hugeTileName(const std::string& source, int32_t z, int32_t k) {
 void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
   const int32_t nx = L1, ny = L2;
   if (nx < 1 || nx > kMaxTiles || ny < 1 || ny > kMaxTiles) {
-    FIXErrCode = 71;
+    FIXErrCode = err::TileError;
     return;
   }
   Platform& p = platform();
@@ -99,7 +99,7 @@ void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
                    " not splitable into tiles";
       p.messageBox(box);
       run.quitAll();
-      FIXErrCode = 99;
+      FIXErrCode = err::Miscellaneous;
       return;
     }
     const int32_t tw = (W + nx - 1) / nx, th = (H + ny - 1) / ny;
@@ -176,7 +176,7 @@ void SUBTilRebuild(std::string& T1) {
   const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
   const size_t us = T1.rfind('_');
   if (us == std::string::npos || us < nameStart) {
-    FIXErrCode = 71;
+    FIXErrCode = err::TileError;
     p.setStatusText("Rebuild huge-image from tile: No found »_« char in filename.");
     return;
   }
@@ -186,13 +186,13 @@ void SUBTilRebuild(std::string& T1) {
   const std::string rest = us + 6 < T1.size() ? T1.substr(us + 6) : "";
   const int32_t nx = leadingNumber(digits);
   if (nx < 1 || nx > kMaxTiles) {
-    FIXErrCode = 71;
+    FIXErrCode = err::TileError;
     p.setStatusText("Rebuild huge-image from tile: Illegal tile index X (" + std::to_string(nx) + ")");
     return;
   }
   const int32_t ny = hugeZoneNumber(letters);
   if (ny < 1 || ny > kMaxTiles) {
-    FIXErrCode = 71;
+    FIXErrCode = err::TileError;
     p.setStatusText("Rebuild huge-image from tile: Illegal tile index Y (" + std::to_string(ny) + ")");
     return;
   }

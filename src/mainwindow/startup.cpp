@@ -51,7 +51,7 @@ void HFStartupLoad(const std::string& fileName) {
   FIXHeader hdr = RMHdr[0];
   FIXMatrix mat;
   FIXHdrRead(hdr, fileName);
-  if (FIXErrCode == 0 && !RMBandCountHolds(hdr.ImgNofB)) FIXErrCode = kRegisterBandsRefused;
+  if (FIXErrCode == 0 && !RMBandCountHolds(hdr.ImgNofB)) FIXErrCode = err::TooManyBands;
   if (FIXErrCode == 0) FIXMatRead(hdr, mat, fileName, FixUi::StatusAndProgress);
   const std::string text = FIXDescErrorText(FIXErrCode);
   if (FIXErrCode != 0) {

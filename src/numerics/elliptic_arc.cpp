@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/numhelp.h"
 #include "numerics/matlib.h"
 
@@ -11,7 +12,6 @@ namespace qlb {
 namespace {
 
 // The arc works with the 15-digit value of pi, not the full double.
-constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kZeroSemiAxis = 0.001;
 constexpr double kZeroCoordinate = 0.01;
@@ -42,7 +42,7 @@ std::array<double, 2> BezArcPoint(const BezArcResult& r, double mx, double my, d
 
 BezArcResult BezArcToCentre(const BezArcInput& in) {
   BezArcResult r;
-  const double phir = in.phi / 180 * kPi;
+  const double phir = in.phi / 180 * QLBPi;
   const double c = std::cos(phir), s = std::sin(phir);
   double rx = std::fabs(in.rx), ry = std::fabs(in.ry);
   if (rx == 0) rx = kZeroSemiAxis;
@@ -97,11 +97,11 @@ BezArcResult BezArcToCentre(const BezArcInput& in) {
 
   double dtheta = angleBetween(ux, uy, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
   // Corrected semi-axes put the centre on the chord: the arc is half of its ellipse.
-  if (lambda > 1) dtheta = kPi;
+  if (lambda > 1) dtheta = QLBPi;
   if (in.largeArc) {
-    if (dtheta < kPi) dtheta = kTwoPi - dtheta;
+    if (dtheta < QLBPi) dtheta = kTwoPi - dtheta;
   } else {
-    if (dtheta > kPi) dtheta = kTwoPi - dtheta;
+    if (dtheta > QLBPi) dtheta = kTwoPi - dtheta;
   }
   if (!in.sweep) dtheta = -dtheta;
   r.dtheta = dtheta;

@@ -28,17 +28,6 @@ extern int16_t IDATextForm; // text form chosen by IdaXConfig: 1 compact, 2 engl
 // Start-up values: not initialised, IDADIG1 0, no error.
 void resetIdaGlobals();
 
-namespace idaerr {
-constexpr uint8_t Conversion = 102;   // run-time failure during a conversion
-constexpr uint8_t TooLarge = 103;     // Double too large for the configured length
-constexpr uint8_t LongNotFit = 104;   // upper quarter of a double-length number not zero
-constexpr uint8_t Invalid = 105;      // invalid number or configuration request
-constexpr uint8_t ShiftOut = 110;     // non-zero proto digit shifted out at the top
-constexpr uint8_t AddCarry = 111;     // carry out of the top proto digit
-constexpr uint8_t MulOverflow = 113;  // product too large
-constexpr uint8_t DivZero = 115;      // division by zero
-}  // namespace idaerr
-
 // Derived from IDADIG1 by IdaXInit (initialising the library first if needed).
 int32_t idaLength();  // N, the proto digits of a number
 

@@ -47,7 +47,7 @@ void invert() {
   MATMatrix product;
   MATMul(a, r, product);
   const double deviation = MATUnitDeviation(product);
-  MATErrCode = deviation <= kInverseTolerance ? 0 : materr::NotSolvable;
+  MATErrCode = deviation <= kInverseTolerance ? 0 : err::MatrixNotSolvable;
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void SUBMatCommand(std::string& command, int32_t& L, std::string& T) {
   } else if (command == "MatToRM") {
     MATToRegister(operand(1), RM00, 0, false);
   } else {
-    MATErrCode = materr::ReadError;
+    MATErrCode = err::MatrixFileRead;
   }
   FIXErrCode = MATErrCode;
 }

@@ -191,11 +191,11 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
   try {
     text = decodeTextFile(readFileBytes(path));
   } catch (const std::exception&) {
-    readFailed(materr::ReadError, m);
+    readFailed(err::MatrixFileRead, m);
     return;
   }
   if (text.empty()) {
-    readFailed(materr::ReadError, m);
+    readFailed(err::MatrixFileRead, m);
     return;
   }
   size_t eol = 0;
@@ -208,7 +208,7 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
   double header[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     if (fields.next(header[i]) != FieldReader::Result::Ok) {
-      readFailed(materr::ReadError, m);
+      readFailed(err::MatrixFileRead, m);
       return;
     }
     if (i == 2) user1 = header[i];
@@ -217,25 +217,25 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
   int32_t rows = 0;
   int32_t cols = 0;
   if (!dimensionFrom(header[0], rows) || !dimensionFrom(header[1], cols)) {
-    readFailed(materr::ReadError, m);
+    readFailed(err::MatrixFileRead, m);
     return;
   }
   // Refuse sizes the file cannot hold before allocating for them.
   const uint64_t count = static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols);
   if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
       count > fields.remaining()) {
-    readFailed(materr::ReadError, m);
+    readFailed(err::MatrixFileRead, m);
     return;
   }
   // Blanks pass the length test without being numbers: count the fields themselves.
   if (fields.countUpTo(static_cast<size_t>(count)) < count) {
-    readFailed(materr::ElementError, m);
+    readFailed(err::MatrixElementRead, m);
     return;
   }
   try {
     m.redim(rows, cols);
   } catch (const std::bad_alloc&) {
-    readFailed(materr::ReadError, m);
+    readFailed(err::MatrixFileRead, m);
     return;
   }
 
@@ -244,7 +244,7 @@ void MATRead(const std::string& path, std::string& comment, double& user1, doubl
     double* row = m.row(r);
     for (int32_t c = 0; c < cols; ++c) {
       if (fields.next(row[c]) != FieldReader::Result::Ok) {
-        readFailed(materr::ElementError, m);
+        readFailed(err::MatrixElementRead, m);
         return;
       }
     }
@@ -260,7 +260,7 @@ void writeMatrix(const MATMatrix& m, const std::string& comment, double user1, d
   const size_t n = static_cast<size_t>(m.rows()) * static_cast<size_t>(m.cols());
   if (!std::isfinite(user1) || !std::isfinite(user2) ||
       !std::all_of(data, data + n, [](double v) { return std::isfinite(v); })) {
-    MATErrCode = materr::WriteError;
+    MATErrCode = err::MatrixFileWrite;
     return;
   }
   std::string out;
@@ -284,7 +284,7 @@ void writeMatrix(const MATMatrix& m, const std::string& comment, double user1, d
     }
     write(path, out);
   } catch (const std::exception&) {
-    MATErrCode = materr::WriteError;
+    MATErrCode = err::MatrixFileWrite;
   }
 }
 

@@ -19,7 +19,7 @@ constexpr double kLimit = 1e150;
 constexpr int32_t kIdaMaxRows = 100;
 
 void notSolvable(MATMatrix& r) {
-  MATErrCode = materr::NotSolvable;
+  MATErrCode = err::MatrixNotSolvable;
   r.reset();
 }
 
@@ -348,7 +348,7 @@ bool MATInvert4(const double (&a)[4][4], double (&r)[4][4]) {
 void MATInvert(const MATMatrix& a, MATMatrix& r, Platform* ui) {
   const bool ida = startInversion(a.rows());
   if (a.rows() != a.cols()) {
-    MATErrCode = materr::Dimensions;
+    MATErrCode = err::MatrixDimensions;
     r.reset();
     return;
   }

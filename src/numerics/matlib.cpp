@@ -85,7 +85,7 @@ void MATInsert(const MATMatrix& a, MATMatrix& b, int32_t row, int32_t col) {
 void MATAdd(const MATMatrix& a, const MATMatrix& b, MATMatrix& c) {
   MATErrCode = 0;
   if (a.rows() != b.rows() || a.cols() != b.cols()) {
-    MATErrCode = materr::Dimensions;
+    MATErrCode = err::MatrixDimensions;
     c.reset();
     return;
   }
@@ -103,7 +103,7 @@ void MATMul(const MATMatrix& a, const MATMatrix& b, MATMatrix& c, Platform* ui) 
   MATErrCode = 0;
   MATAbortFlag = 0;
   if (a.cols() != b.rows()) {
-    MATErrCode = materr::Dimensions;
+    MATErrCode = err::MatrixDimensions;
     c.reset();
     return;
   }
@@ -138,7 +138,7 @@ void MATMul(const MATMatrix& a, const MATMatrix& b, MATMatrix& c, Platform* ui) 
 
 double MATUnitDeviation(const MATMatrix& m) {
   if (m.rows() != m.cols()) {
-    MATErrCode = materr::Dimensions;
+    MATErrCode = err::MatrixDimensions;
     return 0;
   }
   const int32_t n = m.rows();
@@ -256,7 +256,7 @@ bool MATProgress(int32_t& value, const std::string& text, const std::string& uni
   ui.processEvents();
   if (MATAbortFlag != 0) {
     MATAbortFlag = 0;
-    MATErrCode = materr::Abort;
+    MATErrCode = err::Abort;
     ui.setStatusText(text + ": aborted.");
     return true;
   }

@@ -58,15 +58,6 @@ extern int32_t MATEpsCount;   // zero pivots replaced in the last inversion
 // Start-up values (all 0).
 void resetMatlibGlobals();
 
-namespace materr {
-constexpr uint8_t Dimensions = 20;
-constexpr uint8_t NotSolvable = 21;
-constexpr uint8_t ReadError = 24;
-constexpr uint8_t WriteError = 25;
-constexpr uint8_t ElementError = 30;
-constexpr uint8_t Abort = 90;
-}  // namespace materr
-
 // ---- elementary routines ------------------------------------------------------------------------
 void MATZeroSet(int32_t rows, int32_t cols, MATMatrix& m);
 void MATUnitSet(int32_t n, MATMatrix& m);

@@ -27,7 +27,6 @@ namespace {
 
 constexpr char kStatusPrefix[] = "Vector plot: ";
 // "Illegal data attribute syntax in SVG path element".
-constexpr uint8_t kPathSyntaxError = 88;
 
 // Every non-overlapping occurrence of `from`, left to right, in one pass.
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
@@ -283,7 +282,7 @@ void PLTPath(FIXMatrix& M, int32_t reg, std::string_view path, std::span<const f
   }
 
   if (!PLTPathErrors.empty()) {
-    FIXErrCode = kPathSyntaxError;
+    FIXErrCode = err::SyntaxFault;
     ui.setStatusText(std::string(kStatusPrefix) + "Path interpretation exit. Invalid command(s) detected.");
   } else {
     ui.setStatusText(std::string(kStatusPrefix) + "Path interpretation complete.");

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
@@ -18,8 +19,6 @@
 namespace qlb {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 // Loops of more steps than this are cut to the steps that can reach the frame.
 constexpr double kLongLoop = 100000;
@@ -562,10 +561,10 @@ class RoundFill {
 // Circle (k = 1) and axis-parallel ellipse of half axes rho and k rho.
 void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, double u,
                std::span<const float> zs, std::span<const float> zf, const RoundTexts& texts) {
-  double n = r * kPi / u;
+  double n = r * QLBPi / u;
   if (!given(zf)) n = 5 * n;
   if (n == 0) n = 1e-6;
-  const double dt = kPi / n;
+  const double dt = QLBPi / n;
   const PLTFrame frame(reg);
   const RoundGeometry g(reg, m, k, frame);
   auto plotPoint = [&](double rho, double t) -> PLTPt { return {std::sin(t) * rho + m[0], k * rho * std::cos(t) + m[1]}; };
@@ -575,7 +574,7 @@ void drawRound(FIXMatrix& M, int32_t reg, const PLTPt& m, double r, double k, do
     RoundFill fill(M, reg, m, k, dt, g, frame, zf, texts);
     if (!fill.run(r, u / 2)) {
       status(texts.aborted);
-      FIXErrCode = 90;
+      FIXErrCode = err::Abort;
       FIXAbortFlag = 0;
       return;
     }

@@ -263,7 +263,7 @@ void SUBSvgStyleAttr(std::string_view text) {
     } else if (key == "fill:") {
       SUBSvgFillAttr(value);
     } else {
-      FIXErrCode = 87;
+      FIXErrCode = err::UnknownStyleAttribute;
     }
   }
 }

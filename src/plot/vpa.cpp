@@ -42,7 +42,6 @@ int32_t VpaLineNumber = 0;
 
 namespace {
 
-constexpr uint8_t kTooManyBands = 97;
 constexpr const char* kPollText = "Vector plot assembler";
 
 VpaExecutor& executor() {
@@ -121,7 +120,7 @@ uint8_t imageNew(const Params& p) {
   const int32_t known = modelBands(model);
   uint8_t bands = static_cast<uint8_t>(known != 0 ? known : static_cast<int32_t>(z));
   // A register holds at most 32 bands; the header would take 255 and the matrix terabytes.
-  if (bands > kMaxBands) return kTooManyBands;
+  if (bands > kMaxBands) return err::IllegalSubroutineParameter;
   FIXHeader hdr;
   FIXHdrInit(hdr, x, y, bands, 1, "FIXPOINT");
   requireMemory((static_cast<uint64_t>(x) + 2 * kFrame) * (static_cast<uint64_t>(y) + 2 * kFrame) * bands *

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/progress.h"
@@ -19,9 +20,6 @@
 namespace qlb {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;  // the engines' own value, not the double nearest pi
-constexpr uint8_t kTooFewBands = 54;
 
 const char* const kLabels[] = {
     "",
@@ -49,7 +47,7 @@ bool enoughBands(const FIXMatrix& G, const char* text) {
   MessageRequest box;
   box.text = text;
   platform().messageBox(box);
-  FIXErrCode = kTooFewBands;
+  FIXErrCode = err::BandAboveCount;
   return false;
 }
 
@@ -147,7 +145,7 @@ inline DistortionCore distortionCore(double xl, double xp, double yl, double yp,
 
 inline bool distortionFinish(int32_t t, const DistortionCore& d, double xl, double xp, double yl, double yp,
                              float& v1, float& v2) {
-  const double omega2 = 2 * std::atan(d.ratio) * 180 / kPi;
+  const double omega2 = 2 * std::atan(d.ratio) * 180 / QLBPi;
   auto limited = [](double v) {
     if (v > 1e6) v = 1e6;
     if (v <= 0) v = 1 / 1e6;
@@ -195,7 +193,7 @@ void SUBRttDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn, do
     RMHdr[tn] = target;
     RMFile[tn] = "<Differentiator image>";
     RMUsed[tn] = -1;
-    const double fx = e.rx / scale / 180 * kPi, fy = e.ry / scale / 180 * kPi;
+    const double fx = e.rx / scale / 180 * QLBPi, fy = e.ry / scale / 180 * QLBPi;
     const int32_t X = std::min(target.ImgXXXX, G.ubound(1) - 1), Y = std::min(target.ImgYYYY, G.ubound(2) - 1);
     platform().setProgressRange(0, static_cast<float>(target.ImgYYYY) / 20);
     const std::string progress = std::string(texts.progressPrefix) + RTAProgName + ", " + kLabels[t];
@@ -215,7 +213,7 @@ void SUBRttDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t tn, do
         const int32_t c1 = std::min(X - 1, c0 + kPiece - 1);
         for (int32_t c = c0; c <= c1; ++c) {
           const size_t i = static_cast<size_t>(c - c0);
-          const double cphi = std::cos(static_cast<double>(lat[c]) / 180 * kPi);
+          const double cphi = std::cos(static_cast<double>(lat[c]) / 180 * QLBPi);
           const double A = (static_cast<double>(lon[c - 1]) - lon[c + 1]) / 2 * fx;
           const double B = (static_cast<double>(lat[c - 1]) - lat[c + 1]) / 2 * fx;
           const double C = (static_cast<double>(south1[c]) - north1[c]) / 2 * fy;
@@ -265,7 +263,7 @@ void SUBRttDirectDifferentiator(FIXMatrix& G, int32_t gn, FIXMatrix& T, int32_t 
     const std::string progress = std::string(texts.progressPrefix) + RTAProgName + ", " + kLabels[t];
     const FIXMatrix& g = G;
     for (int32_t r = 2; r <= Y - 1; ++r) {
-      const double cphi = std::cos(from.geoY(r) / 180 * kPi);
+      const double cphi = std::cos(from.geoY(r) / 180 * QLBPi);
       const RowTriple rows(g, r);
       const float *mx = rows.band1, *my = rows.band2, *south1 = rows.south1, *south2 = rows.south2,
                   *north1 = rows.north1, *north2 = rows.north2;

@@ -23,15 +23,12 @@ namespace {
 
 using huge::HugeRun;
 
-constexpr uint8_t kTooFewBands = 54;
-constexpr uint8_t kOtherWidth = 67;
-constexpr uint8_t kOtherHeight = 68;
 
 void tooFewBandsBox(const char* text) {
   MessageRequest box;
   box.text = text;
   platform().messageBox(box);
-  FIXErrCode = kTooFewBands;
+  FIXErrCode = err::BandAboveCount;
 }
 
 // The row F hands the poll for a generator row: the source row it lies on, or the generator
@@ -142,8 +139,8 @@ bool readHeader(int32_t slot, const std::string& file, const char* failure) {
 
 // A generator file must cover the source pixel by pixel.
 bool sameSize(const FIXHeader& generator, const FIXHeader& source) {
-  if (generator.ImgXXXX != source.ImgXXXX) FIXErrCode = kOtherWidth;
-  else if (generator.ImgYYYY != source.ImgYYYY) FIXErrCode = kOtherHeight;
+  if (generator.ImgXXXX != source.ImgXXXX) FIXErrCode = err::OtherWidth;
+  else if (generator.ImgYYYY != source.ImgYYYY) FIXErrCode = err::OtherHeight;
   else return true;
   platform().setStatusText(std::string(rttTexts(RttEngine::LargeDirectTranslator).reportName) + ": " +
                            FIXDescErrorText(FIXErrCode) + ". Abort. Error code: " + std::to_string(FIXErrCode));

@@ -27,7 +27,6 @@ std::function<void(const std::string&)> RTADebuggerMessage;
 namespace {
 
 constexpr const char* kAssemblerError = "RT: Assembler error";
-constexpr uint8_t kEmptyProgram = 37;
 constexpr const char* kDummyAssemblerError = "RT: Assembler error during dummy pass to earth dimension detection";
 constexpr const char* kSecondaryRuns = "Assembler program runs in secondary operands target geometry ...";
 
@@ -289,7 +288,7 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame) {
 
 bool RttRefuseEmptyProgram(const RttEngineTexts& texts, const std::string& text) {
   if (!text.empty()) return false;
-  FIXErrCode = kEmptyProgram;
+  FIXErrCode = err::EndOfFile;
   platform().setStatusText(texts.emptyText);
   return true;
 }

@@ -22,7 +22,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kRefused = 54;
 const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicibic Hermite"};
 
 std::string codeText(const char* text) { return text + std::to_string(FIXErrCode); }
@@ -35,7 +34,7 @@ void refuse(const char* text) {
   MessageRequest box;
   box.text = text;
   platform().messageBox(box);
-  FIXErrCode = kRefused;
+  FIXErrCode = err::BandAboveCount;
 }
 
 // Every target row from the source at the generators' positions. False when the engine ends.

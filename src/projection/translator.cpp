@@ -18,7 +18,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kTooFewBands = 54;
 const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicubic splines"};
 
 // The source positions of n generator pixels: x' turned by the shift, both in the source's
@@ -103,7 +102,7 @@ void SUBRttTranslator(FIXMatrix& S, int32_t sn, FIXMatrix& G, int32_t gn, FIXMat
       MessageRequest box;
       box.text = "Projection engine/translator: Generator image has less than 2 bands. Abort.";
       platform().messageBox(box);
-      FIXErrCode = kTooFewBands;
+      FIXErrCode = err::BandAboveCount;
       return;
     }
     FIXHeader target = RMHdr[sn];

@@ -22,8 +22,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kNoPixelIdentity = 69;
-constexpr uint8_t kBandCount = 54;
 constexpr float kTinyDivisor = 1e-7f;
 const char* const kChromaText = "Source images with different chroma. Monochromatic execution.";
 
@@ -440,13 +438,13 @@ void SUBAriAverage(FIXMatrix& A, int32_t an, FIXMatrix& T, int32_t tn, float e) 
                           x1 == std::floor(x1) && y1 == std::floor(y1);
     if (!identity) {
       platform().setStatusText(text + ": Rejected by reason of different geometry (no pixel identity).");
-      FIXErrCode = kNoPixelIdentity;
+      FIXErrCode = err::OtherGeo;
       return;
     }
     const int32_t bands = A.ubound(3);
     if (bands != T.ubound(3)) {
       platform().setStatusText(text + ": Rejected by reason of different number of bands.");
-      FIXErrCode = kBandCount;
+      FIXErrCode = err::BandAboveCount;
       return;
     }
     setProgressMaximum(ha.ImgYYYY);

@@ -108,7 +108,7 @@ void SUBAriBroadenIntelligent(FIXMatrix& A, int32_t an, FIXMatrix& B, int32_t bn
     checkOverlayRegisters({an, bn, tn});
     const FIXHeader ha = RMHdr[an], hb = RMHdr[bn];
     if (!(ha.RadMode == hb.RadMode)) {
-      FIXErrCode = kBandError;
+      FIXErrCode = err::BandError;
       return;
     }
     const int32_t n = A.ubound(3);

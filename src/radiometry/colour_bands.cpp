@@ -19,10 +19,6 @@ namespace {
 constexpr int32_t kFirstBandRegister = 10;
 constexpr int32_t kMaxSeparated = 8;
 
-constexpr uint8_t kNotInUse = 57;
-constexpr uint8_t kOtherWidth = 67;
-constexpr uint8_t kOtherHeight = 68;
-constexpr uint8_t kOtherGeo = 69;
 
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 
@@ -113,19 +109,19 @@ void SUBChrBandCheck(const std::vector<int32_t>& registers) {
   FIXErrCode = 0;
   for (int32_t a : registers) {
     if (!validRegister(a) || RMUsed[a] == 0) {
-      FIXErrCode = kNotInUse;
+      FIXErrCode = err::NoImage;
       return;
     }
     for (int32_t b : registers) {
       if (!validRegister(b)) continue;  // reported as not in use when the outer loop reaches it
       const FIXHeader& ha = RMHdr[a];
       const FIXHeader& hb = RMHdr[b];
-      if (ha.ImgXXXX != hb.ImgXXXX) FIXErrCode = kOtherWidth;
-      if (ha.ImgYYYY != hb.ImgYYYY) FIXErrCode = kOtherHeight;
-      if (ha.GeoSWPX != hb.GeoSWPX) FIXErrCode = kOtherGeo;
-      if (ha.GeoSWPY != hb.GeoSWPY) FIXErrCode = kOtherGeo;
-      if (ha.GeoNEPX != hb.GeoNEPX) FIXErrCode = kOtherGeo;
-      if (ha.GeoNEPY != hb.GeoNEPY) FIXErrCode = kOtherGeo;
+      if (ha.ImgXXXX != hb.ImgXXXX) FIXErrCode = err::OtherWidth;
+      if (ha.ImgYYYY != hb.ImgYYYY) FIXErrCode = err::OtherHeight;
+      if (ha.GeoSWPX != hb.GeoSWPX) FIXErrCode = err::OtherGeo;
+      if (ha.GeoSWPY != hb.GeoSWPY) FIXErrCode = err::OtherGeo;
+      if (ha.GeoNEPX != hb.GeoNEPX) FIXErrCode = err::OtherGeo;
+      if (ha.GeoNEPY != hb.GeoNEPY) FIXErrCode = err::OtherGeo;
     }
   }
 }

@@ -25,9 +25,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kBandError = 72;
-constexpr double kPi = 3.14159265358979;
-
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 
 // The accepted model of a source and what a refusal shows.
@@ -56,7 +53,7 @@ bool sourcePasses(int32_t sn, const SourceTest& t) {
   std::snprintf(nn, sizeof nn, "%02d", sn);
   platform().setStatusText(std::string(t.failed) + " failed: Source image (RM" + nn + ":) is not a " + model +
                            " image" + t.tail);
-  FIXErrCode = kBandError;
+  FIXErrCode = err::BandError;
   return false;
 }
 
@@ -172,7 +169,7 @@ double bandAngle(double t, double phase) {
   if (!(a >= -2147483648.0 && a <= 2147483647.0)) raiseFailure(rt::Overflow, "Overflow");
   int32_t r = static_cast<int32_t>(a) % 360000;
   if (r < 0) r += 360000;
-  return r * kPi / 180000;
+  return r * QLBPi / 180000;
 }
 
 // The Brewer bell (cos(angle) + 1) / 2 at every whole thousandth of a degree r, the angle
@@ -181,7 +178,7 @@ double bandAngle(double t, double phase) {
 const std::vector<double>& brewerBells() {
   static const std::vector<double> bells = [] {
     std::vector<double> v(360000);
-    for (int32_t r = 0; r < 360000; ++r) v[static_cast<size_t>(r)] = (std::cos(r * kPi / 180000) + 1) / 2;
+    for (int32_t r = 0; r < 360000; ++r) v[static_cast<size_t>(r)] = (std::cos(r * QLBPi / 180000) + 1) / 2;
     return v;
   }();
   return bells;
@@ -335,9 +332,9 @@ bool brewerRow(const BrewerRow& row, size_t n) { return brewerRowScalar(row, 0, 
 
 // The circle's profile: full on a third, falling on a sixth, off on a third, rising on a sixth.
 double circleChannel(double theta) {
-  if (theta >= 0 && theta <= 2 * kPi / 3) return 1;
-  if (theta >= 2 * kPi / 3 && theta <= kPi) return (std::cos(3 * theta) + 1) / 2;
-  if (theta >= kPi && theta <= 5 * kPi / 3) return 0;
+  if (theta >= 0 && theta <= 2 * QLBPi / 3) return 1;
+  if (theta >= 2 * QLBPi / 3 && theta <= QLBPi) return (std::cos(3 * theta) + 1) / 2;
+  if (theta >= QLBPi && theta <= 5 * QLBPi / 3) return 0;
   return (std::cos(3 * theta) + 1) / 2;
 }
 

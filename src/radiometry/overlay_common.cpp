@@ -14,7 +14,7 @@ void checkOverlayRegisters(std::initializer_list<int32_t> numbers) {
 
 bool refuseOtherBandCounts(const FIXHeader& ha, const FIXHeader& hb) {
   if (ha.ImgNofB == hb.ImgNofB) return false;
-  FIXErrCode = kBandError;
+  FIXErrCode = err::BandError;
   return true;
 }
 

@@ -12,7 +12,6 @@
 namespace qlb {
 
 // "Band error. Too less bands or illegal band file name or suffix".
-inline constexpr uint8_t kBandError = 72;
 
 // A register number outside 0 .. 31 is a run-time failure.
 void checkOverlayRegisters(std::initializer_list<int32_t> numbers);

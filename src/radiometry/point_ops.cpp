@@ -25,7 +25,6 @@ namespace qlb {
 
 namespace {
 
-constexpr uint8_t kIllegalParameter = 97;
 
 [[noreturn]] void overflow() { raiseFailure(rt::Overflow, "Overflow"); }
 
@@ -83,7 +82,7 @@ double levelOf(Fixed4 f) { return f.toDouble(); }
 
 // Refuses the operation with code 97 and a status text; the target is not touched.
 void refuse(const std::string& text) {
-  FIXErrCode = kIllegalParameter;
+  FIXErrCode = err::IllegalSubroutineParameter;
   platform().setStatusText(text);
 }
 

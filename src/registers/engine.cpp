@@ -67,7 +67,6 @@ const KindInfo* findKind(const std::string& k) {
   return nullptr;
 }
 
-constexpr uint8_t kNotImplemented = 92;
 constexpr int32_t kScratchFirst = 24;
 
 bool busy = false;
@@ -225,7 +224,7 @@ class Engine {
           box.title = "Internal squeeze error";
           box.text = "Function " + quoted() + " not found.";
           p.messageBox(box);
-          FIXErrCode = kNotImplemented;
+          FIXErrCode = err::NotImplemented;
           reportFailure(FIXErrCode);
           return false;
         }

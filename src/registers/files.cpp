@@ -23,7 +23,6 @@ namespace qlb {
 namespace {
 
 constexpr const char* kFixFilter = "Fiximage files|*.fix";
-constexpr uint8_t kMiscellaneous = 99;
 constexpr size_t kEditorLimit = 65535;
 
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
@@ -61,7 +60,7 @@ bool readHeaderChecked(const std::string& name, LoadedImage& img, bool testCode)
   FIXHdrRead(img.hdr, name);
   if (testCode && FIXErrCode != 0) return false;
   if (FIXErrCode == 0 && !RMBandCountHolds(img.hdr.ImgNofB)) {
-    FIXErrCode = kRegisterBandsRefused;
+    FIXErrCode = err::TooManyBands;
     return false;
   }
   return true;
@@ -72,7 +71,7 @@ void readImage(int32_t n, const std::string& name, LoadedImage& img) {
   status("Read file " + registerFileName(n, name) + " in image memory " + std::to_string(n) + " ...");
   HPErrSubtextSet("Fiximage file read error");
   FIXMatRead(img.hdr, img.mat, name, FixUi::StatusAndProgress);
-  if (FIXErrCode == 0 && !RMBandCountHolds(img.hdr.ImgNofB)) FIXErrCode = kRegisterBandsRefused;
+  if (FIXErrCode == 0 && !RMBandCountHolds(img.hdr.ImgNofB)) FIXErrCode = err::TooManyBands;
 }
 
 void commitImage(int32_t n, const std::string& name, LoadedImage& img) {
@@ -191,7 +190,7 @@ void SUBDatOpen(int32_t n, const std::string& title) {
     const bool readOnly = SUBDatDialogReadOnly();
     LoadedImage img;
     if (!readHeaderChecked(name, img, true)) {
-      if (FIXErrCode == kRegisterBandsRefused) {
+      if (FIXErrCode == err::TooManyBands) {
         box(bandRefusal(name, img.hdr.ImgNofB), title);
         status("Open: " + bandRefusal(name, img.hdr.ImgNofB));
       } else {
@@ -246,7 +245,7 @@ void SUBDatSave(int32_t n, const std::string& /*title*/) {
           "Save image file");
       status("Write protection: Save file failed.");
       DIPAborted = -1;
-      FIXErrCode = kMiscellaneous;
+      FIXErrCode = err::Miscellaneous;
       return;
     }
     if (n != 0) {
@@ -269,7 +268,7 @@ void SUBDatSaveHeader(int32_t n, const std::string& /*title*/) {
       box("No file name available.\r\nPlease use »Save us« to save image and image header.",
           "Save image header");
       status("No file name available: Save file header failed..");
-      FIXErrCode = kMiscellaneous;
+      FIXErrCode = err::Miscellaneous;
       DIPAborted = -1;
       return;
     }
@@ -277,7 +276,7 @@ void SUBDatSaveHeader(int32_t n, const std::string& /*title*/) {
       box("Actual file write protected. No write access.\r\nPlease clear the write protection.",
           "Save image header");
       status("Write protection: Save image header failed.");
-      FIXErrCode = kMiscellaneous;
+      FIXErrCode = err::Miscellaneous;
       DIPAborted = -1;
       return;
     }
@@ -294,7 +293,7 @@ void SUBDatSaveHeader(int32_t n, const std::string& /*title*/) {
               RMFile[n] + ".\r\nPlease use »Save« to save image and image header.",
           "Save image header");
       status("Save image header refused: header and file data differ.");
-      FIXErrCode = kMiscellaneous;
+      FIXErrCode = err::Miscellaneous;
       DIPAborted = -1;
       return;
     }

@@ -18,7 +18,6 @@ namespace qlb {
 // A register holds 1 .. 32 bands. A file header may claim any count (the header check takes
 // 0 as 1 and reads at most 255 bands): a file outside this range is not loaded into a
 // register, with code 66.
-inline constexpr uint8_t kRegisterBandsRefused = 66;
 inline constexpr bool RMBandCountHolds(int32_t bands) { return bands >= 1 && bands <= 32; }
 
 void SUBDatNew(FIXMatrix& M, int32_t n, int32_t X, int32_t Y, int32_t B, double& OX, double& OY,

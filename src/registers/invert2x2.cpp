@@ -10,7 +10,6 @@ namespace qlb {
 namespace {
 
 constexpr const char* kOperation = "4 channel 2x2 matrix inversion";
-constexpr uint8_t kTooFewBands = 54;
 constexpr double kLimit = 1E36;
 
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
@@ -26,7 +25,7 @@ inline float limited(double v) {
 void DIPInvert2x2(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   if (!validRegister(sn) || !validRegister(tn)) return;
   if (!S.hasDims() || S.ubound(3) < 4) {
-    FIXErrCode = kTooFewBands;
+    FIXErrCode = err::BandAboveCount;
     return;
   }
   Platform& p = platform();

@@ -55,8 +55,6 @@ float BandNewImage[kMaxBands + 1];
 namespace {
 
 // Result codes of the transfers: no image in the source, RM31 refused by the swap.
-constexpr uint8_t kNoImage = 57;
-constexpr uint8_t kNotAllowed = 92;
 
 constexpr int32_t kStartX = 800;
 constexpr int32_t kStartY = 600;
@@ -151,7 +149,7 @@ void DIPRegStore(FIXMatrix& T, int32_t n) {
   if (!validRegister(n)) return;
   if (RMUsed[0] == 0) {
     platform().setStatusText("Load error: Accumulator empty.");
-    FIXErrCode = kNoImage;
+    FIXErrCode = err::NoImage;
     return;
   }
   transferTrap("Image load error.", [&] {
@@ -179,7 +177,7 @@ void DIPRegMove(FIXMatrix& S, int32_t n) {
   if (!validRegister(n)) return;
   if (RMUsed[n] == 0) {
     platform().setStatusText("Image move error: Empty source image " + num(n) + ".");
-    FIXErrCode = kNoImage;
+    FIXErrCode = err::NoImage;
     return;
   }
   transferTrap("Image move error", [&] {
@@ -215,7 +213,7 @@ void DIPRegCopy(FIXMatrix& S, int32_t a, FIXMatrix& T, int32_t b) {
   if (!validRegister(a) || !validRegister(b)) return;
   if (RMUsed[a] == 0) {
     platform().setStatusText("Image copy error: Empty source image (" + num(a) + ").");
-    FIXErrCode = kNoImage;
+    FIXErrCode = err::NoImage;
     return;
   }
   transferTrap("Image copy error.", [&] {
@@ -238,7 +236,7 @@ void DIPRegDuplicate(FIXMatrix& S, int32_t a, FIXMatrix& T, int32_t b) {
   if (!validRegister(a) || !validRegister(b)) return;
   if (RMUsed[a] == 0) {
     platform().setStatusText("Image duplication error: Empty source image (" + num(a) + ").");
-    FIXErrCode = kNoImage;
+    FIXErrCode = err::NoImage;
     return;
   }
   transferTrap("Image duplication error.", [&] {
@@ -274,13 +272,13 @@ void DIPRegSwap(FIXMatrix& A, int32_t a, FIXMatrix& B, int32_t b) {
   for (int32_t r : {a, b}) {
     if (RMUsed[r] == 0) {
       platform().setStatusText("Image swap error: Empty source image (" + num(r) + ").");
-      FIXErrCode = kNoImage;
+      FIXErrCode = err::NoImage;
       return;
     }
   }
   if (a == 31 || b == 31) {
     platform().setStatusText("Image swap error: Illegal RM31: use.");
-    FIXErrCode = kNotAllowed;
+    FIXErrCode = err::NotImplemented;
     return;
   }
   // Exchanging the buffers cannot fail or stop halfway, and needs no third register.

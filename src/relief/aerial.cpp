@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kDem = kAirDemRegister;
 constexpr int32_t kScratch = 31;
-constexpr uint8_t kTooManyBands = 66;
 
 void status(const std::string& text) { platform().setStatusText(text); }
 
@@ -94,7 +93,7 @@ void effectFrame(const Effect& e, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_
     box.title = "Aerial perspective by color";
     box.text = "Source image with more than 32 channels. Thats too much - abort.";
     platform().messageBox(box);
-    FIXErrCode = kTooManyBands;
+    FIXErrCode = err::TooManyBands;
     return;
   }
   if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)

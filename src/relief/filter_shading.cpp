@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kPrintingNorm = 1;
 constexpr int32_t kLightShadowNorm = 4;
-constexpr uint8_t kIllegalParameter = 97;
 
 // Registers of the shadings beyond source and target.
 constexpr int32_t kRaw = 24;      // raw filter result; the control image of the combined shading
@@ -563,7 +562,7 @@ void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
   qlbTrap([&] {
     const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
     if (sn == 0) {
-      FIXErrCode = kIllegalParameter;
+      FIXErrCode = err::IllegalSubroutineParameter;
       return;
     }
     HPErrSubtextSet("Combined hill shading (filter): Memory allocation failure");
@@ -648,7 +647,7 @@ void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
   qlbTrap([&] {
     const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
     if (sn == 0) {
-      FIXErrCode = kIllegalParameter;
+      FIXErrCode = err::IllegalSubroutineParameter;
       return;
     }
     HPErrSubtextSet("Colored combined hill shading (filter): Memory allocation failure");

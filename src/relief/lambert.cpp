@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -17,11 +18,8 @@
 namespace qlb {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 constexpr int32_t kScratch = 31;
 constexpr int32_t kLightShadowNorm = 4;
-constexpr uint8_t kNotImplemented = 92;
 
 // A unit vector pointing horizontally away from the light, and up by its height.
 struct Light {
@@ -31,8 +29,8 @@ struct Light {
 Light lightFrom(double azimuth, double height) {
   double a = azimuth + 180;
   if (a > 360) a -= 360;
-  a = a * kPi / 180;
-  const double h = height * kPi / 180;
+  a = a * QLBPi / 180;
+  const double h = height * QLBPi / 180;
   Light L{std::cos(h) * std::cos(a), std::cos(h) * std::sin(a), std::sin(h), 0};
   double sq = 0;
   MATDot3(L.x, L.y, L.z, L.x, L.y, L.z, sq);
@@ -189,7 +187,7 @@ void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T,
       box.text = var.unitMessage;
       box.title = std::string(var.name) + ": Error message";
       pf.messageBox(box);
-      FIXErrCode = kNotImplemented;
+      FIXErrCode = err::NotImplemented;
       return;
     }
     if (S.lbound(3) > 1 || S.ubound(3) < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");

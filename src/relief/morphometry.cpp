@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/numbers.h"
@@ -23,9 +24,7 @@
 namespace qlb {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
-constexpr double kDegrees = 180 / kPi;
+constexpr double kDegrees = 180 / QLBPi;
 constexpr float kTiny = 1e-10f;  // stands in for a difference of exactly 0
 
 // atan(a / b) for a, b >= 0, not both 0, in double precision (Cephes' reduction and rational
@@ -154,7 +153,7 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
                                                               const float* __restrict nn, size_t n,
                                                               double halfGain, double F) {
   int bad = 0;
-  const double scale = F / (2 * kPi), half = F / 2;
+  const double scale = F / (2 * QLBPi), half = F / 2;
   for (size_t i = 0; i < n; ++i) {
     float u = c[i - 1] - c[i + 1];
     float w = s[i] - nn[i];

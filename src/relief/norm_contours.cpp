@@ -16,6 +16,7 @@
 #endif
 
 #include "core/clones.h"
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -37,10 +38,8 @@ namespace qlb {
 namespace {
 
 constexpr float kEmpty = -9999.0f;
-constexpr double kPi = 3.14159265358979;
 constexpr int32_t kProtocol = 18;
 constexpr int32_t kWork = 28;
-constexpr uint8_t kIllegalParameter = 97;
 constexpr int32_t kRestoreStrength = 16;
 constexpr double kStep = 0.75;
 constexpr int32_t kLanes = 64;  // pixels of a row searched together, one bit of a word each
@@ -1313,11 +1312,11 @@ class NormContourRun {
   // The constant's N rays, or the pairs' N forward rays followed by their N backward ones.
   void prepareRays() {
     if (kind_ == Kind::Constant) {
-      for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 360.0 / N_ * kPi / 180, R_));
+      for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 360.0 / N_ * QLBPi / 180, R_));
       return;
     }
-    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * kPi / 180, R_));
-    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * kPi / 180 + kPi, R_));
+    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * QLBPi / 180, R_));
+    for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * QLBPi / 180 + QLBPi, R_));
   }
 
   void prepareRegisters(FIXMatrix& out) {
@@ -1799,7 +1798,7 @@ bool refused(const char* text) {
   box.title = "Error message";
   box.text = text;
   platform().messageBox(box);
-  FIXErrCode = kIllegalParameter;
+  FIXErrCode = err::IllegalSubroutineParameter;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/numbers.h"
@@ -22,7 +23,6 @@ namespace qlb {
 namespace {
 
 constexpr const char* kContinuationMark = "\xC2\xB6";  // "¶"
-constexpr uint8_t kUnknownInstruction = 116;
 // The file channel the RT file instructions use; the files themselves are named by path.
 constexpr int16_t kRtaFileChannel = 1;
 
@@ -106,20 +106,19 @@ std::string statementOf(std::string line) {
 }
 
 void createPredefinedSymbols(const RTAAssembleParams& p) {
-  constexpr double kPi = 3.14159265358979;
   const std::string nbsp = "\xC2\xA0";
   const double radiusSource = p.sourceUnits * p.earthRadius;
   const double radiusTarget = p.targetUnits * p.earthRadius;
   const std::pair<std::string, double> predefined[] = {
       {"..", 0},
-      {"pi", kPi},
+      {"pi", QLBPi},
       {"pi/2", 1.570796326794895},
       {"pi/4", 0.7853981633974475},
       {"e", 2.71828182845906},
       {"\xC2\xAE", p.earthRadius},       // "®"
       {"\xC2\xAE" "f", p.earthFlattening},  // "®f"
-      {"\xC2\xB0(", kPi / 180},          // "°("
-      {"(\xC2\xB0", 180 / kPi},          // "(°"
+      {"\xC2\xB0(", QLBPi / 180},          // "°("
+      {"(\xC2\xB0", 180 / QLBPi},          // "(°"
       {"eps", 1E-99},
       {"max", 9.999999999999E99},
       {"r0", 0}, {"r1", 0}, {"r2", 0}, {"r3", 0}, {"r4", 0}, {"r5", 0}, {"r6", 0}, {"r7", 0},
@@ -169,7 +168,7 @@ bool isPseudoInstruction(const std::string& op) {
 void instruction(std::array<std::string, 4>& t, int32_t lineIndex, RTACodeLine& line) {
   const int16_t cls = RTAInstrClass(t[0]);
   if (cls == kRtaNoInstruction) {
-    FIXErrCode = kUnknownInstruction;
+    FIXErrCode = err::UnknownInstruction;
     RTAAsmErrorLine(lineIndex, t[0]);
     return;
   }

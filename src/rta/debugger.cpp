@@ -242,7 +242,7 @@ void RTADebuggerModel::save() {
   if (RTASourceFile.empty()) {
     box("No actual file name available", "RTA: Save");
     text2 = "Save: No file name available";
-    FIXErrCode = rtaerr::FileIo;
+    FIXErrCode = err::FileIo;
     return;
   }
   selectView(true);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/errors.h"
 #include "rta/opcodes.h"
 #include "rta/processor.h"
@@ -17,7 +18,6 @@ namespace qlb {
 namespace {
 
 constexpr double kMax = kRtaMax;
-constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 constexpr double kE = 2.71828182845906;
 constexpr double kTiny = 1E-99;
@@ -46,7 +46,7 @@ double signedPower(double t1, double t2, double sign, PowerLimit l, bool recipro
   double result;
   if (std::log(std::fabs(t1) + l.offset) * t2 > l.limit) {
     result = kMax;
-    raise(rtaerr::Overflow);
+    raise(err::Overflow9E99);
   } else {
     result = std::pow(std::fabs(t1), t2) * sign;
   }
@@ -72,9 +72,9 @@ double power(double a, double b) {
   }
   if (t1 == 0 && t2 == 0) {
     t1 = 1;
-    raise(rtaerr::ZeroPowerZero);
+    raise(err::ZeroPowerZero);
   }
-  if (!valid) raise(rtaerr::NegativePower);
+  if (!valid) raise(err::NegativePower);
   return signedPower(t1, t2, sign, {1E-11, 700}, b < 0);
 }
 
@@ -95,9 +95,9 @@ double root(double a, double b) {
       sign = valid && isEven(n) ? 1 : -1;
     }
   }
-  if (!valid) raise(rtaerr::NegativeRoot);
+  if (!valid) raise(err::NegativeRoot);
   if (t2 == 0) {
-    raise(rtaerr::RootExponentZero);
+    raise(err::RootExponentZero);
     return sgn(a) * kMax;
   }
   if (t1 == 0) return 0;
@@ -108,7 +108,7 @@ double root(double a, double b) {
 // base to the power a, or MAX with the overflow code where the caller's limit is passed.
 double limitedPower(double base, double a, bool beyondLimit) {
   if (beyondLimit) {
-    raise(rtaerr::Overflow);
+    raise(err::Overflow9E99);
     return kMax;
   }
   return std::pow(base, a);
@@ -116,11 +116,11 @@ double limitedPower(double base, double a, bool beyondLimit) {
 
 double expx(double a, double b) {
   if (b < 0) {
-    raise(rtaerr::NegativePower);
+    raise(err::NegativePower);
     return 0;
   }
   if (b == 0) {
-    if (a == 0) raise(rtaerr::ZeroPowerZero);
+    if (a == 0) raise(err::ZeroPowerZero);
     return 0;
   }
   if (b == 1) return 1;
@@ -130,11 +130,11 @@ double expx(double a, double b) {
 // ln a divided by the logarithm of the base (1 for the natural logarithm).
 double logarithm(double a, double lnBase) {
   if (a < 0) {
-    raise(rtaerr::LogNegative);
+    raise(err::LogNegative);
     return -kMax;
   }
   if (a == 0) {
-    raise(rtaerr::LogZero);
+    raise(err::LogZero);
     return -kMax;
   }
   return std::log(a) / lnBase;
@@ -142,15 +142,15 @@ double logarithm(double a, double lnBase) {
 
 double logx(double a, double b) {
   if (b < 0) {
-    raise(rtaerr::LogBaseNegative);
+    raise(err::LogBaseNegative);
     return 0;
   }
   if (b == 0) {
-    raise(rtaerr::LogBaseZero);
+    raise(err::LogBaseZero);
     return 0;
   }
   if (b == 1) {
-    raise(rtaerr::LogBaseOne);
+    raise(err::LogBaseOne);
     return kMax;
   }
   return logarithm(a, std::log(b));
@@ -158,7 +158,7 @@ double logx(double a, double b) {
 
 // The argument of asin and acos: just inside -1..1; beyond a small tolerance out of range.
 double arcArgument(double a) {
-  if (a >= 1.0000000000001 || a <= -1.0000000000001) raise(rtaerr::OutOfRange);
+  if (a >= 1.0000000000001 || a <= -1.0000000000001) raise(err::OutOfRange);
   if (a >= 1) return 1 - 1E-12;
   if (a <= -1) return -1 + 1E-12;
   return a;
@@ -166,19 +166,19 @@ double arcArgument(double a) {
 
 double asec(double a) {
   if (a == 1) return 0;
-  if (a == -1) return kPi;
+  if (a == -1) return QLBPi;
   if (a > -1 && a < 1) {
-    raise(rtaerr::OutOfRange);
+    raise(err::OutOfRange);
     return 0;
   }
   return kHalfPi - arcSine(1 / a);
 }
 
 double acsc(double a) {
-  if (a == 1) return kPi / 2;
-  if (a == -1) return -(kPi / 2);
+  if (a == 1) return QLBPi / 2;
+  if (a == -1) return -(QLBPi / 2);
   if (a > -1 && a < 1) {
-    raise(rtaerr::OutOfRange);
+    raise(err::OutOfRange);
     return 0;
   }
   return arcSine(1 / a);
@@ -190,7 +190,7 @@ constexpr double kHyperbolicLimit = 700;
 double hyperbolic(RTAOp op, double a) {
   if (op == RTAOp::Sinh || op == RTAOp::Cosh) {
     if (std::fabs(a) > 225) {
-      raise(rtaerr::Overflow);
+      raise(err::Overflow9E99);
       return op == RTAOp::Sinh ? sgn(a) * kMax : kMax;
     }
   } else if (std::fabs(a) > kHyperbolicLimit) {
@@ -207,7 +207,7 @@ double hyperbolic(RTAOp op, double a) {
   // coth and csch divide by e^a - e^-a, which is 0 at and very near a = 0.
   const double d = ep - em;
   if (d == 0) {
-    raise(rtaerr::OutOfRange);
+    raise(err::OutOfRange);
     return kMax;
   }
   return op == RTAOp::Coth ? (ep + em) / d : 2 / d;
@@ -233,7 +233,7 @@ double area(RTAOp op, double a) {
     case RTAOp::Asech: {
       if (a == 1) return 0;
       if (a > 1) {
-        raise(rtaerr::OutOfRange);
+        raise(err::OutOfRange);
         return 0;
       }
       if (a <= 0) break;
@@ -251,7 +251,7 @@ double area(RTAOp op, double a) {
     }
     default: break;
   }
-  raise(rtaerr::OutOfRange);
+  raise(err::OutOfRange);
   return kMax;
 }
 
@@ -264,7 +264,7 @@ double cmod(double a) {
   orderBounds();
   const double b = RTAOperandB, c = RTAOperandC;
   if (b == c) {
-    raise(rtaerr::DivisionByZero);
+    raise(err::DivisionBy0);
     return 0;
   }
   return (a - b) - std::floor((a - b) / (c - b)) * (c - b) + b;
@@ -284,7 +284,7 @@ double RTAFunction(RTAOp op) {
   const double b = RTAOperandB;
   if (op >= RTAOp::Sin && op <= RTAOp::Csc && std::fabs(a) > kAngleLimit) {
     a = 0;
-    raise(rtaerr::Overflow);
+    raise(err::Overflow9E99);
   }
   switch (op) {
     case RTAOp::Power: return power(a, b);
@@ -304,7 +304,7 @@ double RTAFunction(RTAOp op) {
     case RTAOp::Cot:
       if (a == 0) {
         a = kTiny;
-        raise(rtaerr::OutOfRange);
+        raise(err::OutOfRange);
       }
       return 1 / std::tan(a);
     case RTAOp::Sec:
@@ -319,7 +319,7 @@ double RTAFunction(RTAOp op) {
     case RTAOp::Acot:
       if (a == 0) {
         a = kTiny;
-        raise(rtaerr::OutOfRange);
+        raise(err::OutOfRange);
       }
       return std::atan(1 / a);
     case RTAOp::Asec: return asec(a);
@@ -360,7 +360,7 @@ double RTAFunction(RTAOp op) {
     case RTAOp::Frac: return std::fabs(a) - std::fabs(std::trunc(a));
     default: break;
   }
-  raise(rtaerr::UnknownInstruction);
+  raise(err::UnknownInstruction);
   return a;
 }
 

@@ -123,7 +123,7 @@ void readData(int32_t addr, double b) {
     length = f.length();
   }
   if (length == 0) {
-    FIXErrCode = rtaerr::NotDefined;
+    FIXErrCode = err::SymbolUndefined;
     return;
   }
   const int32_t highest = static_cast<int32_t>(RTASymbols.size()) - 1;
@@ -135,17 +135,17 @@ void readData(int32_t addr, double b) {
   for (double k = 0; k <= n; k += 1) {
     const int32_t t = addr + static_cast<int32_t>(k);
     if (t > highest) {
-      FIXErrCode = rtaerr::BeyondTable;
+      FIXErrCode = err::BeyondTable;
       return;
     }
     if (!reader.next(line)) {
-      FIXErrCode = lastBeyond ? rtaerr::BeyondTable : rtaerr::FileIo;
+      FIXErrCode = lastBeyond ? err::BeyondTable : err::FileIo;
       return;
     }
     double v = QLBStrToDbl(line);
     if (v > kRtaMax || v < -kRtaMax) {
       v = v > 0 ? kRtaMax : -kRtaMax;
-      FIXErrCode = rtaerr::Overflow;
+      FIXErrCode = err::Overflow9E99;
     }
     RTASymbols[t].Value = v;
   }
@@ -161,7 +161,7 @@ void writeData(int32_t addr, double b) {
                            : addr + static_cast<int32_t>(n);
   std::string out;
   for (int32_t t = addr; t <= last; ++t) out += dataLine(RTASymbols[t].Value);
-  if (static_cast<double>(addr) + n > highest) FIXErrCode = rtaerr::NotDefined;
+  if (static_cast<double>(addr) + n > highest) FIXErrCode = err::SymbolUndefined;
   writeFileAtomic(path, out);
 }
 
@@ -202,7 +202,7 @@ int32_t RTAIoInstruction(RTAOp op, int32_t ip, int32_t addr1, int32_t addr2, int
       return ip + 1;
     case RTAOp::Read: readData(addr1, RTAOperandB); return ip + 1;
     case RTAOp::Write: writeData(addr1, RTAOperandB); return ip + 1;
-    default: FIXErrCode = rtaerr::UnknownInstruction; return ip + 1;
+    default: FIXErrCode = err::UnknownInstruction; return ip + 1;
   }
 }
 

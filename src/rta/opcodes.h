@@ -35,29 +35,6 @@ inline bool RTAIsFunction(RTAOp op) { return op >= RTAOp::Power; }
 // Whether the processor's result check examines what a function of class 2 wrote.
 inline bool RTAFunctionChecked(RTAOp op) { return op >= RTAOp::Power && op < RTAOp::Sgn; }
 
-// The error codes the processor and its instructions raise.
-namespace rtaerr {
-constexpr uint8_t IllegalJump = 36;
-constexpr uint8_t Fault = 88;
-constexpr uint8_t NothingPointer = 96;
-constexpr uint8_t Overflow = 101;
-constexpr uint8_t DivisionByZero = 102;
-constexpr uint8_t ZeroPowerZero = 103;
-constexpr uint8_t NegativePower = 104;
-constexpr uint8_t NegativeRoot = 105;
-constexpr uint8_t RootExponentZero = 106;
-constexpr uint8_t LogNegative = 107;
-constexpr uint8_t LogZero = 108;
-constexpr uint8_t LogBaseNegative = 109;
-constexpr uint8_t LogBaseZero = 110;
-constexpr uint8_t LogBaseOne = 111;
-constexpr uint8_t OutOfRange = 112;
-constexpr uint8_t FileIo = 113;
-constexpr uint8_t BeyondTable = 114;
-constexpr uint8_t UnknownInstruction = 116;
-constexpr uint8_t NotDefined = 117;
-}  // namespace rtaerr
-
 // A value that does not fit the integer type an instruction converts it to: the processor's
 // fault 88.
 struct RTAConversionFault {};

@@ -164,7 +164,7 @@ int32_t pointerAddress(double p, double q, int32_t highestSymbol) {
   const double addr = std::floor(p) + std::floor(q);
   const int32_t a = RTAIntChecked(addr);
   if (a < 0 || a > highestSymbol) {
-    FIXErrCode = rtaerr::NothingPointer;
+    FIXErrCode = err::NothingPointer;
     return 0;
   }
   return a;
@@ -176,7 +176,7 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
   if (std::isfinite(v))
     s[addr].Value = v;
   else
-    FIXErrCode = rtaerr::Fault;
+    FIXErrCode = err::SyntaxFault;
 }
 
 // One instruction of a straight run (straightOp), which goes on with the next line; a, b and
@@ -192,7 +192,7 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
       RTAResultAddr = d.addr1;
       if (std::fabs(a) > kRtaMax || std::fabs(b) > kRtaMax) {
         s[d.addr1].Value = sgn(a) * sgn(b) * kRtaMax;
-        FIXErrCode = rtaerr::Overflow;
+        FIXErrCode = err::Overflow9E99;
       } else {
         store(s, d.addr1, a * b);
       }
@@ -201,7 +201,7 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
       RTAResultAddr = d.addr1;
       if (b == 0) {
         s[d.addr1].Value = sgn(a) * 1E-99;
-        FIXErrCode = rtaerr::DivisionByZero;
+        FIXErrCode = err::DivisionBy0;
       } else {
         store(s, d.addr1, a / b);
       }
@@ -219,7 +219,7 @@ inline void store(RTASymbolEntry* s, int32_t addr, double v) {
         store(s, d.addr1, RTAFunction(d.op));
         return;
       }
-      FIXErrCode = rtaerr::UnknownInstruction;
+      FIXErrCode = err::UnknownInstruction;
   }
 }
 
@@ -297,10 +297,10 @@ inline void checkResult(RTASymbolEntry* s) {
   double& v = s[RTAResultAddr].Value;
   if (!(v >= -kRtaMax)) {
     v = -kRtaMax;
-    FIXErrCode = rtaerr::Overflow;
+    FIXErrCode = err::Overflow9E99;
   } else if (v > kRtaMax) {
     v = kRtaMax;
-    FIXErrCode = rtaerr::Overflow;
+    FIXErrCode = err::Overflow9E99;
   }
 }
 
@@ -347,7 +347,7 @@ void runStraight(DecodedProgram& p, RTASymbolEntry* s) {
     try {
       executeStraight(d, s, a, b, c);
     } catch (...) {
-      FIXErrCode = rtaerr::Fault;
+      FIXErrCode = err::SyntaxFault;
     }
     checkResult(s);
     countStep(p, ip);
@@ -439,7 +439,7 @@ void RTAProcessor() {
           next = execute(d, ip, s, highestSymbol, RTAOperandA, RTAOperandB, RTAOperandC);
         }
       } catch (...) {
-        FIXErrCode = rtaerr::Fault;
+        FIXErrCode = err::SyntaxFault;
         next = ip + 1;
       }
     }
@@ -449,7 +449,7 @@ void RTAProcessor() {
 
     // 7: the instruction pointer check.
     if (FIXAbortFlag == 0 && (next < 1 || next > highestLine)) {
-      if (RTAErrHandled != -1) FIXErrCode = rtaerr::IllegalJump;
+      if (RTAErrHandled != -1) FIXErrCode = err::IllegalJumpTarget;
       next = ip + 1;
     }
 

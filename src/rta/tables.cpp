@@ -32,9 +32,6 @@ uint64_t RTACodeGeneration = 0;
 
 namespace {
 
-constexpr uint8_t kSymbolInUse = 118;
-constexpr uint8_t kSymbolTableFull = 119;
-constexpr uint8_t kNameTooLong = 120;
 
 // Name -> lowest address, so that a lookup costs the same for the millionth symbol as for
 // the first; the answers are those of a scan from address 0 upwards. Open addressing over
@@ -147,23 +144,23 @@ int32_t RTASymLookup(std::string& name, int32_t& length, const std::string& type
   if (length < 0) length = 0;
   if (name.empty()) name = ".";
   if (name.size() > kRtaMaxNameLength && textLength(name) > kRtaMaxNameLength) {
-    FIXErrCode = kNameTooLong;
+    FIXErrCode = err::SymbolNameTooLong;
     return 0;
   }
   const int32_t found = symbolIndex().find(name);
   if (found >= 0) {
-    if (length >= 2) FIXErrCode = kSymbolInUse;
+    if (length >= 2) FIXErrCode = err::SymbolInUse;
     return found;
   }
   const int64_t n = static_cast<int64_t>(RTASymbols.size());
   if (n > kRtaMaxSymbolAddress) {
-    FIXErrCode = kSymbolTableFull;
+    FIXErrCode = err::SymbolTableFull;
     return 0;
   }
   RTASymbols.push_back(RTASymbolEntry{name, beginsNumber(name) ? QLBStrToDbl(name) : 0.0, type});
   if (type != "A") return static_cast<int32_t>(n);
   if (n + length + 1 > kRtaMaxSymbolAddress) {
-    FIXErrCode = kSymbolTableFull;
+    FIXErrCode = err::SymbolTableFull;
     return static_cast<int32_t>(n);
   }
   RTASymbols[n].Value = static_cast<double>(n + 1);

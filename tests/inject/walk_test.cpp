@@ -137,6 +137,7 @@ TEST_P(CommandWalk, AbortsAndFailuresKeepTheInvariants) {
   int runs = 0, aborts = 0, failures = 0, broken = 0;
   auto record = [&](const Injection& inj, const WalkOutcome& out) {
     ++runs;
+    walkTrace(e.command, inj, out);
     for (const std::string& b : out.broken) {
       ++broken;
       ADD_FAILURE() << e.command << ", " << inj.text() << ": " << b;

@@ -376,6 +376,13 @@ WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const
     out.code = FIXErrCode;
     out.polls = ui.pollCount;
     out.statuses = std::move(ui.statusHistory);
+    for (const MessageRequest& box : ui.boxes)
+      out.boxes.push_back(box.title + " | " + box.text + " | " + std::to_string(static_cast<int>(box.buttons)) + "," +
+                          std::to_string(static_cast<int>(box.icon)));
+    for (std::vector<std::string>* texts : {&out.statuses, &out.boxes})
+      for (std::string& text : *texts)
+        for (size_t p = text.find(dir.path()); p != std::string::npos; p = text.find(dir.path(), p))
+          text.replace(p, dir.path().size(), "<dir>");
     for (int i = 0; i < 4; ++i) out.operations[i] = hookState.count[i];
     out.fired = inj.kind == Injection::Abort ? ui.pollCount >= inj.at : hookState.fired;
     FIXAbortFlag = 0;
@@ -435,6 +442,22 @@ WalkOutcome walkOnce(const WalkFamily& family, const std::string& command, const
   }
   fixCloseAllRowFiles();
   return out;
+}
+
+void walkTrace(const std::string& command, const Injection& inj, const WalkOutcome& out) {
+  const char* path = std::getenv("QUELBA_WALK_TRACE");
+  if (!path || !*path) return;
+  std::FILE* f = std::fopen(path, "a");
+  if (!f) return;
+  std::fprintf(f, "== %s | %s | code %d\n", command.c_str(), inj.text().c_str(), out.code);
+  for (const std::string& text : out.statuses) std::fprintf(f, "  status: %s\n", text.c_str());
+  for (const std::string& text : out.boxes) std::fprintf(f, "  box: %s\n", text.c_str());
+  for (const auto& [name, bytes] : out.targets) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a: enough to see that a file moved
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    std::fprintf(f, "  target: %s %zu %016llx\n", name.c_str(), bytes.size(), static_cast<unsigned long long>(h));
+  }
+  std::fclose(f);
 }
 
 std::vector<int> spreadPoints(int n, int cap) {

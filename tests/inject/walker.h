@@ -106,7 +106,14 @@ struct WalkOutcome {
   std::vector<std::string> broken;   // invariants broken, one text each
   std::map<std::string, std::string> targets;  // the targets present after the run, by file name
   std::vector<std::string> statuses;  // the status texts of the run, in order
+  std::vector<std::string> boxes;     // the message boxes of the run: title | text | buttons, icon
 };
+
+// QUELBA_WALK_TRACE=<file> appends one block per run to the file: the command, the injection,
+// the code, every status text and box, and a checksum of each target left. Two traces of the
+// same walk, taken before and after a change, show line by line whether anything a user sees
+// moved (the run's folder is written as <dir>).
+void walkTrace(const std::string& command, const Injection& inj, const WalkOutcome& out);
 
 // Runs the command of a family once with this injection, from a fresh start state. plain is
 // the outcome of the run without an injection (needed where whole targets stay).

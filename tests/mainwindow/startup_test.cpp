@@ -224,7 +224,7 @@ TEST_F(Startup, MissingOrCorruptFile) {
   } cases[] = {
       {missing, 0}, {empty, err::NoFile}, {notFix, 0},
       {truncated, err::PastEndOfFile}, {large, err::PastEndOfFile}, {huge, err::PastEndOfFile},
-      {manyBands, kRegisterBandsRefused}, {noBands, kRegisterBandsRefused},
+      {manyBands, err::TooManyBands}, {noBands, err::TooManyBands},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
