@@ -165,7 +165,7 @@ bool twoPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const PassTexts
   C.redim(x0, x1, y0, y1, 1, B);
   T.redim(x0, x1, y0, y1, 1, B);
   // The loops read bands 1 .. B of the source.
-  if (S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (S.lbound(3) > 1) raiseSubscriptOutOfRange();
 
   setProgressMaximum(S);
   HPErrSubtextSet(texts.pass1Error);

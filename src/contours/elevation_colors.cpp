@@ -81,12 +81,9 @@ constexpr size_t kCountedSteps = 48;
 }
 
 void refuse(const ColourScaleModel& model, int32_t columns) {
-  MessageRequest box;
-  box.title = "Elevation colors: Error";
-  box.text = std::string("The color model ") + model.name + " has " + std::to_string(model.channels) +
+  platform().showMessage(std::string("The color model ") + model.name + " has " + std::to_string(model.channels) +
              " color channels, but the csc file only contains " + std::to_string(columns - 1) +
-             ".\r\n\r\nElevation color generation is not executable.";
-  platform().messageBox(box);
+             ".\r\n\r\nElevation color generation is not executable.", "Elevation colors: Error");
 }
 
 }  // namespace
@@ -126,7 +123,7 @@ void SUBRelElevationColors(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, c
     RMHdr[tn].ImgNofB = c;
     RMUsed[tn] = -1;
     // The rows read band 1 of the source.
-    if (!S.inBounds(S.lbound(1), S.lbound(2), 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (!S.inBounds(S.lbound(1), S.lbound(2), 1)) raiseSubscriptOutOfRange();
 
     Platform& p = platform();
     p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);

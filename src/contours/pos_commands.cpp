@@ -82,12 +82,9 @@ void SUBHlzPosEdit() {
 }
 
 void SUBHlzPosDelete() {
-  MessageRequest box;
-  box.text = "Delete all contour line number positions?";
-  box.title = "Are you sure?";
-  box.buttons = MsgButtons::YesNoCancel;
-  box.icon = MsgIcon::Question;
-  if (platform().messageBox(box) != MsgAnswer::Yes) return;
+  if (platform().showMessage("Delete all contour line number positions?", "Are you sure?", MsgButtons::YesNoCancel,
+                             MsgIcon::Question) != MsgAnswer::Yes)
+    return;
   HlzPosRecord& s = HlzPosStore;
   s.HlzPosFontName.clear();
   s.HlzPosFontSize = 0;

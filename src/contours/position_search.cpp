@@ -379,10 +379,7 @@ void SUBHlzPositionSearch(FIXMatrix& NormContours, int32_t NormReg, const FIXMat
     Platform& p = platform();
     if (r.found == 0) {
       p.setStatusText(kNothingFound);
-      MessageRequest box;
-      box.text = kNothingFound;
-      box.title = kNothingFoundTitle;
-      p.messageBox(box);
+      p.showMessage(kNothingFound, kNothingFoundTitle);
     } else {
       p.setStatusText(std::to_string(r.found) + " Contour line number positions found. Finished.");
     }

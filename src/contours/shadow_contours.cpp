@@ -75,7 +75,7 @@ inline double shade(const float* v, const Light& l) {
   return d;
 }
 
-void subscriptOutOfRange() { raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range"); }
+void subscriptOutOfRange() { raiseSubscriptOutOfRange(); }
 
 // The shading loop reads and writes these matrices (the source too) at the source's bounds,
 // band 1.

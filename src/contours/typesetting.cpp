@@ -121,10 +121,7 @@ void typeset(FIXMatrix& image, int32_t reg, const Variant& v, HlzKappaLevel leve
   Platform& p = platform();
   HlzPosRecord& s = HlzPosStore;
   if (s.HlzPosText.size() <= 1) {
-    MessageRequest box;
-    box.title = v.missingTitle;
-    box.text = v.missingText;
-    p.messageBox(box);
+    p.showMessage(v.missingText, v.missingTitle);
     p.setStatusText(v.missingText);
     return;
   }
@@ -139,7 +136,7 @@ void typeset(FIXMatrix& image, int32_t reg, const Variant& v, HlzKappaLevel leve
       if (!text.empty()) {
         const std::vector<char32_t> chars = toCodePoints(text);
         // A text longer than its placements (an edited store) is an index out of range.
-        if (chars.size() > d.length()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+        if (chars.size() > d.length()) raiseSubscriptOutOfRange();
         fillGrey(grey, percent);
         for (size_t k = 1; k <= chars.size(); ++k) {
           double kappa = d.DigitKappa[k];

@@ -33,6 +33,8 @@ void raiseFailure(int32_t number, const std::string& description) {
   throw QlbFailure(number, description);
 }
 
+void raiseSubscriptOutOfRange() { raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range"); }
+
 void raiseCode(uint8_t code) {
   throw QlbFailure(rt::CodeBase + code, FIXDescErrorText(code));
 }
@@ -152,12 +154,7 @@ int16_t report() {
   }
   if (pe.number != 0 && FIXErrCode == 0) FIXErrCode = err::OsError;
   const std::string opText = !ErrText.empty() ? ErrText : ErrOpName;
-  MessageRequest box;
-  box.text = HPErrMessageText(opText);
-  box.title = kErrorBoxTitle;
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::Critical;
-  platform().messageBox(box);
+  platform().showMessage(HPErrMessageText(opText), kErrorBoxTitle, MsgButtons::Ok, MsgIcon::Critical);
   // The status line names the failure: the raised code's text for a raised code,
   // otherwise the run-time description.
   std::string detail;

@@ -193,6 +193,8 @@ class QlbFailure : public std::exception {
 };
 
 [[noreturn]] void raiseFailure(int32_t number, const std::string& description);
+// "Subscript out of range" (9): a register number, band or index outside its bounds.
+[[noreturn]] void raiseSubscriptOutOfRange();
 // Raises 8000 + FIXErrCode so that the caller's trap takes over (the caller checks
 // TestFlag first: in test mode a procedure simply returns with the code set).
 [[noreturn]] void raiseCode(uint8_t code);

@@ -12,7 +12,7 @@ namespace qlb {
 
 namespace {
 void needTwo(std::span<const double> a) {
-  if (a.size() < 2) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (a.size() < 2) raiseSubscriptOutOfRange();
 }
 }  // namespace
 
@@ -46,7 +46,7 @@ double QLBAzimuth(std::span<const double> p, std::span<const double> q) {
 
 void QLBPolarPoint(std::span<const double> p, double d, double a, std::span<double> s) {
   needTwo(p);
-  if (s.size() < 2) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (s.size() < 2) raiseSubscriptOutOfRange();
   const double rad = a / 180 * QLBPi;
   const double x = p[0] + d * std::cos(rad);
   const double y = p[1] + d * std::sin(rad);

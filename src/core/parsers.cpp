@@ -118,7 +118,7 @@ void QLBListToDbl(std::string_view text, std::vector<double>& values) {
 
 void QLBPairToDbl(std::string_view text, std::array<double, 2>& values) {
   std::vector<std::string> parts = splitAt(text, ',');
-  if (parts.empty()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (parts.empty()) raiseSubscriptOutOfRange();
   values[0] = QLBStrToDbl(parts[0]);
   if (parts.size() > 1) values[1] = QLBStrToDbl(parts[1]);
 }

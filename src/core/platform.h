@@ -136,6 +136,11 @@ class Platform {
   virtual void waitForEvents() { processEvents(); }
 
   virtual MsgAnswer messageBox(const MessageRequest& request) = 0;
+  // A box in one call: text, title, buttons, icon and the button preselected.
+  MsgAnswer showMessage(const std::string& text, const std::string& title = "", MsgButtons buttons = MsgButtons::Ok,
+                        MsgIcon icon = MsgIcon::None, std::optional<MsgAnswer> defaultButton = std::nullopt) {
+    return messageBox(MessageRequest{text, title, buttons, defaultButton, icon});
+  }
   // Text input box; empty optional when cancelled.
   virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) = 0;

@@ -51,11 +51,7 @@ size_t byteOffset(const std::string& s, int32_t pos) {
 }
 
 MsgAnswer ask(const std::string& text, const std::string& title, MsgButtons buttons) {
-  MessageRequest m;
-  m.text = text;
-  m.title = title;
-  m.buttons = buttons;
-  return platform().messageBox(m);
+  return platform().showMessage(text, title, buttons);
 }
 
 void status(const std::string& s) { platform().setStatusText(s); }

@@ -513,10 +513,8 @@ void EXCBmpWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     }
     if (model.substr(0, 4) == "CMYK" && hdr.ImgNofB == 4) {
       src.close();
-      MessageRequest box;
-      box.title = "Error message";
-      box.text = "Bmp export: Source color model CMYK not exportable in Bmp. Please convert in RGB.";
-      p.messageBox(box);
+      p.showMessage("Bmp export: Source color model CMYK not exportable in Bmp. Please convert in RGB.",
+                    "Error message");
       p.setStatusText("Bmp export: Source color model CMYK not exportable into Bmp.");
       // A refusal, not a success: callers that loop over frames must stop here.
       FIXErrCode = err::UnknownColourSpace;

@@ -264,17 +264,12 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
   Platform& p = platform();
   TileGeometry g;
   if (!tileGeometry(type, g)) {
-    MessageRequest box;
-    box.text = "Program error. Illegal Hgt/Bil/Dt1/Dt2 import subtype";
-    p.messageBox(box);
+    p.showMessage("Program error. Illegal Hgt/Bil/Dt1/Dt2 import subtype");
     FIXErrCode = err::ProgrammingError;
     return;
   }
   if (const std::string fault = degreeFault(g); !fault.empty()) {
-    MessageRequest box;
-    box.title = "Error message";
-    box.text = fault;
-    p.messageBox(box);
+    p.showMessage(fault, "Error message");
     FIXErrCode = err::GeoOutOfImage;
     return;
   }
@@ -312,11 +307,8 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
       if (FIXErrCode == err::Cancelled) return;
       dts = dtsFromSettings();
       if (EXCDtsCheck(dts) == DtsFault::None) {
-        MessageRequest box;
-        box.title = "Confirmation Degree tile syntax (DTS)";
-        box.text = EXCDtsConfirmationText(dts, path);
-        box.buttons = MsgButtons::YesNoCancel;
-        const MsgAnswer a = p.messageBox(box);
+        const MsgAnswer a = p.showMessage(EXCDtsConfirmationText(dts, path), "Confirmation Degree tile syntax (DTS)",
+                                          MsgButtons::YesNoCancel);
         if (a == MsgAnswer::Yes) break;
         if (a == MsgAnswer::Cancel) {
           FIXErrCode = err::Abort;
@@ -334,10 +326,8 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
         return;
       }
       const DtsMessage m = dtsMessage(fault);
-      MessageRequest box;
-      box.title = "Invalid degree tile syntax (DTS)";
-      box.text = std::string(m.heading) + kNl + kNl + m.detail + dts.FileKeyName + "«.";
-      p.messageBox(box);
+      p.showMessage(std::string(m.heading) + kNl + kNl + m.detail + dts.FileKeyName + "«.",
+                    "Invalid degree tile syntax (DTS)");
     }
 
     int32_t swLon = 0, swLat = 0;

@@ -102,9 +102,7 @@ bool tileRegister(FIXMatrix& mat, int32_t n, int32_t nx, int32_t ny, const std::
 }
 
 void illegalDtedType() {
-  MessageRequest box;
-  box.text = "Program error. Illegal Dt1/Dt2 import subtype";
-  platform().messageBox(box);
+  platform().showMessage("Program error. Illegal Dt1/Dt2 import subtype");
   FIXErrCode = err::ProgrammingError;
 }
 
@@ -118,12 +116,11 @@ void importFailureReport(const std::string& what, const std::string& path, const
                          const std::string& errorText, const std::string& notFoundEnd) {
   const uint8_t code = FIXErrCode;
   const std::string codeText = FIXDescErrorText(code);
-  MessageRequest box;
-  box.title = "Error message";
-  box.text = code == err::NoFile ? what + "File \xC2\xBB" + path + "\xC2\xAB not found" + notFoundEnd
-                                 : what + "File \xC2\xBB" + path + "\xC2\xAB - error code: " +
-                                       std::to_string(code) + " (" + codeText + ")";
-  platform().messageBox(box);
+  platform().showMessage(
+      code == err::NoFile
+          ? what + "File \xC2\xBB" + path + "\xC2\xAB not found" + notFoundEnd
+          : what + "File \xC2\xBB" + path + "\xC2\xAB - error code: " + std::to_string(code) + " (" + codeText + ")",
+      "Error message");
   HPErrMessage(errorText);
   Platform& p = platform();
   p.setProgressValue(p.progress().Min);
@@ -215,10 +212,7 @@ void EXCHgtBilSettings() {
                      nl + nl;
   if (pixels > 100000000.0 || x > 10000 || y > 10000) text += "Warning: Very large image size." + nl;
   text += nl;
-  MessageRequest box;
-  box.title = "Hgt/Bil parameters new setted:";
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text, "Hgt/Bil parameters new setted:");
   platform().setStatusText(commaToPoint("New Hgt image size " + formatGeneral(ImageDegreeX) + " x " +
                                         formatGeneral(ImageDegreeY) + " degree, pixel size " +
                                         formatGeneral(PixelArcsecX) + " x " + formatGeneral(PixelArcsecY) +

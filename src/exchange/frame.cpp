@@ -46,10 +46,7 @@ std::string excAskTarget(const std::string& title, const std::string& filter,
 bool excSameFile(const std::string& source, const std::string& target, const std::string& title) {
   std::error_code ec;
   if (!std::filesystem::equivalent(source, target, ec) || ec) return false;
-  MessageRequest box;
-  box.title = title;
-  box.text = "Source and target are the same file:\r\n" + source;
-  platform().messageBox(box);
+  platform().showMessage("Source and target are the same file:\r\n" + source, title);
   platform().setStatusText(title + ": Source and target are the same file.");
   FIXErrCode = err::Cancelled;
   return true;

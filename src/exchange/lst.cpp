@@ -196,10 +196,7 @@ void EXCLstImport() {
     Platform& p = platform();
     const std::string path = SUBDatOpenDialog("List import/file selection", "XYZ List files|*.lst");
     if (path.empty()) {
-      MessageRequest box;
-      box.title = "List selection";
-      box.text = "No file selected";
-      p.messageBox(box);
+      p.showMessage("No file selected", "List selection");
       if (FIXErrCode == 0) FIXErrCode = err::NoFile;
       return;
     }
@@ -221,11 +218,7 @@ void EXCLstImport() {
     }
     if (s.Count == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
 
-    MessageRequest box;
-    box.title = "List import/analyse";
-    box.text = EXCLstStatisticsText(s);
-    box.buttons = MsgButtons::OkCancel;
-    if (p.messageBox(box) == MsgAnswer::Cancel) {
+    if (p.showMessage(EXCLstStatisticsText(s), "List import/analyse", MsgButtons::OkCancel) == MsgAnswer::Cancel) {
       FIXErrCode = err::Abort;
       return;
     }
@@ -331,8 +324,7 @@ void EXCLstExport() {
     const FIXHeader& h = RMHdr[0];
     const FIXMatrix& mat = RMMatrix(0);
     const int32_t X = h.ImgXXXX, Y = h.ImgYYYY;
-    if (!mat.hasDims() || mat.ubound(1) < X || mat.ubound(2) < Y)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (!mat.hasDims() || mat.ubound(1) < X || mat.ubound(2) < Y) raiseSubscriptOutOfRange();
     Platform& p = platform();
     p.setProgressRange(p.progress().Min, static_cast<float>(X) / 20.0f);
     // A column shares its easting and a row its northing: each is written once.
@@ -385,10 +377,7 @@ void EXCLstUnixToWindows() {
     BinaryFile in(source, BinaryFile::Mode::Read);
     const int64_t length = in.length();
     if (length == 0) {
-      MessageRequest box;
-      box.title = "Lst conversion";
-      box.text = "The source file is empty:\r\n" + source;
-      p.messageBox(box);
+      p.showMessage("The source file is empty:\r\n" + source, "Lst conversion");
       p.setStatusText("Lst conversion: Source file empty.");
       FIXErrCode = err::NoFile;
       return;

@@ -117,7 +117,7 @@ void EXCTetExport() {
     // The register's matrix decides which cells exist: its frame is written, what lies
     // beyond it is 0.
     if (!mat.hasDims() || mat.lbound(1) > 1 || mat.lbound(2) > 1 || mat.lbound(3) > 1 || mat.ubound(3) < 1)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+      raiseSubscriptOutOfRange();
     const int32_t lastCol = std::min(mat.ubound(1), n), lastRow = std::min(mat.ubound(2), n);
     // Built under a temporary name: an abort or a failure leaves an older file as it was.
     ExcTargetFile file(path);

@@ -773,8 +773,7 @@ class Reader {
       return;
     }
     if (s_.ColorMapItems > 3 * entries) c(longer);
-    if (s_.ColorMap.size() < static_cast<size_t>(3 * entries))
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (s_.ColorMap.size() < static_cast<size_t>(3 * entries)) raiseSubscriptOutOfRange();
     for (int ch = 0; ch < 3; ++ch)
       for (int e = 0; e < entries; ++e)
         s_.Palette[ch][e] = static_cast<float>(s_.ColorMap[static_cast<size_t>(ch * entries + e)]);

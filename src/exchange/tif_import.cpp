@@ -206,10 +206,7 @@ bool refusedBeforeTheTarget(const TIFState& s, const Layout& l, const ColourBloc
   // Image data start behind the 8-byte header; a file without strips has none there.
   if (s.StripOffsets.empty() || s.StripOffsets[0] < 8) return refused(err::NoReadableBitmap);
   if (block.no == 4) {
-    MessageRequest box;
-    box.title = "Error message";
-    box.text = "Tiff import error: Detected Lab color space not supported.";
-    platform().messageBox(box);
+    platform().showMessage("Tiff import error: Detected Lab color space not supported.", "Error message");
     return refused(err::UnknownColourSpace);
   }
   if (block.no == 0) return refused(err::UnknownColourSpace);

@@ -364,7 +364,7 @@ void decodeProfile(const char* rec, const ProfileLayout& lay, int64_t limit, flo
   auto take = [&](const char* from, int64_t n) {
     for (int64_t k = 0; k < n; ++k) {
       const float v = fieldValue(from + k * kFieldWidth);
-      if (stored == limit) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+      if (stored == limit) raiseSubscriptOutOfRange();
       col[stored++] = v;
     }
   };

@@ -3,34 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/platform.h"
-#include "registers/registers.h"
-
 namespace qlb {
-
-namespace {
-
-int32_t prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix* out, int32_t tn) {
-  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-  RMHdr[tn] = RMHdr[sn];
-  const int32_t B = S.ubound(3);
-  RMUsed[tn] = -1;
-  if (out) out->redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, B);
-  Platform& p = platform();
-  p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
-  // The loops read bands 1 .. B of the source.
-  if (B >= 1 && S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-  return B;
-}
-
-}  // namespace
-
-int32_t prepareFilterTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn) {
-  return prepareTarget(S, sn, &out, tn);
-}
-
-int32_t prepareFilterHeader(const FIXMatrix& S, int32_t sn, int32_t tn) { return prepareTarget(S, sn, nullptr, tn); }
 
 bool anyNonFinite(const float* p, size_t n) {
   // An infinite or NaN value has every exponent bit set; the integer test runs on whole

@@ -73,8 +73,7 @@ void DIPFirCascade(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Fil
     return;
   }
   HPErrSubtextSet("Cascaded FIR filter: image memory allocation error.");
-  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
   FIXMatrix& R = RM31;
   const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
   const int32_t B = S.ubound(3);
@@ -89,14 +88,14 @@ void DIPFirCascade(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Fil
   out.redim(LC, UC, LR, UR, 1, B);
   const float barMax = static_cast<float>(UR) / 20.0f;
   p.setProgressRange(p.progress().Min, barMax);
-  if (B >= 1 && S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (B >= 1 && S.lbound(3) > 1) raiseSubscriptOutOfRange();
 
   const int32_t e = std::max(L, 0) / 2;
   if (D1 < 0) raiseFailure(5, "Invalid procedure call or argument");
   D1 = static_cast<float>(std::sqrt(static_cast<double>(D1)));
   passes = std::clamp(passes, 1, kMaxPasses);
   const int32_t n = 2 * passes;
-  if (!K.covers(1, 2 * e + 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!K.covers(1, 2 * e + 1)) raiseSubscriptOutOfRange();
   const float* w = K.row(1);
   const int64_t width = int64_t{UC} - LC + 1 - 2 * int64_t{e};
   const size_t cols = width > 0 ? static_cast<size_t>(width) : 0;

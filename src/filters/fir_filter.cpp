@@ -55,7 +55,7 @@ void DIPFirFilter(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const Filt
   runFilter(S, sn, T, tn, "FIR filter: Error.", "FIR filter: Finished.", [&](FIXMatrix& out, int32_t B) {
     const int32_t LC = S.lbound(1), UC = S.ubound(1), LR = S.lbound(2), UR = S.ubound(2);
     const int32_t d = L1 / 2, c = L2 / 2;
-    if (!K.covers(2 * c + 1, 2 * d + 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (!K.covers(2 * c + 1, 2 * d + 1)) raiseSubscriptOutOfRange();
     const int64_t width = int64_t{UC} - LC + 1 - 2 * int64_t{d};
     const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
     std::vector<const float*> rows(static_cast<size_t>(2 * c + 1));

@@ -25,7 +25,7 @@ bool sweepInPlace(FIXMatrix& Q, int32_t r, const char* text, Pixel&& pixel) {
   const int64_t n = int64_t{Q.ubound(1)} - Q.lbound(1) + 1;
   const int32_t B = Q.ubound(3);
   p.setProgressRange(p.progress().Min, static_cast<float>(UR) / 20.0f);
-  if (B >= 1 && Q.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (B >= 1 && Q.lbound(3) > 1) raiseSubscriptOutOfRange();
   float* rows[5] = {};
   for (int32_t b = 1; b <= B; ++b) {
     const std::string bandText = text + FIXRomanNumber(b);

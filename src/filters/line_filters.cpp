@@ -26,7 +26,7 @@ void runSweep(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const std::str
   qlbTrap([&] {
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();
-    const int32_t B = prepareFilterTarget(S, sn, out, tn);
+    const int32_t B = prepareTargetRegister(S, sn, out, tn);
     finished = rows(out, B);
   });
   if (finished) platform().setStatusText(finishedText);

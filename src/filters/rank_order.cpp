@@ -152,7 +152,7 @@ void SUBFilRankOrder(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t
         }
         TargetMatrix target(S, T);
         FIXMatrix& out = target.get();
-        const int32_t B = prepareFilterTarget(S, sn, out, tn);
+        const int32_t B = prepareTargetRegister(S, sn, out, tn);
         n = std::min(n, kMaxSize);
         n = (n - 1) / 2 * 2 + 1;
         const int32_t r = n / 2;

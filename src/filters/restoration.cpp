@@ -133,13 +133,13 @@ class EmptiedFrame {
 };
 
 void checkRegister(int32_t n) {
-  if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
 }
 
 // Sets the progress bar's maximum to the upper row bound / 20; the row loops read bands
 // 1 .. B of the source, which a matrix whose bands start above 1 does not have.
 void setRowProgressMaximum(const FIXMatrix& S) {
-  if (S.ubound(3) >= 1 && S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (S.ubound(3) >= 1 && S.lbound(3) > 1) raiseSubscriptOutOfRange();
   Platform& p = platform();
   p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
 }

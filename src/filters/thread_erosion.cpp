@@ -255,8 +255,7 @@ bool iterate(FIXMatrix& T, int32_t tn, FIXMatrix& R) {
 void SUBFilThreadErosion(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   bool finished = false;
   qlbTrap([&] {
-    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
     RMHdr[tn] = RMHdr[sn];
     RMUsed[tn] = -1;
     FIXMatrix& R = RMMatrix(kScratch);
@@ -270,7 +269,7 @@ void SUBFilThreadErosion(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
     DIPRegCopy(S, sn, T, tn);
     RMUndoValid = undoValid;
     if (FIXErrCode != 0) return;
-    if (S.lbound(3) > 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (S.lbound(3) > 1) raiseSubscriptOutOfRange();
     int32_t mode = 1;
     double value = kEmpty;
     SUBResOuterMargin(T, tn, mode, value);

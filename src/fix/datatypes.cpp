@@ -405,7 +405,7 @@ void fixDecodeRowToBytes(FixType t, const uint8_t* src, int32_t x, uint8_t* dst)
         nonaryDigits(get<uint32_t>(src, j0 / 10), digits);
         const int32_t n = x - j0 < 10 ? x - j0 : 10;
         for (int32_t k = 0; k < n; ++k) {
-          if (digits[k] > 8) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+          if (digits[k] > 8) raiseSubscriptOutOfRange();
           dst[j0 + k] = kLevel[digits[k]];
         }
       }

@@ -88,8 +88,7 @@ T* Matrix3<T>::allocate(size_t n, bool zero, bool populateNew) {
 
 template <class T>
 void Matrix3<T>::redimWith(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3, bool populateNew) {
-  if (hi1 < lo1 || hi2 < lo2 || hi3 < lo3)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (hi1 < lo1 || hi2 < lo2 || hi3 < lo3) raiseSubscriptOutOfRange();
   const uint64_t n1 = static_cast<uint64_t>(static_cast<int64_t>(hi1) - lo1 + 1);
   const uint64_t n2 = static_cast<uint64_t>(static_cast<int64_t>(hi2) - lo2 + 1);
   const uint64_t n3 = static_cast<uint64_t>(static_cast<int64_t>(hi3) - lo3 + 1);
@@ -136,7 +135,7 @@ T& Matrix3<T>::at(int x, int y, int b) {
 
 template <class T>
 void Matrix3<T>::raiseOutOfRange() {
-  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  raiseSubscriptOutOfRange();
 }
 
 template <class T>

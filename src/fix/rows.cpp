@@ -75,7 +75,7 @@ void fill(float* p, size_t n, float v) { std::fill(p, p + n, v); }
 }  // namespace
 
 void FIXLine::redim(int32_t x, int32_t bands) {
-  if (x < 0 || bands < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (x < 0 || bands < 1) raiseSubscriptOutOfRange();
   data_.resize(static_cast<size_t>(x + 2 * kFrame) * static_cast<size_t>(bands));
   x_ = x;
   bands_ = bands;

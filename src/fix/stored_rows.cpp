@@ -82,9 +82,7 @@ bool fixCheckReadable(const FixLayout& lay, int64_t fileLength) {
   return true;
 }
 
-void fixRaiseMatrixTooSmall() {
-  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-}
+void fixRaiseMatrixTooSmall() { raiseSubscriptOutOfRange(); }
 
 FixRowReader::FixRowReader(const BinaryFile& f, const FixLayout& lay)
     : f_(f), lay_(lay), rowsPerBlock_(fixRowsPerBlock(lay)) {}

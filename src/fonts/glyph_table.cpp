@@ -10,7 +10,7 @@ int32_t RAFGlyphLo = 32;
 int32_t RAFGlyphHi = 60;
 
 void RAFGlyphTable::create(int32_t lo, int32_t hi, int32_t lastRow) {
-  if (hi < lo || lastRow < 0) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (hi < lo || lastRow < 0) raiseSubscriptOutOfRange();
   std::vector<std::string> cells(static_cast<size_t>(hi - lo + 1) * static_cast<size_t>(lastRow + 1));
   cells_.swap(cells);
   lo_ = lo;
@@ -26,8 +26,7 @@ void RAFGlyphTable::erase() {
 }
 
 std::string& RAFGlyphTable::at(int32_t code, int32_t row) {
-  if (code < lo_ || code > hi_ || row < 0 || row > lastRow_)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (code < lo_ || code > hi_ || row < 0 || row > lastRow_) raiseSubscriptOutOfRange();
   return cells_[static_cast<size_t>(code - lo_) * static_cast<size_t>(lastRow_ + 1) +
                 static_cast<size_t>(row)];
 }

@@ -59,7 +59,7 @@ void drawGlyph(FIXMatrix& mat, int32_t code, int64_t g) {
       for (int64_t k = 0; k < inside; ++k)
         out[k] = QLBVarMax(out[k], greys[static_cast<unsigned char>(row[k])]);
     }
-    if (inside < len) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (inside < len) raiseSubscriptOutOfRange();
   }
 }
 
@@ -87,7 +87,7 @@ void buildMatrice(FIXMatrix& mat, int32_t reg, std::string& text, std::string& f
   // The header limits the width to the largest image (a width of 0 becomes 1 there).
   int32_t width = static_cast<int32_t>(std::min<int64_t>(scaled(p, e), FIXMAXCOREX + 1));
 
-  if (reg < 0 || reg >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (reg < 0 || reg >= kRegisterCount) raiseSubscriptOutOfRange();
   RMUsed[reg] = -1;
   RMFile[reg] = kMatriceName;
   int32_t rows = kMatriceRows;

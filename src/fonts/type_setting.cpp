@@ -106,7 +106,7 @@ void smoothSmallCoverage() {
 }  // namespace
 
 void rafBlend(FIXMatrix& target, int32_t reg, const RAFPosition& pos, std::span<const float> grey) {
-  if (reg < 0 || reg >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (reg < 0 || reg >= kRegisterCount) raiseSubscriptOutOfRange();
   const FIXMatrix& text = RM29;
   const int32_t W = RMHdr[kTextImage].ImgXXXX, H = RMHdr[kTextImage].ImgYYYY;
   const int32_t hw = half(W), hh = half(H);
@@ -202,7 +202,7 @@ void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& po
     releaseScratch(kBent);
   }
 
-  if (reg < 0 || reg >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (reg < 0 || reg >= kRegisterCount) raiseSubscriptOutOfRange();
   if (newImage == -1) {
     int32_t W = RMHdr[kTextImage].ImgXXXX, H = RMHdr[kTextImage].ImgYYYY;
     uint8_t bands = 1;

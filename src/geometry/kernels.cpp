@@ -25,8 +25,6 @@ void resetGeometryKernels() {
 
 namespace {
 
-[[noreturn]] void subscriptFailure() { raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range"); }
-
 struct Weights {
   double q, r, s, t;
 };
@@ -83,7 +81,7 @@ struct Axis {
 };
 [[gnu::always_inline]] inline Axis axisOf(double v, int32_t lo, int32_t hi) {
   const double c = std::trunc(v + 16.0) - 16.0;
-  if (!(c - 1 >= lo && c + 2 <= hi)) subscriptFailure();
+  if (!(c - 1 >= lo && c + 2 <= hi)) raiseSubscriptOutOfRange();
   return {static_cast<int32_t>(c), static_cast<int32_t>(roundHalfEven((v - c) * kKernelSteps))};
 }
 
@@ -115,7 +113,7 @@ void SUBGeoKernelTables(int32_t& n, int32_t& mode, KernelWeights& Q, KernelWeigh
   const double step = 1.0 / n;
   double u = -1;
   for (int32_t k = lo; u <= 4.0001; ++k) {
-    if (k > hi) subscriptFailure();
+    if (k > hi) raiseSubscriptOutOfRange();
     const Weights w = weightsAt(mode, u);
     Q[k] = w.q;
     R[k] = w.r;
@@ -364,7 +362,7 @@ bool SUBGeoNearestRow(const FIXMatrix& source, double y, int32_t& mode, int32_t&
 void SUBGeoLagrangePixelLarge(const FIXByteMatrix& source, int32_t sourceReg, BandValues& values,
                               int32_t flag, double x, double y, int32_t& mode) {
   const int32_t B = source.ubound(3);
-  if (values.ubound() < B) subscriptFailure();
+  if (values.ubound() < B) raiseSubscriptOutOfRange();
   ensureTables(mode);
   const Axis ax = axisOf(x, source.lbound(1), source.ubound(1));
   const Axis ay = axisOf(y, source.lbound(2), source.ubound(2));

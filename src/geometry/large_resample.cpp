@@ -202,7 +202,7 @@ void SUBGeoLargeResample(const std::string& SrcFile, const std::string& TgtFile,
   if (FIXErrCode != 0) return;
   FIXLinOpen(target, run.file, run.staged->path());
   if (FIXErrCode != 0) return;
-  if (target.ImgNofB < B) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (target.ImgNofB < B) raiseSubscriptOutOfRange();
 
   const int32_t X = target.ImgXXXX, Y = target.ImgYYYY;
   GeoRowPositions positions(target, source, 1, X);

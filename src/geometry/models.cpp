@@ -14,7 +14,7 @@ namespace {
 class Coefs {
  public:
   Coefs(const MATMatrix& m, int32_t rows) : p_(m.data()), stride_(m.cols()) {
-    if (m.rows() < rows) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (m.rows() < rows) raiseSubscriptOutOfRange();
   }
   double operator[](int32_t k) const { return p_[static_cast<size_t>(k - 1) * static_cast<size_t>(stride_)]; }
 

@@ -23,10 +23,7 @@ constexpr int32_t PASX = 2, PASY = 3, GNDX = 4, GNDY = 5;
 void status(const std::string& text) { platform().setStatusText(text); }
 
 void errorBox(const std::string& text) {
-  MessageRequest box;
-  box.title = "Error message";
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text, "Error message");
 }
 
 // The error box and the same text in the status field.
@@ -38,12 +35,7 @@ void refuse(const std::string& text) {
 // A Yes/No/Cancel question; only Yes goes on.
 bool confirmed(const std::string& text, const std::string& title,
                std::optional<MsgAnswer> defaultButton = std::nullopt) {
-  MessageRequest box;
-  box.title = title;
-  box.text = text;
-  box.buttons = MsgButtons::YesNoCancel;
-  box.defaultButton = defaultButton;
-  return platform().messageBox(box) == MsgAnswer::Yes;
+  return platform().showMessage(text, title, MsgButtons::YesNoCancel, MsgIcon::None, defaultButton) == MsgAnswer::Yes;
 }
 
 bool inputActive() { return GEOPassInputActive == -1; }

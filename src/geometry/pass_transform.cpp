@@ -19,13 +19,7 @@ namespace {
 
 constexpr const char* kBoxTitle = "Geometrical transformation";
 
-void okBox(const std::string& text) {
-  MessageRequest box;
-  box.title = kBoxTitle;
-  box.text = text;
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
-}
+void okBox(const std::string& text) { platform().showMessage(text, kBoxTitle, MsgButtons::Ok); }
 
 // Rewritten by every run, and only a user looking into the work folder reads them: a wait
 // for the disk each would cost more than the solve (the type setter writes seven such files

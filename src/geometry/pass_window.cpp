@@ -246,12 +246,7 @@ void GeoPassWindowActivate() {
   }
 }
 
-void GeoPassWindowHelp() {
-  MessageRequest box;
-  box.title = state.helpTitle;
-  box.text = state.helpText;
-  platform().messageBox(box);
-}
+void GeoPassWindowHelp() { platform().showMessage(state.helpText, state.helpTitle); }
 
 void GeoPassListRefresh() {
   state.passList = listText(GEOPassCount, PASX, PASY);

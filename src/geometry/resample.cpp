@@ -163,9 +163,7 @@ void SUBGeoTargetTakeGeometry(const FIXHeader& geometry, FIXHeader& target) {
 }
 
 void SUBGeoTargetNoSecondaryMessage() {
-  MessageRequest box;
-  box.text = "Empty secondary operator - no target geometry. Load or change option \xC2\xBBOPTGeoTarMod\xC2\xAB ";
-  platform().messageBox(box);
+  platform().showMessage("Empty secondary operator - no target geometry. Load or change option \xC2\xBBOPTGeoTarMod\xC2\xAB ");
 }
 
 bool SUBGeoTargetGeometryFile(FIXHeader& header) {
@@ -273,7 +271,7 @@ void SUBGeoResamplePixels(const FIXMatrix& source, const FIXHeader& sourceHeader
     return;
   }
   const int32_t B = source.ubound(3);
-  if (out.ubound(3) < B) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (out.ubound(3) < B) raiseSubscriptOutOfRange();
   GEOBandValues.redim(B);
 
   const int32_t x0 = out.lbound(1), x1 = out.ubound(1), y0 = out.lbound(2), y1 = out.ubound(2);

@@ -217,7 +217,7 @@ bool solveDirection(GeoModel model, const MATMatrix& pairs, int32_t k, bool orig
 void solve(GeoModel model, MATMatrix& pairs, MATMatrix& original, MATMatrix& inverse) {
   const int32_t k = SUBGeoModelPairs(model);
   const int32_t n = 2 * k;
-  if (pairs.rows() < k || pairs.cols() < 4) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (pairs.rows() < k || pairs.cols() < 4) raiseSubscriptOutOfRange();
   MATMatrix a, b;
   MATZeroSet(n, n, a);
   MATZeroSet(n, 1, b);

@@ -34,11 +34,9 @@ constexpr const char* kPass2 = "Z factorisation, pass 2/2 (normalization)";
 constexpr double kEqualAreas = 1e-5;
 
 void noPairsBox() {
-  MessageRequest box;
-  box.title = "Z factorisation";
-  box.text = "No 4 control point pairs available.\r\n\r\nPlease use pass point dialog to enter or read from a .pas file.";
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
+  platform().showMessage(
+      "No 4 control point pairs available.\r\n\r\nPlease use pass point dialog to enter or read from a .pas file.",
+      "Z factorisation", MsgButtons::Ok);
 }
 
 // The geo coordinate of every column lo .. hi + 1 and of every row, as the header converts

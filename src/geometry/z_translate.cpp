@@ -21,11 +21,7 @@ constexpr int32_t kSubRows = 5;
 constexpr const char* kProgressText = "Z translation";
 
 void sizeBox() {
-  MessageRequest box;
-  box.title = "Error message";
-  box.text = "Accumulator and secondary image must have same sizes.";
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
+  platform().showMessage("Accumulator and secondary image must have same sizes.", "Error message", MsgButtons::Ok);
 }
 
 // How often "for t = y to w step 0.2" runs its body, t accumulated as a Double, counted up

@@ -10,11 +10,7 @@ namespace qlb::huge {
 namespace {
 
 MsgAnswer box(const std::string& title, const std::string& text, MsgButtons buttons) {
-  MessageRequest r;
-  r.title = title;
-  r.text = text;
-  r.buttons = buttons;
-  return platform().messageBox(r);
+  return platform().showMessage(text, title, buttons);
 }
 
 std::vector<std::string> splitAtNull(const std::string& list) {

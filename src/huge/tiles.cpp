@@ -93,11 +93,9 @@ void SUBTilSplit(std::string& T1, int32_t& L1, int32_t& L2) {
     FIXHeader& src = LIHdr[0];
     const int32_t W = src.ImgXXXX, H = src.ImgYYYY, B = src.ImgNofB;
     if (W < 2 * nx || H < 2 * ny) {
-      MessageRequest box;
-      box.title = "Error message";
-      box.text = "Images smaller than " + std::to_string(2 * nx) + "x" + std::to_string(2 * ny) +
-                   " not splitable into tiles";
-      p.messageBox(box);
+      p.showMessage(
+          "Images smaller than " + std::to_string(2 * nx) + "x" + std::to_string(2 * ny) + " not splitable into tiles",
+          "Error message");
       run.quitAll();
       FIXErrCode = err::Miscellaneous;
       return;

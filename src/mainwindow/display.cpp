@@ -252,7 +252,7 @@ class Converter {
     // The lookups grow with the display position, so the ends bound them all.
     if (cols_.front() < m_.lbound(1) || cols_.back() > m_.ubound(1) || rows_.front() < m_.lbound(2) ||
         rows_.back() > m_.ubound(2) || m_.lbound(3) > 1 || m_.ubound(3) < bands)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+      raiseSubscriptOutOfRange();
     contiguous_ = true;
     for (auto& c : cols_) c -= m_.lbound(1);
     for (size_t i = 1; i < cols_.size(); ++i)
@@ -431,7 +431,7 @@ std::string upperAscii2(const std::string& s) {
 
 void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool quiet) {
   // An unallocated matrix has no bounds to read.
-  if (!matrix.hasDims()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!matrix.hasDims()) raiseSubscriptOutOfRange();
   PictureModel& pic = HF.Picture1;
   if (!used) {
     pic.setVisible(false);
@@ -443,12 +443,12 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   // Zoom, lowered while the whole zoomed extent would pass the range of a scroll bar.
   const int32_t cols = hdr.ImgXXXX, rows = hdr.ImgYYYY;
   int32_t v = HF.ScaleScroll1.Value;
-  if (v < -12 || v > 12) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (v < -12 || v > 12) raiseSubscriptOutOfRange();
   DSPZoom = DSPZoomTable[v + 12];
   const int64_t m = static_cast<int64_t>(std::max(cols, rows)) + 32;
   const float limit = static_cast<float>(32767.0 / static_cast<double>(m));
   while (DSPZoom > limit) {
-    if (v <= -12) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (v <= -12) raiseSubscriptOutOfRange();
     --v;
     if (!quiet)
       platform().setStatusText(std::to_string(m) + " lines/columns ... maximum enlargement only " +
@@ -475,7 +475,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
   }
   if (DSPViewWidth < 0 || DSPViewWidth > kDisplayBufferWidth || DSPViewHeight < 0 ||
       DSPViewHeight > kDisplayBufferHeight)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    raiseSubscriptOutOfRange();
 
   // Recentring on the target.
   if (DSPRecentre == -1) {
@@ -590,7 +590,7 @@ void displayImage(const FIXMatrix& matrix, const FIXHeader& hdr, bool used, bool
 void QLBImageDisplay(const FIXMatrix& Matrix, int32_t n, bool Quiet) {
   qlbTrap(
       [&] {
-        if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+        if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
         displayImage(Matrix, RMHdr[n], RMUsed[n] != 0, Quiet);
       },
       [] { HPErrMessage("Image visualization error."); });

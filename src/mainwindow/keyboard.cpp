@@ -56,12 +56,9 @@ std::string HFAbortQuestionText() {
 namespace {
 
 void abortQuestion(int16_t& KeyCode) {
-  MessageRequest box;
-  box.title = "Z Interrupt";
-  box.text = HFAbortQuestionText();
-  box.buttons = MsgButtons::YesNoCancel;
-  box.defaultButton = MsgAnswer::No;
-  if (platform().messageBox(box) != MsgAnswer::Yes) return;
+  if (platform().showMessage(HFAbortQuestionText(), "Z Interrupt", MsgButtons::YesNoCancel, MsgIcon::None,
+                             MsgAnswer::No) != MsgAnswer::Yes)
+    return;
   if (RTABusy == -1) {
     RTASicherheitsabfrage(-1);
     if (RTAAnswer == 1) {

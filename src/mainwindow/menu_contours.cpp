@@ -209,9 +209,7 @@ constexpr double kBrownTones[8][3] = {
 // Item 244: colours the (monochrome) contour numbers by a brown tone or channels entered.
 void colourContourNumbers() {
   if (RMHdr[0].ImgNofB != 1) {
-    MessageRequest box;
-    box.text = "Source image already colored. Only monochrome images allowed.";
-    platform().messageBox(box);
+    platform().showMessage("Source image already colored. Only monochrome images allowed.");
     platform().setStatusText("Contour line number - coloring: aborted.");
     return;
   }

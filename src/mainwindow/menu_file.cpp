@@ -110,12 +110,9 @@ bool newImageSizeAccepted(const std::string& caption, double columns, double row
   auto inside = [&](double v) { return v >= lowest && v <= kNewImageMaxSide; };
   if (inside(columns) && inside(rows)) return true;
   const std::string size = formatGeneral(columns) + " x " + formatGeneral(rows);
-  MessageRequest box;
-  box.title = caption;
-  box.text = "New image refused: " + size + " pixels.\r\nColumns and rows must lie between " +
-             formatGeneral(lowest) + " and " + formatGeneral(kNewImageMaxSide) + ".";
-  box.icon = MsgIcon::Warning;
-  platform().messageBox(box);
+  platform().showMessage("New image refused: " + size + " pixels.\r\nColumns and rows must lie between " +
+                             formatGeneral(lowest) + " and " + formatGeneral(kNewImageMaxSide) + ".",
+                         caption, MsgButtons::Ok, MsgIcon::Warning);
   platform().setStatusText("New image refused: " + size + " pixels.");
   return false;
 }

@@ -157,12 +157,10 @@ void sizeByPassPoints() {
     const std::string first =
         GEOPassCount == 1 ? "Image size changing by 2 pass points failed: Only 1 pass point available."
                           : "Image size changing by 2 pass points failed: No pass points available.";
-    MessageRequest box;
-    box.title = "Change inage size by 2 pass points";
-    box.text = first + kCrLf + kCrLf + "Please enter first 2 pass points (by pass point dialog):" +
-               kCrLf + kCrLf + "\tPass point 1 = SW point" + kCrLf + "\tPass point 2 = NE point" +
-               kCrLf + kCrLf + "(Note: Ground points not necessary.) ";
-    platform().messageBox(box);
+    platform().showMessage(first + kCrLf + kCrLf + "Please enter first 2 pass points (by pass point dialog):" + kCrLf +
+                               kCrLf + "\tPass point 1 = SW point" + kCrLf + "\tPass point 2 = NE point" + kCrLf +
+                               kCrLf + "(Note: Ground points not necessary.) ",
+                           "Change inage size by 2 pass points");
     return;
   }
   const double x1 = GEOPassPointTable(1, 2), y1 = GEOPassPointTable(1, 3);
@@ -295,12 +293,8 @@ void RadParameterDialog() {
 
   bool written = false;
   if (RMHasFileName(0) && RMAccReadOnly == 0) {
-    MessageRequest box;
-    box.title = kCaptionRadiometryParameters;
-    box.text = "Write the changed file header?";
-    box.buttons = MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    if (platform().messageBox(box) == MsgAnswer::Yes) {
+    if (platform().showMessage("Write the changed file header?", kCaptionRadiometryParameters, MsgButtons::YesNo,
+                               MsgIcon::Question) == MsgAnswer::Yes) {
       FIXHdrWrite(h, RMFile[0]);
       RMAccHdrChanged = FIXErrCode != 0 ? -1 : 0;
       written = true;

@@ -78,15 +78,13 @@ void fileToAccumulator() {
 
 void generateTable() {
   const std::string p = "\r\n\r\n";
-  MessageRequest box;
-  box.title = "CCT generation";
-  box.text = "CCT generation computes a new CCT table QCTab100.fix." + p +
-             "It takes some minutes and isn't abortable by interupt." + p +
-             "(Information: The more fast way is a QCTab100.fix copy from the Quelba installation CD.)" + p +
-             "Continue?" + p;
-  box.buttons = MsgButtons::YesNo;
-  box.icon = MsgIcon::Question;
-  if (platform().messageBox(box) != MsgAnswer::Yes) return;
+  if (platform().showMessage(
+          "CCT generation computes a new CCT table QCTab100.fix." + p +
+              "It takes some minutes and isn't abortable by interupt." + p +
+              "(Information: The more fast way is a QCTab100.fix copy from the Quelba installation CD.)" + p +
+              "Continue?" + p,
+          "CCT generation", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+    return;
   SUBCctGenerate(-1);
 }
 

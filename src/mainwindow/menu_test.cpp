@@ -19,12 +19,7 @@ namespace {
 
 MsgAnswer box(const std::string& text, const std::string& title, MsgButtons buttons = MsgButtons::Ok,
               std::optional<MsgAnswer> defaultButton = std::nullopt) {
-  MessageRequest r;
-  r.text = text;
-  r.title = title;
-  r.buttons = buttons;
-  r.defaultButton = defaultButton;
-  return platform().messageBox(r);
+  return platform().showMessage(text, title, buttons, MsgIcon::None, defaultButton);
 }
 
 void showTestWindow(const char* form, const char* caption) {

@@ -237,11 +237,7 @@ bool OptionsWindowModel::continueClicked() { return true; }
 
 void OptionsWindowModel::helpClicked(int n) {
   if (!inRange(n)) return;
-  MessageRequest box;
-  box.title = optionHelpTitle(n);
-  box.text = optionHelpText(n);
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
+  platform().showMessage(optionHelpText(n), optionHelpTitle(n), MsgButtons::Ok);
 }
 
 }  // namespace qlb

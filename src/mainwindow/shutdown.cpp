@@ -39,13 +39,7 @@ bool shutdownStep(Step&& step) {
 }
 
 MsgAnswer ask(const std::string& text, std::optional<MsgAnswer> defaultButton = std::nullopt) {
-  MessageRequest box;
-  box.title = kTitle;
-  box.text = text;
-  box.buttons = MsgButtons::YesNo;
-  box.defaultButton = defaultButton;
-  box.icon = MsgIcon::Question;
-  return platform().messageBox(box);
+  return platform().showMessage(text, kTitle, MsgButtons::YesNo, MsgIcon::Question, defaultButton);
 }
 
 }  // namespace

@@ -53,11 +53,7 @@ const std::vector<ToolbarButton>& toolbarButtons() {
 namespace {
 
 bool confirmed(const char* text) {
-  MessageRequest box;
-  box.title = "Please confirm ...";
-  box.text = text;
-  box.buttons = MsgButtons::YesNoCancel;
-  return platform().messageBox(box) == MsgAnswer::Yes;
+  return platform().showMessage(text, "Please confirm ...", MsgButtons::YesNoCancel) == MsgAnswer::Yes;
 }
 
 // A command of a button goes the way of the menu commands.

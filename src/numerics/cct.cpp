@@ -59,13 +59,10 @@ void shrinkTable() {
 
 // The question after a missing or foreign table file; Yes generates a new table.
 void askRecalculate() {
-  MessageRequest box;
-  box.title = "Recalculate CCT table?";
-  box.text = std::string("File QCTab100.fix not found.") + kCR + kCR + "(Note: See Quelba installation CD.)" + kCR +
-             kCR + "Recalculate it?" + kCR + kCR;
-  box.buttons = MsgButtons::YesNoCancel;
-  box.icon = MsgIcon::Question;
-  if (platform().messageBox(box) == MsgAnswer::Yes) SUBCctGenerate(-1);
+  if (platform().showMessage(std::string("File QCTab100.fix not found.") + kCR + kCR +
+                                 "(Note: See Quelba installation CD.)" + kCR + kCR + "Recalculate it?" + kCR + kCR,
+                             "Recalculate CCT table?", MsgButtons::YesNoCancel, MsgIcon::Question) == MsgAnswer::Yes)
+    SUBCctGenerate(-1);
 }
 
 // Shows the table while the caller keeps its progress bar range.
@@ -405,7 +402,7 @@ void SUBCctLookup(float h1, float h2, float /*h3*/, float /*h4*/, float x1, floa
     // into g2 and read the cell of other gaps.
     const int32_t k = vbCLng(g1);
     const int64_t r = static_cast<int64_t>(vbCLng(g3)) * kCctSize + vbCLng(g2);
-    if (r < table().lbound(2) || r > table().ubound(2)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (r < table().lbound(2) || r > table().ubound(2)) raiseSubscriptOutOfRange();
     const int32_t row = static_cast<int32_t>(r);
     const float t1 = table().at(k, row, 1);
     const float t2 = table().at(k, row, 2);

@@ -168,20 +168,20 @@ void CubicTestModel::cctEntladenClick() {
 
 void CubicTestModel::cctBerechnenClick() {
   gate("Generate CCT", [this] {
-    MessageRequest box;
-    box.title = "Generate CCT";
-    box.text = std::string("Generate CCT will recompute a new CCT table file QCTab100.fix.") + kParagraph +
-               "It will take some minutes an isn't abortable." + kParagraph +
-               "(Note: More fast is an copy of the file QCTab100.fix from the Quelba installation CD.)" + kParagraph +
-               "Continue werden?" + kParagraph;
-    box.buttons = MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    if (platform().messageBox(box) != MsgAnswer::Yes) return;
+    if (platform().showMessage(
+            std::string("Generate CCT will recompute a new CCT table file QCTab100.fix.") + kParagraph +
+                "It will take some minutes an isn't abortable." + kParagraph +
+                "(Note: More fast is an copy of the file QCTab100.fix from the Quelba installation CD.)" + kParagraph +
+                "Continue werden?" + kParagraph,
+            "Generate CCT", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+      return;
     SUBCctGenerate(-1);
     const uint8_t code = FIXErrCode;
     CubicTestCompute();
-    if (code == 0) platform().setStatusText("Cubic polynomials: CCT recomputed: ok.");
-    else if (code == err::Abort) platform().setStatusText("Cubic polynomials: Generate CCT aborted..");
+    if (code == 0)
+      platform().setStatusText("Cubic polynomials: CCT recomputed: ok.");
+    else if (code == err::Abort)
+      platform().setStatusText("Cubic polynomials: Generate CCT aborted..");
     else
       platform().setStatusText("Cubic polynomials: Error " + std::to_string(code) + " (" + FIXDescErrorText(code) +
                                ")");

@@ -39,19 +39,15 @@ int upper(const IdaNumber& a) { return static_cast<int>(a.size()) - 1; }
 
 IdaNumber zeroOf(int n) { return IdaNumber(static_cast<size_t>(n) + 1, 0); }
 
-[[noreturn]] void subscriptFailure() {
-  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-}
-
 // Upper bound of a number a kernel routine works on; a number without elements is a
 // programming error of the caller, as reading past an array is.
 int lengthOf(const IdaNumber& a) {
-  if (a.size() < 2) subscriptFailure();
+  if (a.size() < 2) raiseSubscriptOutOfRange();
   return upper(a);
 }
 
 void requireLength(const IdaNumber& b, int n) {
-  if (upper(b) < n) subscriptFailure();
+  if (upper(b) < n) raiseSubscriptOutOfRange();
 }
 
 int16_t cleanDigit(int16_t d) { return d < 0 ? 0 : (d > kMaxDigit ? kMaxDigit : d); }
@@ -197,10 +193,8 @@ IdaNumber integerAtLength(int16_t g, int len) {
   if (len == n + 16) return IdaXToExtendIda(t);
   if (len == 2 * n) return IdaXToLongIda(t);
   if (len == 4 * n) return IdaXToLongIda(IdaXToLongIda(t));
-  MessageRequest box;
-  box.text = "Length error in IdaXDivI (Its an programming error. In release version forbidden!)";
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
+  platform().showMessage("Length error in IdaXDivI (Its an programming error. In release version forbidden!)", "",
+                         MsgButtons::Ok);
   // The search goes on with the integer at the units place of the length asked for.
   IdaNumber r = zeroOf(std::max(len, 1));
   r[0] = t[0];

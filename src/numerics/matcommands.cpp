@@ -27,7 +27,7 @@ bool g_filled[5] = {false, false, false, false, false};
 constexpr double kInverseTolerance = 1e-6;
 
 const MATMatrix& operand(int32_t n) {
-  if (!g_filled[n]) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!g_filled[n]) raiseSubscriptOutOfRange();
   return MATReg(n);
 }
 
@@ -78,7 +78,8 @@ MATMatrix& MATReg(int32_t n) {
     case 2: return MATReg2;
     case 3: return MATReg3;
     case 4: return MATReg4;
-    default: raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    default:
+      raiseSubscriptOutOfRange();
   }
 }
 

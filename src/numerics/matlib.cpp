@@ -23,14 +23,8 @@ void resetMatlibGlobals() {
   MATEpsCount = 0;
 }
 
-namespace {
-[[noreturn]] void subscriptFailure() {
-  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-}
-}  // namespace
-
 void MATMatrix::redim(int32_t rows, int32_t cols) {
-  if (rows < 1 || cols < 1) subscriptFailure();
+  if (rows < 1 || cols < 1) raiseSubscriptOutOfRange();
   const uint64_t count = static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols);
   if (count > v_.max_size()) throw std::bad_alloc();
   std::vector<double> fresh(static_cast<size_t>(count), 0.0);
@@ -40,12 +34,12 @@ void MATMatrix::redim(int32_t rows, int32_t cols) {
 }
 
 double& MATMatrix::operator()(int32_t r, int32_t c) {
-  if (r < 1 || r > rows_ || c < 1 || c > cols_) subscriptFailure();
+  if (r < 1 || r > rows_ || c < 1 || c > cols_) raiseSubscriptOutOfRange();
   return row(r)[c - 1];
 }
 
 double MATMatrix::operator()(int32_t r, int32_t c) const {
-  if (r < 1 || r > rows_ || c < 1 || c > cols_) subscriptFailure();
+  if (r < 1 || r > rows_ || c < 1 || c > cols_) raiseSubscriptOutOfRange();
   return row(r)[c - 1];
 }
 

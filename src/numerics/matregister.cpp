@@ -16,12 +16,8 @@ namespace {
 
 constexpr int32_t kDumpLimit = 60;
 
-[[noreturn]] void subscriptFailure() {
-  raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
-}
-
 void requireRegister(int32_t n) {
-  if (n < 0 || n >= kRegisterCount) subscriptFailure();
+  if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
 }
 
 std::string dumpField(double v) {
@@ -70,7 +66,7 @@ void MATFromRegister(const FIXMatrix& pixels, int32_t n, MATMatrix& m) {
   const int32_t y = RMHdr[n].ImgYYYY;
   if (x < 1 || y < 1 || !pixels.hasDims() || pixels.lbound(1) > 1 || pixels.ubound(1) < x ||
       pixels.lbound(2) > 1 || pixels.ubound(2) < y || pixels.lbound(3) > 1 || pixels.ubound(3) < 1)
-    subscriptFailure();
+    raiseSubscriptOutOfRange();
   MATMatrix result(y, x);
   for (int32_t j = 1; j <= y; ++j) {
     const float* src = &pixels(1, y + 1 - j, 1);

@@ -61,8 +61,7 @@ struct BandCompare {
 int32_t bandCount(const FIXMatrix& M) { return M.hasDims() ? M.ubound(3) : 0; }
 
 void needBorderValues(const FIXMatrix& M, std::span<const float> border) {
-  if (static_cast<int64_t>(border.size()) < bandCount(M))
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (static_cast<int64_t>(border.size()) < bandCount(M)) raiseSubscriptOutOfRange();
 }
 
 // The scanline fill: rows are filled piece by piece, and every filled piece leaves the
@@ -213,7 +212,7 @@ bool PLTFillBlocked(const FIXMatrix& M, int32_t reg, int32_t x, int32_t y, std::
   ++tests;
   if (x <= 0 || x > RMHdr[reg].ImgXXXX || y <= 0 || y > RMHdr[reg].ImgYYYY) return true;
   needBorderValues(M, border);
-  if (!M.inBounds(x, y, 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!M.inBounds(x, y, 1)) raiseSubscriptOutOfRange();
   const PLTGrey32 fill32(fill);
   const BandCompare cmp{bandCount(M), M.bandStride(), border.data(), fill32.v};
   return cmp.blocked(M.ptr(x, y, 1));

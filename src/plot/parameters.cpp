@@ -35,7 +35,7 @@ class ValueList {
 
   size_t size() const { return isText_ ? 1 : numbers_.size(); }
   double at(size_t i) const {
-    if (i < 1 || i > size()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (i < 1 || i > size()) raiseSubscriptOutOfRange();
     return isText_ ? textToNumber(text_) : numbers_[i - 1];
   }
 
@@ -97,11 +97,7 @@ void setParameter(std::string_view name, const ValueList& values) {
     const size_t k = values.size() < kPlotBands ? values.size() : kPlotBands;
     for (size_t i = 1; i <= k; ++i) TEXTVALUE[i] = vbCSng(values.at(i));
   } else {
-    MessageRequest box;
-    box.text = "Vector plot: Illegal SET identifier." + std::string(name);
-    box.title = "Plotlib";
-    box.buttons = MsgButtons::Ok;
-    platform().messageBox(box);
+    platform().showMessage("Vector plot: Illegal SET identifier." + std::string(name), "Plotlib", MsgButtons::Ok);
   }
 }
 

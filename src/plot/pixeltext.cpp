@@ -88,7 +88,7 @@ void PLTPixelText(FIXMatrix& M, int32_t reg, const PLTPt& p, std::string_view te
 
   for (char32_t ch : toCodePoints(plain)) {
     const int code = ch == 0 ? -1 : codePointToCp1252(ch);
-    if (code < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (code < 1) raiseSubscriptOutOfRange();
     switch (code) {
       case 32:
         X += cell;

@@ -102,7 +102,7 @@ void run(FIXMatrix& M, int32_t reg, int32_t mode) {
   std::vector<std::string> lines = svgSplitLines(readFile(path));
   for (size_t i = 1; i <= lines.size(); ++i)
     p.setStatusText("SVG browser: file \xC2\xBB" + path + "\xC2\xAB, pass 1, line " + std::to_string(i));
-  if (lines.empty()) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (lines.empty()) raiseSubscriptOutOfRange();
   if (protocol) SVGProtocol = svgProtocolHead(path, lines);
   SVGLines = std::move(lines);
 

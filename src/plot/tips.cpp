@@ -117,13 +117,13 @@ void PLTPixelWriter::put(double x, double y) { putPixel(d_->dab, x, y); }
 void PLTPixelWriter::fillRun(int32_t x1, int32_t x2, int32_t y) {
   Dab& dab = d_->dab;
   if (x1 > x2) return;
-  if (!dab.inside(x1, y) || !dab.inside(x2, y)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!dab.inside(x1, y) || !dab.inside(x2, y)) raiseSubscriptOutOfRange();
   for (int32_t x = x1; x <= x2; ++x) dab.put(x, y);
 }
 
 void PLTTipFillPixel(FIXMatrix& M, int16_t x, int16_t y, std::span<const float> Z) {
   Dab dab(M, Z);
-  if (!dab.inside(x, y)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!dab.inside(x, y)) raiseSubscriptOutOfRange();
   dab.put(x, y);
 }
 

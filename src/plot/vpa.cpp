@@ -199,12 +199,12 @@ uint8_t stopBox(const Params& p, bool pause, int32_t reg) {
   if (pause) ui.showRegister(reg);
   const std::string message = p.has(1) ? QLBTextUnescape(p.word(1)) : std::string();
   ui.setStatusText(message);
-  MessageRequest box;
-  box.text = message + "\r\n\r\nContinue ... ";
-  box.title = std::string("Vector plot assembler: ") + (pause ? "PAUSE at line " : "STOP as line ") +
-              std::to_string(VpaLineNumber);
-  box.buttons = MsgButtons::OkCancel;
-  return ui.messageBox(box) == MsgAnswer::Cancel ? err::Abort : 0;
+  return ui.showMessage(message + "\r\n\r\nContinue ... ",
+                        std::string("Vector plot assembler: ") + (pause ? "PAUSE at line " : "STOP as line ") +
+                            std::to_string(VpaLineNumber),
+                        MsgButtons::OkCancel) == MsgAnswer::Cancel
+             ? err::Abort
+             : 0;
 }
 
 // ---- the instruction table -------------------------------------------------------------------

@@ -44,9 +44,7 @@ int32_t limitType(double& d1) {
 
 bool enoughBands(const FIXMatrix& G, const char* text) {
   if (G.hasDims() && G.ubound(3) >= 2) return true;
-  MessageRequest box;
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text);
   FIXErrCode = err::BandAboveCount;
   return false;
 }

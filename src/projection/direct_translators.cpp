@@ -25,9 +25,7 @@ using huge::HugeRun;
 
 
 void tooFewBandsBox(const char* text) {
-  MessageRequest box;
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text);
   FIXErrCode = err::BandAboveCount;
 }
 

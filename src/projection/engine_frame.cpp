@@ -142,11 +142,7 @@ bool offerInterimSecondary(const RttEngineTexts& texts) {
   const std::string offer =
       "Secondary operand empty. Load with an image 1000x500?\r\n\r\n(If no program not startable.)";
   debuggerMessage(offer);
-  MessageRequest box;
-  box.text = offer;
-  box.title = texts.boxTitle;
-  box.buttons = MsgButtons::YesNo;
-  if (platform().messageBox(box) != MsgAnswer::Yes) return false;
+  if (platform().showMessage(offer, texts.boxTitle, MsgButtons::YesNo) != MsgAnswer::Yes) return false;
   int32_t x = 1000, y = 500;
   uint8_t bands = 1;
   FIXHeader hdr;
@@ -269,9 +265,8 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame) {
       FIXHdrRead(frame, file);
       if (FIXErrCode != 0) {
         const uint8_t code = FIXErrCode;
-        MessageRequest box;
-        box.text = std::string(texts.unreadableFile) + file + " not readable. Error code: " + std::to_string(code);
-        platform().messageBox(box);
+        platform().showMessage(std::string(texts.unreadableFile) + file +
+                               " not readable. Error code: " + std::to_string(code));
         FIXErrCode = code;
         return false;
       }

@@ -31,9 +31,7 @@ std::string codeText(const char* text) { return text + std::to_string(FIXErrCode
 constexpr int32_t kGeneratorSlot = 1, kTargetSlot = 2, kGeneratorYSlot = 3;
 
 void refuse(const char* text) {
-  MessageRequest box;
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text);
   FIXErrCode = err::BandAboveCount;
 }
 

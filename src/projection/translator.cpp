@@ -99,9 +99,7 @@ void SUBRttTranslator(FIXMatrix& S, int32_t sn, FIXMatrix& G, int32_t gn, FIXMat
   qlbTrap([&] {
     FIXErrCode = 0;
     if (RMHdr[gn].ImgNofB < 2 || G.ubound(3) < 2) {
-      MessageRequest box;
-      box.text = "Projection engine/translator: Generator image has less than 2 bands. Abort.";
-      platform().messageBox(box);
+      platform().showMessage("Projection engine/translator: Generator image has less than 2 bands. Abort.");
       FIXErrCode = err::BandAboveCount;
       return;
     }

@@ -20,14 +20,10 @@ constexpr int32_t kAlpha = 20;
 constexpr int32_t kChrome = 31;
 
 void checkRegister(int32_t n) {
-  if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
 }
 
-void informationBox(const char* text) {
-  MessageRequest box;
-  box.text = text;
-  platform().messageBox(box);
-}
+void informationBox(const char* text) { platform().showMessage(text); }
 
 }  // namespace
 
@@ -87,7 +83,7 @@ void SUBAriAlphaSepValidate(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) 
     // The header sizes agree; the matrices must too, or the product would read beyond them.
     if (!alpha.hasDims() || alpha.lbound(1) > S.lbound(1) || alpha.ubound(1) < S.ubound(1) ||
         alpha.lbound(2) > S.lbound(2) || alpha.ubound(2) < S.ubound(2) || alpha.lbound(3) > 1)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+      raiseSubscriptOutOfRange();
     DIPRegDuplicate(S, sn, T, tn);
     if (FIXErrCode != 0) return;
     const int32_t bands = S.ubound(3);

@@ -26,7 +26,7 @@ constexpr float kTinyDivisor = 1e-7f;
 const char* const kChromaText = "Source images with different chroma. Monochromatic execution.";
 
 [[noreturn]] void overflow() { raiseFailure(rt::Overflow, "Overflow"); }
-[[noreturn]] void outOfRange() { raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range"); }
+[[noreturn]] void outOfRange() { raiseSubscriptOutOfRange(); }
 
 // The rounded 32-bit integer of v (halves to even); beyond its range (or NaN) the
 // conversion fails.
@@ -82,11 +82,8 @@ int32_t prepareResult(const FIXMatrix& A, const FIXHeader& ha, const FIXHeader& 
   RMUsed[rn] = -1;
   int32_t n = A.ubound(3);
   if (!(ha.RadMode == hb.RadMode)) {
-    MessageRequest box;
-    box.text = kChromaText;
-    box.title = title;
-    box.buttons = cancellable ? MsgButtons::OkCancel : MsgButtons::Ok;
-    const MsgAnswer answer = platform().messageBox(box);
+    const MsgAnswer answer =
+        platform().showMessage(kChromaText, title, cancellable ? MsgButtons::OkCancel : MsgButtons::Ok);
     if (cancellable && answer == MsgAnswer::Cancel) {
       FIXErrCode = err::Cancelled;
       return 0;

@@ -23,7 +23,7 @@ constexpr int32_t kMaxSeparated = 8;
 bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 
 void requireRegister(int32_t n) {
-  if (!validRegister(n)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!validRegister(n)) raiseSubscriptOutOfRange();
 }
 
 struct Synthesis {
@@ -54,10 +54,7 @@ void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s, FIXMatrix* stacked
   if (FIXErrCode != 0) {
     const uint8_t code = FIXErrCode;
     const std::string m = FIXDescErrorText(code) + " (Error code " + std::to_string(code) + "). Abort.";
-    MessageRequest box;
-    box.text = m;
-    box.title = s.text;
-    platform().messageBox(box);
+    platform().showMessage(m, s.text);
     platform().setStatusText(std::string(s.text) + ": " + m);
     FIXErrCode = code;
     return;
@@ -71,13 +68,13 @@ void synthesize(FIXMatrix& T, int32_t tn, const Synthesis& s, FIXMatrix* stacked
     std::array<const FIXMatrix*, 4> in{};
     bool aliased = false;
     if (stacked && (!stacked->hasDims() || stacked->lbound(3) != 1 || stacked->ubound(3) != n))
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+      raiseSubscriptOutOfRange();
     for (int32_t k = 0; k < n && !stacked; ++k) {
       in[k] = &RMMatrix(s.bands[k]);
       colour::requireBands(*in[k], 1);
       if (in[k]->lbound(1) != first.lbound(1) || in[k]->ubound(1) != first.ubound(1) ||
           in[k]->lbound(2) != first.lbound(2) || in[k]->ubound(2) != first.ubound(2))
-        raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+        raiseSubscriptOutOfRange();
       aliased = aliased || in[k] == &T;
     }
     TargetMatrix target(T, aliased);
@@ -130,10 +127,7 @@ void SUBChrColorSeparate(FIXMatrix& S, int32_t sn) {
   int32_t n = S.hasDims() ? S.ubound(3) : 0;
   if (n > 32) n = 32;
   if (n > kMaxSeparated) {
-    MessageRequest box;
-    box.text = "Warning: More than 8 channels. Only 1st to 8th channel.";
-    box.title = "Color separation";
-    platform().messageBox(box);
+    platform().showMessage("Warning: More than 8 channels. Only 1st to 8th channel.", "Color separation");
     n = kMaxSeparated;
   }
   bool finished = false;

@@ -23,8 +23,7 @@ void clearColumnsFrom(FIXMatrix& M, int32_t x) {
 }
 
 void requireBands(const FIXMatrix& S, int32_t bands) {
-  if (!S.hasDims() || S.lbound(3) > 1 || S.ubound(3) < bands)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (!S.hasDims() || S.lbound(3) > 1 || S.ubound(3) < bands) raiseSubscriptOutOfRange();
 }
 
 void progressStart(const FIXMatrix& S) {

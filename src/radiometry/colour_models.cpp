@@ -84,7 +84,7 @@ bool runMember(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const char* m
                FIXMatrix* ahead = nullptr) {
   bool finished = false;
   colour::colourTrap([&] {
-    if (!validRegister(sn) || !validRegister(tn)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (!validRegister(sn) || !validRegister(tn)) raiseSubscriptOutOfRange();
     colour::requireBands(S, inBands);
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();

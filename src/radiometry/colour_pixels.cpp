@@ -32,8 +32,7 @@ std::string accumulatorModel() { return trimBlanks(RMHdr[0].RadMode.str()); }
 void SUBChrMaxBand(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   bool finished = false;
   colour::colourTrap([&] {
-    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
     colour::requireBands(S, 1);
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();

@@ -41,7 +41,7 @@ FrameLookup::FrameLookup(const FIXMatrix& A, const FIXHeader& ha, const FIXHeade
 void FrameLookup::gather(const FIXMatrix& M, int32_t y, int32_t b, float* out) const {
   if (M.lbound(1) != lo1_ || M.ubound(1) != hi1_ || M.lbound(2) != lo2_ || M.ubound(2) != hi2_ ||
       b < M.lbound(3) || b > M.ubound(3))
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    raiseSubscriptOutOfRange();
   const int32_t j = row_[static_cast<size_t>(y - y0_)];
   const size_t n = col_.size();
   if (j == kOutside) {

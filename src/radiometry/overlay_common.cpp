@@ -9,7 +9,7 @@ namespace qlb {
 
 void checkOverlayRegisters(std::initializer_list<int32_t> numbers) {
   for (int32_t n : numbers)
-    if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
 }
 
 bool refuseOtherBandCounts(const FIXHeader& ha, const FIXHeader& hb) {
@@ -30,10 +30,7 @@ int32_t prepareOverlayTarget(const FIXMatrix& A, const FIXHeader& ha, const FIXH
   RMUsed[tn] = -1;
   int32_t n = A.ubound(3);
   if (chromaCheck && !(ha.RadMode == hb.RadMode)) {
-    MessageRequest box;
-    box.text = "Source images with different chroma. Monochromatic execution.";
-    box.title = title;
-    platform().messageBox(box);
+    platform().showMessage("Source images with different chroma. Monochromatic execution.", title);
     n = 1;
     RMHdr[tn].RadMode = "MONO";
     RMHdr[tn].ImgNofB = 1;
@@ -47,7 +44,7 @@ void setOverlayProgressMaximum(const FIXMatrix& A) {
 }
 
 void buildInkMask(const FIXMatrix& B, int32_t bn, int32_t n, FIXMatrix& M, int32_t mn, const char* name) {
-  if (n > B.ubound(3) || n < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (n > B.ubound(3) || n < 1) raiseSubscriptOutOfRange();
   RMHdr[mn] = RMHdr[bn];
   RMHdr[mn].RadMode = "MONO";
   RMHdr[mn].ImgNofB = 1;

@@ -113,7 +113,7 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::s
   try {
     std::optional<TargetMatrix> target;
     if (T) target.emplace(S, *T);
-    const int32_t B = T ? prepareFilterTarget(S, sn, target->get(), tn) : prepareFilterHeader(S, sn, tn);
+    const int32_t B = T ? prepareTargetRegister(S, sn, target->get(), tn) : prepareTargetHeader(S, sn, tn);
     afterPrepare();
     const int32_t LR = S.lbound(2), UR = S.ubound(2);
     const size_t n = S.rowStride();

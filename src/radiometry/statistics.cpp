@@ -22,7 +22,7 @@ constexpr float kEmpty = -9999.0f;
 constexpr size_t kCells = static_cast<size_t>(kStaHistoHigh - kStaHistoLow + 1);
 
 const FIXHeader& headerOf(int32_t n) {
-  if (n < 0 || n >= kRegisterCount) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
   return RMHdr[n];
 }
 
@@ -32,7 +32,7 @@ void checkExtent(const FIXMatrix& M, int32_t x, int32_t y, int32_t b) {
   if (x <= 0 || y <= 0) return;
   if (!M.hasDims() || M.lbound(1) > 1 || M.ubound(1) < x || M.lbound(2) > 1 || M.ubound(2) < y ||
       M.lbound(3) > b || M.ubound(3) < b)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    raiseSubscriptOutOfRange();
 }
 
 void setStatus(const std::string& text) { platform().setStatusText(text); }

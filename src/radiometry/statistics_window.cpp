@@ -94,9 +94,7 @@ void StatisticsWindowModel::load() {
   SUBStaStatistics(RM00, 0, DefaultStepWidth);
   const FIXHeader& h = RMHdr[0];
   if (STAResults.Pixels != static_cast<double>(h.ImgYYYY) * h.ImgXXXX) {
-    MessageRequest m;
-    m.text = "Programming error: Total number of pixels <> Width * Height!";
-    platform().messageBox(m);
+    platform().showMessage("Programming error: Total number of pixels <> Width * Height!");
   }
   fillFields();
   draw();
@@ -300,10 +298,7 @@ std::string StatisticsWindowModel::helpText() {
 }
 
 void StatisticsWindowModel::help() const {
-  MessageRequest m;
-  m.text = helpText();
-  m.title = "Radiometric statistics and histogram: Help";
-  platform().messageBox(m);
+  platform().showMessage(helpText(), "Radiometric statistics and histogram: Help");
 }
 
 }  // namespace qlb

@@ -207,10 +207,7 @@ class Engine {
       case 3:
         kind_ = findKind(Kind);
         if (!kind_) {
-          MessageRequest box;
-          box.title = "Internal squeeze error";
-          box.text = "Unknown instruction type: " + Kind;
-          p.messageBox(box);
+          p.showMessage("Unknown instruction type: " + Kind, "Internal squeeze error");
           return false;
         }
         if (std::string(kind_->name) == "CPX") RMSkipCount = 0;
@@ -220,10 +217,7 @@ class Engine {
         // A command without an operation ends before the accumulator is touched.
         operation_ = boundCommand(commandKey(Command));
         if (!operation_) {
-          MessageRequest box;
-          box.title = "Internal squeeze error";
-          box.text = "Function " + quoted() + " not found.";
-          p.messageBox(box);
+          p.showMessage("Function " + quoted() + " not found.", "Internal squeeze error");
           FIXErrCode = err::NotImplemented;
           reportFailure(FIXErrCode);
           return false;
@@ -340,11 +334,8 @@ class Engine {
       return false;
     }
     p.setStatusText("Error during image saving.");
-    MessageRequest box;
-    box.title = "Are you sure?";
-    box.text = "Accumulator write error.\r\nAccumulator can become lost. Continue?";
-    box.buttons = MsgButtons::YesNo;
-    return p.messageBox(box) == MsgAnswer::Yes;
+    return p.showMessage("Accumulator write error.\r\nAccumulator can become lost. Continue?", "Are you sure?",
+                         MsgButtons::YesNo) == MsgAnswer::Yes;
   }
 
   bool loadOperand(int32_t n, int16_t& autoLoaded, const char* title, const char* abortText,

@@ -30,12 +30,7 @@ bool validRegister(int32_t n) { return n >= 0 && n < kRegisterCount; }
 MsgAnswer box(const std::string& text, const std::string& title,
               MsgButtons buttons = MsgButtons::Ok,
               std::optional<MsgAnswer> preset = std::nullopt) {
-  MessageRequest r;
-  r.text = text;
-  r.title = title;
-  r.buttons = buttons;
-  r.defaultButton = preset;
-  return platform().messageBox(r);
+  return platform().showMessage(text, title, buttons, MsgIcon::None, preset);
 }
 
 void status(const std::string& text) { platform().setStatusText(text); }

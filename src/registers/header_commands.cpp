@@ -89,10 +89,7 @@ void SUBBilUndo() {
     p.setStatusText("Undo executed - last operation cancelled.");
     return;
   }
-  MessageRequest box;
-  box.title = "Undo";
-  box.text = "No Undo image available.";
-  p.messageBox(box);
+  p.showMessage("No Undo image available.", "Undo");
   p.setStatusText("Undo failed.");
   FIXErrCode = err::Cancelled;
 }

@@ -117,7 +117,7 @@ void DIPTranspose(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t mo
         // touched: the pixel mapping takes the image size from these bounds.
         if (!S.hasDims() || S.lbound(1) != 1 - kFrame || S.lbound(2) != 1 - kFrame ||
             S.ubound(1) <= kFrame || S.ubound(2) <= kFrame || S.lbound(3) != 1)
-          raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+          raiseSubscriptOutOfRange();
         const int32_t cl = S.lbound(1), cu = S.ubound(1), rl = S.lbound(2), ru = S.ubound(2);
         const int32_t bands = S.ubound(3);
         RMUsed[tn] = -1;

@@ -291,11 +291,7 @@ std::optional<DumpFocus> DumpWindowModel::takeFocusRequest() {
 void DumpWindowModel::focusValueOrWindow() { focus_ = editing() ? DumpFocus::Value : DumpFocus::Window; }
 
 void DumpWindowModel::box(const std::string& title, const std::string& text) {
-  MessageRequest r;
-  r.title = title;
-  r.text = text;
-  r.buttons = MsgButtons::Ok;
-  platform().messageBox(r);
+  platform().showMessage(text, title, MsgButtons::Ok);
 }
 
 void DumpWindowModel::resize(double w, double h) {
@@ -714,12 +710,8 @@ void DumpWindowModel::completeUndo() {
     DMPResult = "ABORT";
     return;
   }
-  MessageRequest ask;
-  ask.title = "Are ou sure?";
-  ask.text = "Clear all changes?";
-  ask.buttons = MsgButtons::YesNo;
-  ask.defaultButton = MsgAnswer::No;
-  if (platform().messageBox(ask) != MsgAnswer::Yes) {
+  if (platform().showMessage("Clear all changes?", "Are ou sure?", MsgButtons::YesNo, MsgIcon::None, MsgAnswer::No) !=
+      MsgAnswer::Yes) {
     DMPResult = "ABORT";
     return;
   }

@@ -16,12 +16,8 @@ void headerDialogSaveChanges(HeaderSaveScope scope) {
     changed = -1;
     return;
   }
-  MessageRequest box;
-  box.text = whole ? "Save the changed fiximage file?" : "Save the changed fiximage header?";
-  box.title = kApplicationTitle;
-  box.buttons = MsgButtons::YesNo;
-  box.icon = MsgIcon::Question;
-  if (platform().messageBox(box) != MsgAnswer::Yes) {
+  if (platform().showMessage(whole ? "Save the changed fiximage file?" : "Save the changed fiximage header?",
+                             kApplicationTitle, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
     changed = -1;
     return;
   }

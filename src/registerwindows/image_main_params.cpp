@@ -113,12 +113,8 @@ void ImageMainParamsModel::dataTypeClicked(int32_t index) {
   if (optionGuard) return;
   if (index < 0 || index >= static_cast<int32_t>(kDataTypeButtons.size())) return;
   const DataTypeButton& b = kDataTypeButtons[static_cast<size_t>(index)];
-  MessageRequest box;
-  box.text = dataTypeQuestion(b);
-  box.title = "Are you sure?";
-  box.buttons = MsgButtons::YesNoCancel;
-  box.icon = MsgIcon::Question;
-  if (platform().messageBox(box) == MsgAnswer::Yes) {
+  if (platform().showMessage(dataTypeQuestion(b), "Are you sure?", MsgButtons::YesNoCancel, MsgIcon::Question) ==
+      MsgAnswer::Yes) {
     commandSent_ = true;
     runCommand("SetDatatype", "UNI", 0, 0, 0, 0, 0, 0, b.code);
   }

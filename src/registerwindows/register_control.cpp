@@ -219,12 +219,8 @@ void RegisterControlModel::clickRestore() {
 void RegisterControlModel::clickDeallocate() {
   const int32_t n = RMSelected;
   if (n == 0) {
-    MessageRequest box;
-    box.text = "Accumulator unload is forbiden!";
-    box.title = "Image register control table";
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Warning;
-    platform().messageBox(box);
+    platform().showMessage("Accumulator unload is forbiden!", "Image register control table", MsgButtons::Ok,
+                           MsgIcon::Warning);
     return;
   }
   HFUserAction("Deallocate", [&] {
@@ -238,12 +234,9 @@ void RegisterControlModel::clickDeallocate() {
 
 void RegisterControlModel::clickDeallocateAll() {
   HFUserAction("Deallocate all", [&] {
-    MessageRequest box;
-    box.text = "This will destroy all image registers except accumulator. Are you really sure?";
-    box.title = "Are you really sure?";
-    box.buttons = MsgButtons::YesNoCancel;
-    box.icon = MsgIcon::Question;
-    if (platform().messageBox(box) != MsgAnswer::Yes) return;
+    if (platform().showMessage("This will destroy all image registers except accumulator. Are you really sure?",
+                               "Are you really sure?", MsgButtons::YesNoCancel, MsgIcon::Question) != MsgAnswer::Yes)
+      return;
     FIXErrCode = 0;
     for (int32_t n = 1; n < kRegisterCount; ++n) releaseKeepingHeader(n);
     if (FIXErrCode == 0) repaintStatus("All registers clearance: Finished.");

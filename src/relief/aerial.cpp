@@ -89,21 +89,17 @@ void effectFrame(const Effect& e, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_
                  int32_t maxBands, Factor factor, Op op) {
   if (!demFits(e)) return;
   if (S.ubound(3) > maxBands) {
-    MessageRequest box;
-    box.title = "Aerial perspective by color";
-    box.text = "Source image with more than 32 channels. Thats too much - abort.";
-    platform().messageBox(box);
+    platform().showMessage("Source image with more than 32 channels. Thats too much - abort.",
+                           "Aerial perspective by color");
     FIXErrCode = err::TooManyBands;
     return;
   }
-  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
   // The header check compares sizes only; the DEM's matrix must cover the image's, frame
   // included, or its pixels would be read outside it.
   const FIXMatrix& D = RMMatrix(kDem);
   for (int dim = 1; dim <= 2; ++dim)
-    if (D.lbound(dim) != S.lbound(dim) || D.ubound(dim) != S.ubound(dim))
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (D.lbound(dim) != S.lbound(dim) || D.ubound(dim) != S.ubound(dim)) raiseSubscriptOutOfRange();
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
   RMUsed[tn] = -1;
@@ -196,11 +192,8 @@ void SUBAirPrepareF() {
     const FIXHeader& a = RMHdr[0];
     if (f.ImgXXXX != a.ImgXXXX || f.ImgYYYY != a.ImgYYYY || f.GeoSWPX != a.GeoSWPX || f.GeoSWPY != a.GeoSWPY ||
         f.GeoNEPX != a.GeoNEPX || f.GeoNEPY != a.GeoNEPY) {
-      MessageRequest box;
-      box.text = "Warning: image and accumulator have different geo references. Continue?";
-      box.title = "Höhenmodell aus Datei laden";
-      box.buttons = MsgButtons::YesNoCancel;
-      if (platform().messageBox(box) != MsgAnswer::Yes) {
+      if (platform().showMessage("Warning: image and accumulator have different geo references. Continue?",
+                                 "Höhenmodell aus Datei laden", MsgButtons::YesNoCancel) != MsgAnswer::Yes) {
         status("Load DEM memory RM19: from file: Aborted.");
         DIPRegFree(RMMatrix(kScratch), kScratch);
         return;

@@ -100,7 +100,7 @@ bool gainIntoBand(const FIXMatrix& T, int32_t tn, int32_t r, FIXMatrix& planes, 
   if (T.lbound(3) != 1 || T.ubound(3) != 1 || planes.lbound(1) != T.lbound(1) || planes.ubound(1) != T.ubound(1) ||
       planes.lbound(2) != T.lbound(2) || planes.ubound(2) != T.ubound(2) || band < planes.lbound(3) ||
       band > planes.ubound(3))
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    raiseSubscriptOutOfRange();
   RMHdr[r] = RMHdr[tn];
   RMUsed[r] = -1;
   const size_t n = T.rowStride();
@@ -230,7 +230,7 @@ bool obliquePassAhead(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double
   const ObliqueRows pass(S, e);
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
-  prepareFilterTarget(S, sn, out, tn);
+  prepareTargetRegister(S, sn, out, tn);
   const size_t n = out.rowStride();
   int32_t aheadTo = pass.first() - 1;  // rows pass.first() .. aheadTo are done ahead
   int32_t failsAt = pass.last() + 1;   // the row done ahead on which the second pass fails

@@ -40,9 +40,7 @@ Light lightFrom(double azimuth, double height) {
 
 void warnIfNotUnit(const Light& L) {
   if (L.length >= 0.9999 && L.length <= 1.0001) return;
-  MessageRequest box;
-  box.text = "Warning - programing error: Light vector length must be 1";
-  platform().messageBox(box);
+  platform().showMessage("Warning - programing error: Light vector length must be 1");
 }
 
 // One computed row: for every pixel the normal from the rows south and north and the
@@ -177,20 +175,16 @@ void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T,
     HPErrSubtextSet(var.allocation);
     DIPAborted = 0;
     const double rounded = std::nearbyint(static_cast<double>(sourceNumber));
-    if (!(rounded >= 0 && rounded < kRegisterCount) || tn < 0 || tn >= kRegisterCount)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (!(rounded >= 0 && rounded < kRegisterCount) || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
     const int32_t sn = static_cast<int32_t>(rounded);
     Platform& pf = platform();
     // A wrong unit is refused before the accumulator is cleared, so that nothing is lost.
     if (!unitIsMetre(RMHdr[sn])) {
-      MessageRequest box;
-      box.text = var.unitMessage;
-      box.title = std::string(var.name) + ": Error message";
-      pf.messageBox(box);
+      pf.showMessage(var.unitMessage, std::string(var.name) + ": Error message");
       FIXErrCode = err::NotImplemented;
       return;
     }
-    if (S.lbound(3) > 1 || S.ubound(3) < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (S.lbound(3) > 1 || S.ubound(3) < 1) raiseSubscriptOutOfRange();
 
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();

@@ -173,8 +173,7 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
 // (Y + 16) / 20. A register number outside 0 .. 31 raises "Subscript out of range".
 // With `unwritten` the target's pixels are left to come on first touch (see redimUnwritten).
 void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, int32_t B, bool unwritten = false) {
-  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
   RMHdr[tn] = RMHdr[sn];
   RMUsed[tn] = -1;
   if (unwritten)
@@ -183,7 +182,7 @@ void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, i
     out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, B);
   Platform& p = platform();
   p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
-  if (B >= 1 && (S.lbound(3) > 1 || S.ubound(3) < 1)) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+  if (B >= 1 && (S.lbound(3) > 1 || S.ubound(3) < 1)) raiseSubscriptOutOfRange();
 }
 
 // The first computed column of row y, band b, and the number of computed columns.
@@ -329,8 +328,7 @@ bool failed() { return FIXErrCode != 0 && FIXErrCode != err::Abort; }
 void skeleton(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, std::initializer_list<Step> steps,
               const char* finished) {
   qlbTrap([&] {
-    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
     RMHdr[tn] = RMHdr[sn];
     FIXMatrix* from = &S;
     int32_t fn = sn, to = kFirst;

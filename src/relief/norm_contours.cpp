@@ -1323,7 +1323,7 @@ class NormContourRun {
     RMHdr[tn_] = RMHdr[sn_];
     const int32_t c0 = S_.lbound(1), c1 = S_.ubound(1), r0 = S_.lbound(2), r1 = S_.ubound(2);
     const int32_t bands = S_.ubound(3);
-    if (S_.lbound(3) > 1 || bands < 1) raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (S_.lbound(3) > 1 || bands < 1) raiseSubscriptOutOfRange();
     // The protocol image: a fresh 2-band header and a cleared matrix of the source's bounds.
     FIXHeader& ph = RMHdr[kProtocol];
     int32_t X = RMHdr[sn_].ImgXXXX, Y = RMHdr[sn_].ImgYYYY;
@@ -1794,10 +1794,7 @@ class NormContourRun {
 
 // The refusal of a parameter: box, code 97, nothing changed.
 bool refused(const char* text) {
-  MessageRequest box;
-  box.title = "Error message";
-  box.text = text;
-  platform().messageBox(box);
+  platform().showMessage(text, "Error message");
   FIXErrCode = err::IllegalSubroutineParameter;
   return true;
 }
@@ -1826,8 +1823,7 @@ void normGen(Kind kind, const char* baseName, FIXMatrix& S, int32_t sn, FIXMatri
     int32_t P = modeByte(mode / 10), W = modeByte(mode % 10);
     P = P > 2 ? 2 : P;
     W = W < 1 ? 1 : (W > 5 ? 5 : W);
-    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount)
-      raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
     std::string base = baseName;
     if (kind == Kind::Cubic) {
       SUBCctCheckTable();

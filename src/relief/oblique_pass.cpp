@@ -124,16 +124,16 @@ bool obliqueFilterPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
   const ObliqueRows pass(S, e);
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
-  const int32_t B = prepareFilterTarget(S, sn, out, tn);
+  const int32_t B = prepareTargetRegister(S, sn, out, tn);
   return passRows(pass, out, B, 1);
 }
 
 bool obliqueFilterPassIntoBand(const FIXMatrix& S, int32_t sn, FIXMatrix& P, int32_t band, int32_t tn, double e) {
   if (S.lbound(3) != 1 || S.ubound(3) != 1 || P.lbound(1) != S.lbound(1) || P.ubound(1) != S.ubound(1) ||
       P.lbound(2) != S.lbound(2) || P.ubound(2) != S.ubound(2) || band < P.lbound(3) || band > P.ubound(3))
-    raiseFailure(rt::SubscriptOutOfRange, "Subscript out of range");
+    raiseSubscriptOutOfRange();
   const ObliqueRows pass(S, e);
-  const int32_t B = prepareFilterHeader(S, sn, tn);
+  const int32_t B = prepareTargetHeader(S, sn, tn);
   return passRows(pass, P, B, band);
 }
 

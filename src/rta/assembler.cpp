@@ -219,10 +219,7 @@ void assembleLines(const std::vector<std::string>& lines, const RTAAssembleParam
 // False when the call was refused (the box says so and nothing is assembled).
 bool assemble(const std::string& source, const RTAAssembleParams& p, bool engineCall) {
   if (RTABusy == -1 || (RTAEngineBusy == -1 && !engineCall)) {
-    MessageRequest box;
-    box.text = "Processor call to active processor: Rejected. No assembling.";
-    box.title = "RT-Assembler";
-    platform().messageBox(box);
+    platform().showMessage("Processor call to active processor: Rejected. No assembling.", "RT-Assembler");
     return false;
   }
   RTABusy = -1;

@@ -66,11 +66,7 @@ std::string viewContent(RTADebuggerView v) {
 void status(const std::string& s) { platform().setStatusText(s); }
 
 MsgAnswer box(const std::string& text, const std::string& title, MsgButtons buttons = MsgButtons::Ok) {
-  MessageRequest r;
-  r.text = text;
-  r.title = title;
-  r.buttons = buttons;
-  return platform().messageBox(r);
+  return platform().showMessage(text, title, buttons);
 }
 
 // Lines ended by CR, CR LF or LF, each given CR LF.

@@ -66,11 +66,9 @@ void RTADialogModel::continueButton() {
 }
 
 void RTADialogModel::infoButton() {
-  MessageRequest box;
-  box.title = "RT processor: " + toUpperText(instruction) + " instruction";
-  box.text = infoText + "\r\n\r\nProgram name:  \t" + programName + "\r\nProgram line: \t" +
-             std::to_string(programLine);
-  platform().messageBox(box);
+  platform().showMessage(
+      infoText + "\r\n\r\nProgram name:  \t" + programName + "\r\nProgram line: \t" + std::to_string(programLine),
+      "RT processor: " + toUpperText(instruction) + " instruction");
 }
 
 void RTADialogModel::abortButton() {

@@ -361,11 +361,8 @@ void runStraight(DecodedProgram& p, RTASymbolEntry* s) {
 
 // The refusal of a call while a run or an assembly is active; Yes sets the abort signal.
 void refuseBusy() {
-  MessageRequest box;
-  box.text = "Processor call to running processor. Set the Abort flag?";
-  box.title = "RTA: Processor";
-  box.buttons = MsgButtons::YesNoCancel;
-  if (platform().messageBox(box) == MsgAnswer::Yes) {
+  if (platform().showMessage("Processor call to running processor. Set the Abort flag?", "RTA: Processor",
+                             MsgButtons::YesNoCancel) == MsgAnswer::Yes) {
     FIXAbortFlag = -1;
     FIXErrCode = err::Abort;
   }
