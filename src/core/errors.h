@@ -222,6 +222,23 @@ class PendingErrorScope {
 // Turns any exception caught by a trap into (number, description).
 PendingError describeCurrentException();
 
+// Runs body; a failure it raises is described and handed to onFailure(e) while it is the
+// pending error. Returns true when a failure was caught. The traps below differ only in what
+// onFailure stores and reports.
+template <class Body, class OnFailure>
+bool catchFailure(Body&& body, OnFailure&& onFailure) {
+  PendingError e;
+  try {
+    body();
+    return false;
+  } catch (...) {
+    e = describeCurrentException();
+  }
+  PendingErrorScope scope(e);
+  onFailure(e);
+  return true;
+}
+
 // Stores a trapped failure: FIXErrCode := code (86 by default; out-of-memory gives 50),
 // FIXSysErrNumber/Text := the failure's number and description.
 void storeTrappedFailure(const PendingError& e, uint8_t code = err::Trapped);
@@ -236,17 +253,10 @@ bool qlbTrap(Body&& body, OnFailure&& onFailure) {
     body();
     return false;
   }
-  PendingError e;
-  try {
-    body();
-    return false;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
-  PendingErrorScope scope(e);
-  onFailure();
-  return true;
+  return catchFailure(std::forward<Body>(body), [&](const PendingError& e) {
+    storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
+    onFailure();
+  });
 }
 template <class Body>
 bool qlbTrap(Body&& body) {
@@ -258,15 +268,9 @@ bool qlbTrap(Body&& body) {
 // becomes outOfMemoryCode where a routine tells it apart).
 template <class Body>
 bool fixTrap(Body&& body, uint8_t outOfMemoryCode = err::FixAccess) {
-  PendingError e;
-  try {
-    body();
-    return false;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  storeTrappedFailure(e, e.number == rt::OutOfMemory ? outOfMemoryCode : err::FixAccess);
-  return true;
+  return catchFailure(std::forward<Body>(body), [&](const PendingError& e) {
+    storeTrappedFailure(e, e.number == rt::OutOfMemory ? outOfMemoryCode : err::FixAccess);
+  });
 }
 
 // ---- texts and report --------------------------------------------------------------------

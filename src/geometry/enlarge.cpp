@@ -16,6 +16,7 @@
 #include "geometry/kernels.h"
 #include "geometry/row_weighing.h"
 #include "registers/margin.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
@@ -113,14 +114,10 @@ double SUBGeoEnlargedCount(int32_t n, double f) { return std::nearbyint((n - 1.0
 
 void SUBGeoEnlarge(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& fx, double& fy, int32_t& mode) {
   // Armed whatever TestFlag says; a failure is reported, not passed over as success.
-  PendingError e;
-  try {
+  runOperation({.trap = OpTrap::StoreAlways}, [&] {
     run(S, sn, T, tn, fx, fy, mode);
-    return;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
+    return true;
+  });
 }
 
 }  // namespace qlb

@@ -29,13 +29,7 @@ double preparedBound(double b) {
   return std::clamp(b, -kBoundLimit, kBoundLimit);
 }
 
-void okBox(const std::string& title, const std::string& text) {
-  MessageRequest box;
-  box.title = title;
-  box.text = text;
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
-}
+void okBox(const std::string& title, const std::string& text) { platform().showMessage(text, title); }
 
 struct Driver {
   const char* pairBoxTitle;

@@ -82,10 +82,7 @@ class LargeRun {
 bool sameFile(const std::string& source, const std::string& target) {
   std::error_code ec;
   if (!std::filesystem::equivalent(source, target, ec) || ec) return false;
-  MessageRequest box;
-  box.title = "Geometric transformation (large-image)";
-  box.text = "Source and target are the same file:\r\n" + source;
-  platform().messageBox(box);
+  platform().showMessage("Source and target are the same file:\r\n" + source, "Geometric transformation (large-image)");
   status("Geometric transformation (large-image): Source and target are the same file.");
   FIXErrCode = err::Cancelled;
   return true;

@@ -117,18 +117,17 @@ GeoTargetSize SUBGeoTargetSize(const FIXHeader& source, const GeoTargetBox& box,
 }
 
 void SUBGeoTargetSizeMessage(GeoTargetSize result, const char* noun) {
-  MessageRequest box;
-  box.buttons = MsgButtons::Ok;
+  std::string text;
   if (result == GeoTargetSize::Outside)
-    box.text = std::string("Target ") + noun +
-               " lies beyond the maximal margin around the source image (load a target geometry, option "
-               "\xC2\xBBOPTGeoTarMod\xC2\xAB 2 or 3). Transformation abort.";
+    text = std::string("Target ") + noun +
+           " lies beyond the maximal margin around the source image (load a target geometry, option "
+           "\xC2\xBBOPTGeoTarMod\xC2\xAB 2 or 3). Transformation abort.";
   else if (result == GeoTargetSize::TooBig)
-    box.text = std::string("Target ") + noun + " exceeds maximal valid image size (" + std::to_string(FIXMAXCOREX) +
-               "/" + std::to_string(FIXMAXCOREY) + ")";
+    text = std::string("Target ") + noun + " exceeds maximal valid image size (" + std::to_string(FIXMAXCOREX) +
+           "/" + std::to_string(FIXMAXCOREY) + ")";
   else
-    box.text = std::string("Target ") + noun + " exceeds twentyfold source image size. Transformation abort.";
-  platform().messageBox(box);
+    text = std::string("Target ") + noun + " exceeds twentyfold source image size. Transformation abort.";
+  platform().showMessage(text);
 }
 
 void SUBGeoTargetAutomatic(const FIXHeader& source, const GeoTargetBox& box, int32_t x, int32_t y,
@@ -179,12 +178,9 @@ bool SUBGeoTargetGeometryFile(FIXHeader& header) {
       return true;
     }
     const uint8_t code = FIXErrCode;
-    MessageRequest box;
-    box.title = "Error message";
-    box.buttons = MsgButtons::OkCancel;
-    box.text = "Target geo coordinates in file " + path + " not readable. \r\n\r\nError code: " +
-               std::to_string(code) + " (" + FIXDescErrorText(code) + ")";
-    if (platform().messageBox(box) != MsgAnswer::Ok) {
+    if (platform().showMessage("Target geo coordinates in file " + path + " not readable. \r\n\r\nError code: " +
+                                   std::to_string(code) + " (" + FIXDescErrorText(code) + ")",
+                               "Error message", MsgButtons::OkCancel) != MsgAnswer::Ok) {
       FIXErrCode = code;
       return false;
     }

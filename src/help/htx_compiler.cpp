@@ -157,16 +157,13 @@ std::string htxCompileModule(const std::vector<std::string>& sourceLines,
 }
 
 void SUBHelpCompileHTXFile() {
-  MessageRequest intro;
-  intro.title = kTitle;
-  intro.buttons = MsgButtons::Ok;
-  intro.text =
+  platform().showMessage(
       "The Htx compiler is an programming tool to generate the Quelba help pages. It reads a "
       "help text file including some \xC2\xBBHtx instructions\xC2\xAB and writes a C++ source "
       "file.These file defines the Quelba help pages.\r\n\r\n"
       "The help text file is named \"Quelbhtx_en.txt\" by default, the written module "
-      "QDINIHxx (xx = language).\r\n\r\n\r\n\r\n";
-  platform().messageBox(intro);
+      "QDINIHxx (xx = language).\r\n\r\n\r\n\r\n",
+      kTitle);
 
   FIXErrCode = 0;
   const std::string source = SUBDatOpenDialog(
@@ -199,15 +196,12 @@ void SUBHelpCompileHTXFile() {
   }
   platform().setStatusText(source + " in " + module + " compiled. Finished.");
 
-  MessageRequest done;
-  done.title = kTitle;
-  done.buttons = MsgButtons::Ok;
-  done.text =
+  platform().showMessage(
       "You have now a new Help pages source. \r\n\r\n"
       "Now it is necessary to build up a new linked Quleba exe. \r\n\r\n"
       "Leave your C++ build environment and open it again, so that it takes up the new "
-      "module. Then \xC2\xBB" "compile all\xC2\xAB and start it. \r\n\r\n";
-  platform().messageBox(done);
+      "module. Then \xC2\xBB" "compile all\xC2\xAB and start it. \r\n\r\n",
+      kTitle);
 }
 
 }  // namespace qlb

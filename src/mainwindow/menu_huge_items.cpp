@@ -29,12 +29,7 @@ bool askFile(bool save, const char* title, const char* abortText, std::string& p
   return false;
 }
 
-void note(const char* title, const std::string& text) {
-  MessageRequest r;
-  r.title = title;
-  r.text = text;
-  platform().messageBox(r);
-}
+void note(const char* title, const std::string& text) { platform().showMessage(text, title); }
 
 CommandRequest request(const char* command, const char* kind, std::string T1, std::string T2 = "") {
   CommandRequest r;

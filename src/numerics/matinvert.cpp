@@ -104,14 +104,7 @@ class IdaCheck {
   bool failed(const char* what) {
     if (IDAErrCode == 0) return false;
     IDAErrCode = 0;
-    if (ui_) {
-      MessageRequest box;
-      box.text = what;
-      box.title = "Matrix inversion";
-      box.buttons = MsgButtons::Ok;
-      box.icon = MsgIcon::Critical;
-      ui_->messageBox(box);
-    }
+    if (ui_) ui_->showMessage(what, "Matrix inversion", MsgButtons::Ok, MsgIcon::Critical);
     return true;
   }
 

@@ -43,12 +43,7 @@ bool sourcePasses(int32_t sn, const SourceTest& t) {
   const std::string model = t.model;
   const FIXHeader& h = RMHdr[sn];
   if (toUpperText(h.RadMode.str().substr(0, model.size())) == model && h.ImgNofB == t.bands) return true;
-  if (t.box) {
-    MessageRequest box;
-    box.text = t.box;
-    box.title = "Error message";
-    platform().messageBox(box);
-  }
+  if (t.box) platform().showMessage(t.box, "Error message");
   char nn[16];
   std::snprintf(nn, sizeof nn, "%02d", sn);
   platform().setStatusText(std::string(t.failed) + " failed: Source image (RM" + nn + ":) is not a " + model +

@@ -18,13 +18,13 @@
 #include "core/text.h"
 #include "filters/filter_common.h"
 #include "fix/progress.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
 namespace qlb {
 
 namespace {
-
 
 [[noreturn]] void overflow() { raiseFailure(rt::Overflow, "Overflow"); }
 
@@ -33,6 +33,16 @@ namespace {
 inline float toSingle(double r) {
   if (std::fabs(r) > FLT_MAX && std::isfinite(r)) overflow();
   return static_cast<float>(r);
+}
+
+// Parameters taken as 32-bit floats before anything else: one beyond their range is the
+// command's failure (trapped whatever TestFlag says). False when it failed.
+template <class Convert>
+bool singles(Convert&& convert) {
+  return runOperation({.trap = OpTrap::StoreAlways}, [&] {
+    convert();
+    return true;
+  });
 }
 
 // A point function whose double result is stored as a 32-bit float (toSingle). The frame
@@ -99,9 +109,6 @@ void refuse(const std::string& text) {
 template <class F, class AfterPrepare = void (*)()>
 void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::string& progressText,
                 const std::string& finalText, F f, AfterPrepare afterPrepare = [] {}, bool checked = true) {
-  bool finished = false;
-  PendingError e;
-  bool failed = false;
   const auto rowOf = [&f](const float* s, float* t, size_t n) {
     if constexpr (isStored<F>) {
       if (storedRow(s, t, n, f.g))
@@ -110,15 +117,15 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::s
       for (size_t i = 0; i < n; ++i) t[i] = f(s[i]);
     }
   };
-  try {
+  runOperation({.trap = OpTrap::StoreAlways, .finished = finalText.c_str()}, [&](OperationRun& run) {
     std::optional<TargetMatrix> target;
     if (T) target.emplace(S, *T);
-    const int32_t B = T ? prepareTargetRegister(S, sn, target->get(), tn) : prepareTargetHeader(S, sn, tn);
+    const int32_t B = T ? run.prepareTarget(S, sn, target->get(), tn) : run.prepareHeader(S, sn, tn);
     afterPrepare();
     const int32_t LR = S.lbound(2), UR = S.ubound(2);
     const size_t n = S.rowStride();
     std::vector<float> scratch(T ? 0 : n);
-    finished = [&] {
+    const bool finished = [&] {
       for (int32_t b = 1; b <= B; ++b) {
         const std::string text = progressText + FIXRomanNumber(b);
         for (int32_t y = LR; y <= UR; ++y) {
@@ -134,15 +141,8 @@ void pointFrame(FIXMatrix& S, int32_t sn, FIXMatrix* T, int32_t tn, const std::s
           rowOf(std::as_const(S).row(y, b), scratch.data(), n);
           std::copy(scratch.begin(), scratch.end(), S.row(y, b));
         }
-  } catch (...) {
-    e = describeCurrentException();
-    failed = true;
-  }
-  if (failed) {
-    storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
-    return;
-  }
-  if (finished) platform().setStatusText(finalText);
+    return finished;
+  });
 }
 
 // An expensive point function that remembers its last results by the exact bits of the
@@ -304,14 +304,12 @@ void SUBRadExpo3(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& exp
 void SUBRadChangeRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& lowest,
                        double& highest, double& newValue) {
   float lo, hi, nv;
-  try {
-    lo = toSingle(lowest);
-    hi = toSingle(highest);
-    nv = toSingle(newValue);
-  } catch (...) {
-    storeTrappedFailure(describeCurrentException());
+  if (!singles([&] {
+        lo = toSingle(lowest);
+        hi = toSingle(highest);
+        nv = toSingle(newValue);
+      }))
     return;
-  }
   pointFrame(S, sn, &T, tn, "Change grey values (range), band ", "Change grey values (range): Finished.",
              [=](float v) { return (lo <= v && v <= hi) ? nv : v; });
 }
@@ -319,25 +317,18 @@ void SUBRadChangeRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doubl
 void SUBRadLinear(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& x1, double& y1,
                   double& x2, double& y2) {
   float fx1, fy1, fx2, fy2;
-  try {
-    fx1 = toSingle(x1), fy1 = toSingle(y1), fx2 = toSingle(x2), fy2 = toSingle(y2);
-  } catch (...) {
-    storeTrappedFailure(describeCurrentException());
-    return;
-  }
+  if (!singles([&] { fx1 = toSingle(x1), fy1 = toSingle(y1), fx2 = toSingle(x2), fy2 = toSingle(y2); })) return;
   if (fx1 == fx2) {
     refuse("Linear grey value transformation: Source value 1 equals source value 2. Not executable.");
     return;
   }
   float f, o;
-  try {
-    f = toSingle(static_cast<double>(toSingle(static_cast<double>(fy2) - fy1)) /
-                 toSingle(static_cast<double>(fx2) - fx1));
-    o = toSingle(static_cast<double>(fy1) - toSingle(static_cast<double>(fx1) * f));
-  } catch (...) {
-    storeTrappedFailure(describeCurrentException());
+  if (!singles([&] {
+        f = toSingle(static_cast<double>(toSingle(static_cast<double>(fy2) - fy1)) /
+                     toSingle(static_cast<double>(fx2) - fx1));
+        o = toSingle(static_cast<double>(fy1) - toSingle(static_cast<double>(fx1) * f));
+      }))
     return;
-  }
   const std::string fo = formatGeneralSingle(f) + ", offset=" + formatGeneralSingle(o);
   pointFrame(S, sn, &T, tn, "Linear grey value transformation, factor=" + fo + ", band ",
              "Linear grey value transformation, faktor=" + fo + ": Finished.",
@@ -347,13 +338,11 @@ void SUBRadLinear(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& x1
 void SUBRadClipRange(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double& lowest,
                      double& highest) {
   float lo, hi;
-  try {
-    lo = toSingle(lowest);
-    hi = toSingle(highest);
-  } catch (...) {
-    storeTrappedFailure(describeCurrentException());
+  if (!singles([&] {
+        lo = toSingle(lowest);
+        hi = toSingle(highest);
+      }))
     return;
-  }
   if (hi < lo) hi = lo;
   pointFrame(S, sn, &T, tn, "Clip grey values into range, band ",
              "Clip grey-values into range " + formatGeneral(lowest) + " ... " + formatGeneral(highest) +

@@ -168,20 +168,14 @@ class Engine {
         ++step;
         continue;
       }
-      PendingError e;
-      bool failed = false;
-      try {
-        if (!runStep(step)) return;
-      } catch (...) {
-        e = describeCurrentException();
-        failed = true;
-      }
-      if (failed) {
-        PendingErrorScope scope(e);
-        const int16_t answer = HPErrMessage("Error during " + Command);
-        if (e.number == rt::PathNotFound) RMFile[0] = "<Lost file connection>";
-        if (answer != 3) return;
-      }
+      bool ended = false, goOn = true;
+      catchFailure([&] { ended = !runStep(step); },
+                   [&](const PendingError& e) {
+                     const int16_t answer = HPErrMessage("Error during " + Command);
+                     if (e.number == rt::PathNotFound) RMFile[0] = "<Lost file connection>";
+                     goOn = answer == 3;
+                   });
+      if (ended || !goOn) return;
       ++step;
     }
   }

@@ -54,26 +54,24 @@ bool operationTrap(const Operation& op, const std::function<bool()>& body) {
       if (n < 0 || n >= kRegisterCount) raiseSubscriptOutOfRange();
     ranThrough = body();
   };
-  if (op.trap != OpTrap::Always) {
+  if (op.trap == OpTrap::Store || op.trap == OpTrap::Report) {
     if (op.trap == OpTrap::Report)
       qlbTrap(framed, [&] { HPErrMessage(op.title); });
     else
       qlbTrap(framed);
     return ranThrough;
   }
-  PendingError e;
-  try {
-    framed();
-    return ranThrough;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  FIXSysErrNumber = e.number;
-  FIXSysErrText = e.description;
-  if (e.number == rt::OutOfMemory && FIXErrCode == 0) FIXErrCode = err::OutOfMemory;
-  PendingErrorScope scope(e);
-  HPErrMessage(op.title);
-  return false;
+  catchFailure(framed, [&](const PendingError& e) {
+    if (op.trap == OpTrap::StoreAlways) {
+      storeTrappedFailure(e, e.number == rt::OutOfMemory ? err::OutOfMemory : err::Trapped);
+      return;
+    }
+    FIXSysErrNumber = e.number;
+    FIXSysErrText = e.description;
+    if (e.number == rt::OutOfMemory && FIXErrCode == 0) FIXErrCode = err::OutOfMemory;
+    HPErrMessage(op.title);
+  });
+  return ranThrough;
 }
 
 void operationFinish(const Operation& op) {

@@ -35,6 +35,8 @@ enum class OpTrap {
   // Armed unless TestFlag is -1; the failure is stored (code 86, 50 for lack of memory) and
   // left for the engine's report.
   Store,
+  // As Store, but armed whatever TestFlag says.
+  StoreAlways,
   // As Store, and the central error report is shown at once under the operation's title.
   Report,
   // Armed whatever TestFlag says; the failure goes to the central report under the title,
@@ -79,19 +81,30 @@ bool operationTrap(const Operation& op, const std::function<bool()>& body);
 void operationFinish(const Operation& op);
 }  // namespace detail
 
-// Runs body in the frame of op. The body takes an OperationRun& and returns true when it ran
-// through (or nothing: then it ran through unless it stopped). Returns true when it ran
-// through; false after a trapped failure, an abort or a code set.
+namespace detail {
+// Calls body with the run where it takes one.
+template <class Body>
+decltype(auto) callBody(Body& body, OperationRun& run) {
+  if constexpr (std::is_invocable_v<Body&, OperationRun&>)
+    return body(run);
+  else
+    return body();
+}
+}  // namespace detail
+
+// Runs body in the frame of op. The body takes an OperationRun& (or nothing) and returns true
+// when it ran through (or nothing: then it ran through unless it stopped). Returns true when
+// it ran through; false after a trapped failure, an abort or a code set.
 template <class Body>
 bool runOperation(const Operation& op, Body&& body) {
   detail::operationStart(op);
   OperationRun run;
   const bool ranThrough = detail::operationTrap(op, [&]() -> bool {
-    if constexpr (std::is_void_v<std::invoke_result_t<Body&, OperationRun&>>) {
-      body(run);
+    if constexpr (std::is_void_v<decltype(detail::callBody(body, run))>) {
+      detail::callBody(body, run);
       return !OperationRun::stopped();
     } else {
-      return static_cast<bool>(body(run));
+      return static_cast<bool>(detail::callBody(body, run));
     }
   });
   if (ranThrough) detail::operationFinish(op);

@@ -91,15 +91,7 @@ void redimLike(FIXMatrix& t, const FIXMatrix& s) {
 // report, whatever TestFlag says.
 template <class Body>
 void transferTrap(const char* operation, Body&& body) {
-  PendingError e;
-  try {
-    body();
-    return;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  PendingErrorScope scope(e);
-  HPErrMessage(operation);
+  catchFailure(std::forward<Body>(body), [&](const PendingError&) { HPErrMessage(operation); });
 }
 
 float progressMax(const FIXMatrix& m, int add) {

@@ -38,15 +38,7 @@ void HFRunGuarded(const std::string& operation, const std::function<void()>& han
     handler();
     return;
   }
-  PendingError e;
-  try {
-    handler();
-    return;
-  } catch (...) {
-    e = describeCurrentException();
-  }
-  PendingErrorScope scope(e);
-  HPErrMessage("Error during " + operation);
+  catchFailure(handler, [&](const PendingError&) { HPErrMessage("Error during " + operation); });
 }
 
 }  // namespace qlb

@@ -51,17 +51,15 @@ void RTAHaltWindowModel::abortButton() {
 }
 
 void RTAHaltWindowModel::helpButton() {
-  MessageRequest box;
-  box.title = "RT processor: HALT";
-  box.text =
+  platform().showMessage(
       "That's the RT processors break.      \r\n\r\n"
       "The instruction protocol shows the just now proccessed instruction. \r\n\r\n"
       "The instruction counter IC is its current number counted from programs start. "
       "The instruction pointer IP is the instruction address in the code table.\r\n\r\n"
       "Please note: In mode 'stepwise' immediately follows the next break."
       "To avoid it, select mode 'without stop' or 'stop on error'.\r\n\r\n"
-      "Runtime errors were collected in the runtime protocol. ";
-  platform().messageBox(box);
+      "Runtime errors were collected in the runtime protocol. ",
+      "RT processor: HALT");
 }
 
 void RTAHaltWindowModel::showDoc() { text = RTADocText(); }
