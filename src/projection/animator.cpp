@@ -102,11 +102,8 @@ void SUBRttAnimator(FIXMatrix& S, int32_t sn, int32_t& steps, int32_t& format, s
                            texts.processAbort, false))
       return;
     pf.setProgressValue(0);
-    FIXErrCode = 0;
-    double errors = 0;
-    for (const RTACodeLine& line : RTACode) errors += line.Errors;
-    pf.setStatusText(errors > 0 ? "Projection engine A: Generator image complete."
-                                : "Projection engine A: Generator image complete: No error.");
+    RttEndReport("Projection engine A: Generator image complete.",
+                 "Projection engine A: Generator image complete: No error.");
     pf.showRegister(kGenerator);
     if (!frames(S, sn, steps, format, root, mode)) {
       pf.setStatusText("Projection engine/animator, resampling: Aborted.");

@@ -111,10 +111,11 @@ struct RowTriple {
         north1(g.ptr(0, r + 1, 1)), north2(g.ptr(0, r + 1, 2)) {}
 };
 
+// The same words whether the code table counted errors or not.
 void endReport(const RttEngineTexts& texts, int32_t t) {
   platform().setProgressValue(0);
-  FIXErrCode = 0;
-  platform().setStatusText(std::string(texts.endName) + ", " + RTAProgName + ", " + kLabels[t] + ": Finished.");
+  const std::string finished = std::string(texts.endName) + ", " + RTAProgName + ", " + kLabels[t] + ": Finished.";
+  RttEndReport(finished, finished);
 }
 
 }  // namespace

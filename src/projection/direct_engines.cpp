@@ -96,12 +96,8 @@ bool generatorRows(FIXMatrix& T, const FIXHeader& generatorHdr) {
 
 // E's own words at the end.
 void generatorEndReport() {
-  const char* name = rttTexts(RttEngine::DirectGenerator).endName;
-  FIXErrCode = 0;
-  double errors = 0;
-  for (const RTACodeLine& line : RTACode) errors += line.Errors;
-  platform().setStatusText(errors > 0 ? std::string(name) + ", " + RTAProgName + ": Complete."
-                                      : std::string(name) + ", " + RTAProgName + " finished. No error.");
+  const std::string named = std::string(rttTexts(RttEngine::DirectGenerator).endName) + ", " + RTAProgName;
+  RttEndReport(named + ": Complete.", named + " finished. No error.");
 }
 
 }  // namespace

@@ -12,17 +12,14 @@
 #include "fix/rows.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
-#include "huge/frame.h"
 #include "huge/targets.h"
 #include "projection/engine_frame.h"
+#include "projection/row_files.h"
 #include "registers/registers.h"
 
 namespace qlb {
 
 namespace {
-
-using huge::HugeRun;
-
 
 void tooFewBandsBox(const char* text) {
   platform().showMessage(text);
@@ -153,7 +150,7 @@ uint8_t toByte(float v) {
 }
 
 // The TRANSLATION PASS. False when it ended (the text is written, the code set).
-bool scatterFileRows(HugeRun& run, bool twoFiles, FIXByteMatrix& target, const FIXHeader& targetHdr) {
+bool scatterFileRows(RttRowFiles& files, bool twoFiles, FIXByteMatrix& target, const FIXHeader& targetHdr) {
   const FIXHeader& source = LIHdr[kSourceSlot];
   const RttGeoAxes to(targetHdr);
   const int32_t X = source.ImgXXXX, Y = source.ImgYYYY, bands = source.ImgNofB;
@@ -165,18 +162,10 @@ bool scatterFileRows(HugeRun& run, bool twoFiles, FIXByteMatrix& target, const F
   const char* progress = rttTexts(RttEngine::LargeDirectTranslator).progressPrefix;
   platform().setProgressRange(0, static_cast<float>(Y) / 20);
   for (int32_t L = 1; L <= Y; ++L) {
-    int32_t row = L;
-    int16_t file = run.file(kSourceSlot);
-    FIXLinRead(LIHdr[kSourceSlot], sourceRow, file, row);
-    if (FIXErrCode != 0) return statusWithCode("Source image read error. Abort. error code: "), false;
-    file = run.file(kGeneratorSlot);
-    FIXLinRead(LIHdr[kGeneratorSlot], xRow, file, row);
-    if (FIXErrCode != 0) return statusWithCode("Generator image read error. Abort. Error code: "), false;
-    if (twoFiles) {
-      file = run.file(kGeneratorYSlot);
-      FIXLinRead(LIHdr[kGeneratorYSlot], yRow, file, row);
-      if (FIXErrCode != 0) return statusWithCode("2nd generator image read error. Abort. Error code: "), false;
-    }
+    if (!files.read(kSourceSlot, sourceRow, L, "Source image read error. Abort. error code: ")) return false;
+    if (!files.read(kGeneratorSlot, xRow, L, "Generator image read error. Abort. Error code: ")) return false;
+    if (twoFiles && !files.read(kGeneratorYSlot, yRow, L, "2nd generator image read error. Abort. Error code: "))
+      return false;
     const float* xs = xRow.ptr(0, 1);
     const float* ys = twoFiles ? yRow.ptr(0, 1) : xRow.ptr(0, 2);
     for (int32_t n = 1; n <= X; ++n) {
@@ -248,21 +237,20 @@ void SUBRttLargeDirectTranslator(std::string& source, std::string& targetGeometr
     const std::vector<uint8_t> zeros(static_cast<size_t>(std::max(targetHdr.ImgNofB, 1)), 0);
     FIXBytClear(targetHdr, matrix, zeros, FixUi::StatusAndProgress);
     if (FIXErrCode != 0) return statusWithCode("Target image initialization error, error code ");
-    HugeRun run;  // the inputs are read only and closed untouched on every way out
-    if (!run.open(kSourceSlot, source)) return statusWithCode("Source image mount error. Error code: ");
-    if (!run.open(kGeneratorSlot, generator)) return statusWithCode("Generator image mount error. Error code: ");
-    if (twoFiles && !run.open(kGeneratorYSlot, generatorY))
-      return statusWithCode("2nd generator image mount error. Error code: ");
+    RttRowFiles files(RttCodeWords::Code);  // the inputs are read only and closed untouched on every way out
+    if (!files.open(kSourceSlot, source, "Source image mount error. Error code: ")) return;
+    if (!files.open(kGeneratorSlot, generator, "Generator image mount error. Error code: ")) return;
+    if (twoFiles && !files.open(kGeneratorYSlot, generatorY, "2nd generator image mount error. Error code: ")) return;
 
     platform().setAuxText("TRANSLATION PASS");
-    if (!scatterFileRows(run, twoFiles, matrix, targetHdr)) return;
+    if (!scatterFileRows(files, twoFiles, matrix, targetHdr)) return;
 
     platform().setAuxText("WRITE PASS");
     FIXBytWrite(targetHdr, matrix, target, FixUi::StatusAndProgress);
     if (FIXErrCode != 0) return statusWithCode("Target image write error. Abort. Error code: ");
     platform().setProgressValue(0);
     platform().setAuxText("");
-    run.quitAll();
+    files.quitAll();
     platform().setStatusText(std::string(texts.reportName) + ": Finished.");
   });
   matrix.erase();

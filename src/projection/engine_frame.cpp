@@ -15,6 +15,7 @@
 #include "fix/image_io.h"
 #include "geometry/resample.h"
 #include "projection/units.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "rta/earth.h"
 #include "rta/processor.h"
@@ -288,16 +289,23 @@ bool RttRefuseEmptyProgram(const RttEngineTexts& texts, const std::string& text)
   return true;
 }
 
-bool RttBeginFramedEngine(RTAEngineLock& lock, const RttEngineTexts& texts, const std::string& program, int32_t sn,
-                          int32_t coordinateBands, FIXMatrix& T, int32_t tn, FIXHeader& target) {
-  std::string text;
-  FIXHeader frame;
-  if (!RttProgramAndFrame(program, texts, text, frame)) return false;
-  target = RMHdr[sn];
-  SUBGeoTargetTakeGeometry(frame, target);
-  if (coordinateBands > 0) RttGeneratorHeader(target, coordinateBands);
-  if (!SUBRttSetup(lock, text, RMHdr[sn], target, texts)) return false;
-  return RttStoreTarget(texts, target, T, tn);
+void RttRunFramedEngine(const RttEngineTexts& texts, const std::string& program, int32_t sn, int32_t coordinateBands,
+                        FIXMatrix& T, int32_t tn, const std::function<bool(const FIXHeader& target)>& rows) {
+  runOperation({.title = texts.command, .trap = OpTrap::Store}, [&](OperationRun&) {
+    std::string text;
+    FIXHeader frame;
+    if (!RttProgramAndFrame(program, texts, text, frame)) return false;
+    FIXHeader target = RMHdr[sn];
+    SUBGeoTargetTakeGeometry(frame, target);
+    if (coordinateBands > 0) RttGeneratorHeader(target, coordinateBands);
+    RTAEngineLock lock;
+    if (!SUBRttSetup(lock, text, RMHdr[sn], target, texts)) return false;
+    if (!RttStoreTarget(texts, target, T, tn)) return false;
+    platform().setProgressRange(0, static_cast<float>(T.ubound(2)) / 20);
+    if (!rows(target)) return false;
+    RttEndReport(texts.endName);
+    return true;
+  });
 }
 
 bool RttStoreTarget(const RttEngineTexts& texts, FIXHeader& hdr, FIXMatrix& target, int32_t targetReg) {
@@ -312,21 +320,23 @@ bool RttStoreTarget(const RttEngineTexts& texts, FIXHeader& hdr, FIXMatrix& targ
 }
 
 void RttEndReport(const char* name) {
+  const std::string named = std::string(name) + ", " + RTAProgName;
+  RttEndReport(named + ": Finished.", named + " finished: No error.");
+}
+
+void RttEndReport(const std::string& withErrors, const std::string& withoutErrors) {
   FIXErrCode = 0;
   double errors = 0;
   for (const RTACodeLine& line : RTACode) errors += line.Errors;
-  platform().setStatusText(errors > 0 ? std::string(name) + ", " + RTAProgName + ": Finished."
-                                      : std::string(name) + ", " + RTAProgName + " finished: No error.");
+  platform().setStatusText(errors > 0 ? withErrors : withoutErrors);
+}
+
+std::string RttCodeAndText(const std::string& text) {
+  const uint8_t code = FIXErrCode;
+  return text + std::to_string(code) + " (" + FIXDescErrorText(code) + ")";
 }
 
 bool rttAborted() { return FIXErrCode == err::Abort || FIXErrCode == err::Cancelled; }
-
-void RttKeepAbortedTargets(huge::HugeRun& run) {
-  const uint8_t code = FIXErrCode;
-  run.abortExit(true);
-  FIXErrCode = code;
-}
-
 
 void RttGeneratorHeader(FIXHeader& hdr, int32_t bands) {
   hdr.ImgNofB = bands;

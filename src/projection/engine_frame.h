@@ -14,7 +14,6 @@
 #include "core/numbers.h"
 #include "fix/header.h"
 #include "fix/matrix.h"
-#include "huge/frame.h"
 #include "rta/assembler.h"
 
 namespace qlb {
@@ -95,13 +94,16 @@ bool RttTargetFrame(const RttEngineTexts& texts, FIXHeader& frame);
 // Refuses an empty program text: code 37 and the engine's text. True when it refused.
 bool RttRefuseEmptyProgram(const RttEngineTexts& texts, const std::string& text);
 
-// What the register engines with a target frame (T, G) do before their rows: reads the
-// program, makes the target header (the source's with the geometry of OptGeoTarMod; with
-// coordinateBands 1 or 2 a coordinate image, RttGeneratorHeader), refuses an empty program,
-// assembles it under lock and stores the target into register tn. False when the engine
-// ends here (its text written, the code set; the target register unchanged).
-bool RttBeginFramedEngine(RTAEngineLock& lock, const RttEngineTexts& texts, const std::string& program, int32_t sn,
-                          int32_t coordinateBands, FIXMatrix& T, int32_t tn, FIXHeader& target);
+// Runs a register engine with a target frame (T, G) in the operation frame, a failure trapped
+// and stored for the command's report: reads the program, makes the target header (the
+// source's with the geometry of OptGeoTarMod; with coordinateBands 1 or 2 a coordinate image,
+// RttGeneratorHeader), refuses an empty program, assembles it under the engine's lock, stores
+// the target into register tn and sets the progress bar to 0 .. T's rows / 20; then
+// rows(target), false when the engine ends there, and the end report when they ran through.
+// An engine that ends early has written its text and set the code; its target register is
+// unchanged when it ends before its rows.
+void RttRunFramedEngine(const RttEngineTexts& texts, const std::string& program, int32_t sn, int32_t coordinateBands,
+                        FIXMatrix& T, int32_t tn, const std::function<bool(const FIXHeader& target)>& rows);
 
 // Clears the target matrix from hdr (-9999 inside, the margin value in the frame) and only
 // then stores hdr as the target register's header and marks it in use: a refused size or a
@@ -118,14 +120,15 @@ int16_t RttProgressRows(int32_t& previous, int32_t row, const std::string& text)
 // After the last row: code 0 and "<name>, <program>: Finished." when the code table counted
 // errors, else "<name>, <program> finished: No error.".
 void RttEndReport(const char* name);
+// The same with an engine's own words: code 0, then withErrors when the code table counted
+// errors, else withoutErrors.
+void RttEndReport(const std::string& withErrors, const std::string& withoutErrors);
+
+// "<text><code> (<the code's text>)" for the code now set.
+std::string RttCodeAndText(const std::string& text);
 
 // True when the code is an abort (90, 91) after a program run or a poll.
 bool rttAborted();
-
-// The abort exit of the engines that write files row by row: every target closed with its
-// header and published under its own name with the rows written so far (the rest keep their
-// initial content), the status line saying so; the abort's code stays.
-void RttKeepAbortedTargets(huge::HugeRun& run);
 
 // A program result as a 32-bit image keeps it: limited to -1e36 .. 1e36 (a NaN passes).
 inline double RttLimited(double v) {

@@ -56,14 +56,10 @@ bool RttCoordinateRows(FIXMatrix& T, const FIXHeader& hdr, const std::string& pr
 void SUBRttGenerator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, std::string& program) {
   (void)S;  // only the source's header matters
   const RttEngineTexts& texts = rttTexts(RttEngine::Generator);
-  qlbTrap([&] {
-    RTAEngineLock lock;
-    FIXHeader target;
-    if (!RttBeginFramedEngine(lock, texts, program, sn, 2, T, tn, target)) return;
-    platform().setProgressRange(0, static_cast<float>(T.ubound(2)) / 20);
-    if (!RttCoordinateRows(T, target, texts.progressPrefix + RTAProgName, texts.processAbort, true)) return;
+  RttRunFramedEngine(texts, program, sn, 2, T, tn, [&](const FIXHeader& target) {
+    if (!RttCoordinateRows(T, target, texts.progressPrefix + RTAProgName, texts.processAbort, true)) return false;
     platform().setProgressValue(0);
-    RttEndReport(texts.endName);
+    return true;
   });
 }
 

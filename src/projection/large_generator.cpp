@@ -10,9 +10,9 @@
 #include "fix/header.h"
 #include "fix/file_ops.h"
 #include "fix/rows.h"
-#include "huge/frame.h"
 #include "huge/targets.h"
 #include "projection/engine_frame.h"
+#include "projection/row_files.h"
 #include "registers/registers.h"
 #include "rta/processor.h"
 #include "rta/tables.h"
@@ -21,37 +21,20 @@ namespace qlb {
 
 namespace {
 
-// "<text><code> (<code's text>)": the file messages of the engine.
-std::string fileError(const char* text) {
-  const uint8_t code = FIXErrCode;
-  return text + std::to_string(code) + " (" + FIXDescErrorText(code) + ")";
-}
-
-// The generator files: built under temporary names, published at a good end or an abort (with
-// the rows written so far), discarded on a failure. Header slots 3 and 4 of LIHdr.
-struct GeneratorFiles {
+// The generator files in header slots 3 and 4 of LIHdr, with a row buffer each.
+struct GeneratorFiles : RttRowFiles {
   static constexpr int32_t kSlot[2] = {3, 4};
-  huge::HugeRun run;
+  GeneratorFiles() : RttRowFiles(RttCodeWords::CodeAndText) {}
   std::array<FIXLine, 2> row;
   int count = 1;
 
   FIXHeader& hdr(int k) { return LIHdr[kSlot[k]]; }
-  int16_t fileNo(int k) const { return run.file(kSlot[k]); }
 };
 
 // Makes and mounts generator file k. False (with the engine's text) on failure.
 bool makeFile(GeneratorFiles& f, int k, const std::string& path, const char* status, const char* initError) {
-  Platform& pf = platform();
-  pf.setStatusText(status);
-  if (!f.run.create(GeneratorFiles::kSlot[k], path)) {
-    pf.setStatusText(fileError(initError));
-    return false;
-  }
-  if (!f.run.openCreated(GeneratorFiles::kSlot[k])) {
-    pf.setStatusText(fileError("Generator image mount error, error code "));
-    return false;
-  }
-  return true;
+  platform().setStatusText(status);
+  return f.create(GeneratorFiles::kSlot[k], path, initError, "Generator image mount error, error code ");
 }
 
 // Row 1 of file 0 with -9999 in the coordinate bands, written to every row of every file.
@@ -60,13 +43,7 @@ bool clearPass(GeneratorFiles& f, int32_t Y) {
   pf.processEvents();
   pf.setStatusText("Generator image matrix initialization ...");
   FIXLine& row = f.row[0];
-  int32_t first = 1;
-  int16_t no = f.fileNo(0);
-  FIXLinRead(f.hdr(0), row, no, first);
-  if (FIXErrCode != 0) {
-    pf.setStatusText(fileError("Generator image access error, error code "));
-    return false;
-  }
+  if (!f.read(GeneratorFiles::kSlot[0], row, 1, "Generator image access error, error code ")) return false;
   const int32_t X = f.hdr(0).ImgXXXX;
   for (int32_t b = 1; b <= row.ubound(2); ++b)
     for (int32_t i = 1; i <= X; ++i) row(i, b) = -9999.0f;
@@ -76,14 +53,8 @@ bool clearPass(GeneratorFiles& f, int32_t Y) {
       pf.setStatusText("2nd generator image matrix initialization ...");
     }
     const std::string pass = k == 0 ? "CLEAR PASS: LINE " : "CLEAR PASS 2: LINE ";
-    int16_t target = f.fileNo(k);
     for (int32_t j = 1; j <= Y; ++j) {
-      int32_t r = j;
-      FIXLinWrite(f.hdr(k), row, target, r);
-      if (FIXErrCode != 0) {
-        pf.setStatusText(fileError("Generator image write error, error code "));
-        return false;
-      }
+      if (!f.write(GeneratorFiles::kSlot[k], row, j, "Generator image write error, error code ")) return false;
       pf.setAuxText(pass + std::to_string(j) + "/" + std::to_string(Y));
     }
   }
@@ -124,15 +95,9 @@ bool generatorPass(GeneratorFiles& f, const FIXHeader& target) {
       by[i - 1] = static_cast<float>(RttLimited(RTASymbols[RTAAdrY2].Value));
     }
     FIXErrCode = 0;  // a run error of the program's last pixel is no failure of the file
-    for (int k = 0; k < f.count; ++k) {
-      int32_t r = j;
-      int16_t no = f.fileNo(k);
-      FIXLinWrite(f.hdr(k), f.row[k], no, r);
-      if (FIXErrCode != 0) {
-        pf.setStatusText(fileError("Generator image write error, error code "));
+    for (int k = 0; k < f.count; ++k)
+      if (!f.write(GeneratorFiles::kSlot[k], f.row[k], j, "Generator image write error, error code "))
         return false;
-      }
-    }
     if (DIPProgress(j, progress) == -1) return false;
   }
   return true;
@@ -174,18 +139,11 @@ void SUBRttLargeGenerator(std::string& program, std::string& sourceGeometry, std
                                       "Generator image initialization error, error code "))
       return;
     if (!clearPass(files, target.ImgYYYY)) return;
-    if (!generatorPass(files, target)) {
-      // An abort keeps the files with the rows written so far; a failure keeps none.
-      if (rttAborted()) RttKeepAbortedTargets(files.run);
-      return;
-    }
+    if (!generatorPass(files, target)) return files.keepIfAborted();
     pf.setProgressValue(0);
     pf.setAuxText("");
     for (FIXLine& row : files.row) row.erase();
-    if (!files.run.closeAll()) {
-      pf.setStatusText(fileError("Generator image write error, error code "));
-      return;
-    }
+    if (!files.closeAll("Generator image write error, error code ")) return;
     RttEndReport(texts.endName);
     pf.setProgressValue(0);
     pf.setAuxText("");

@@ -13,9 +13,9 @@
 #include "fix/rows.h"
 #include "geometry/kernels.h"
 #include "geometry/resample.h"
-#include "huge/frame.h"
 #include "huge/targets.h"
 #include "projection/engine_frame.h"
+#include "projection/row_files.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -23,8 +23,6 @@ namespace qlb {
 namespace {
 
 const char* const kModeNames[] = {"next neighbour", "bilinear", "bicubic", "bicibic Hermite"};
-
-std::string codeText(const char* text) { return text + std::to_string(FIXErrCode); }
 
 // LIHdr slots of the files: the generators are read only (closed untouched), the target is
 // built under a temporary name and takes its own only at a good end or an abort.
@@ -36,7 +34,7 @@ void refuse(const char* text) {
 }
 
 // Every target row from the source at the generators' positions. False when the engine ends.
-bool translationPass(huge::HugeRun& run, const FIXByteMatrix& S, const FIXHeader& sourceHdr, int32_t mode,
+bool translationPass(RttRowFiles& files, const FIXByteMatrix& S, const FIXHeader& sourceHdr, int32_t mode,
                      double shift, bool twoFiles) {
   Platform& pf = platform();
   const FIXHeader& targetHdr = LIHdr[kTargetSlot];
@@ -56,15 +54,8 @@ bool translationPass(huge::HugeRun& run, const FIXByteMatrix& S, const FIXHeader
   pf.setProgressRange(0, static_cast<float>(Y) / 20);
   pf.setAuxText("TRANSLATION PASS");
   for (int32_t j = 1; j <= Y; ++j) {
-    for (int k = 0; k < (twoFiles ? 2 : 1); ++k) {
-      int32_t r = j;
-      int16_t no = run.file(genSlot[k]);
-      FIXLinRead(LIHdr[genSlot[k]], genRow[k], no, r);
-      if (FIXErrCode != 0) {
-        pf.setStatusText(codeText("Generator image access error, error code "));
-        return false;
-      }
-    }
+    for (int k = 0; k < (twoFiles ? 2 : 1); ++k)
+      if (!files.read(genSlot[k], genRow[k], j, "Generator image access error, error code ")) return false;
     // A new file reads as zeros: the target row starts so, and untouched pixels stay 0.
     for (int32_t b = 1; b <= targetRow.ubound(2); ++b) std::fill_n(targetRow.ptr(1, b), X, 0.0f);
     const float* gx = genRow[0].ptr(1, 1);
@@ -80,13 +71,7 @@ bool translationPass(huge::HugeRun& run, const FIXByteMatrix& S, const FIXHeader
         for (int32_t b = 1; b <= bands; ++b) targetRow(i, b) = values(b);
       }
     }
-    int32_t r = j;
-    int16_t no = run.file(kTargetSlot);
-    FIXLinWrite(LIHdr[kTargetSlot], targetRow, no, r);
-    if (FIXErrCode != 0) {
-      pf.setStatusText(codeText("Target file write error, error code "));
-      return false;
-    }
+    if (!files.write(kTargetSlot, targetRow, j, "Target file write error, error code ")) return false;
     if (DIPProgress(j, progress) == -1) return false;
   }
   return true;
@@ -109,27 +94,21 @@ void SUBRttLargeTranslator(std::string& source, std::string& generatorX, std::st
     FIXByteMatrix S;
     FIXBytRead(sourceHdr, S, source, FixUi::StatusAndProgress);
     if (FIXErrCode != 0) {
-      pf.setStatusText(codeText("Source file open error, error code "));
+      pf.setStatusText("Source file open error, error code " + std::to_string(FIXErrCode));
       return;
     }
-    huge::HugeRun run;
-    if (!run.open(kGeneratorSlot, generatorX)) {
-      pf.setStatusText(codeText("Generator image mount error, error code "));
-      return;
-    }
+    RttRowFiles files(RttCodeWords::Code);
+    if (!files.open(kGeneratorSlot, generatorX, "Generator image mount error, error code ")) return;
     const FIXHeader& genX = LIHdr[kGeneratorSlot];
     if (twoFiles) {
-      if (!run.open(kGeneratorYSlot, generatorY)) {
-        pf.setStatusText(codeText("2nd generator image mount error, error code "));
-        return;
-      }
+      if (!files.open(kGeneratorYSlot, generatorY, "2nd generator image mount error, error code ")) return;
       const FIXHeader& genY = LIHdr[kGeneratorYSlot];
       if (genX.ImgXXXX != genY.ImgXXXX || genX.ImgYYYY != genY.ImgYYYY) {
-        run.quitAll();
+        files.quitAll();
         return refuse("Projection engine/large-image translator: Different X/Y generator image size. Abort.");
       }
     } else if (genX.ImgNofB < 2) {
-      run.quitAll();
+      files.quitAll();
       return refuse("Projection engine/large-image translator: Generator image has less than 2 bands. Abort.");
     }
     FIXHeader& targetHdr = LIHdr[kTargetSlot];
@@ -137,26 +116,15 @@ void SUBRttLargeTranslator(std::string& source, std::string& generatorX, std::st
     SUBGeoTargetTakeGeometry(genX, targetHdr);
     targetHdr.ImgDTyp = "BYTE";
     pf.setAuxText("INIT PASS");
-    if (!run.create(kTargetSlot, target)) {
-      pf.setStatusText(codeText("Target file initialization error, error code "));
+    if (!files.create(kTargetSlot, target, "Target file initialization error, error code ",
+                      "Target file mount error, error code "))
       return;
-    }
-    if (!run.openCreated(kTargetSlot)) {
-      pf.setStatusText(codeText("Target file mount error, error code "));
-      return;
-    }
-    if (!translationPass(run, S, sourceHdr, mode, shift, twoFiles)) {
-      // An abort keeps the target with the rows done so far; a failure keeps no target.
-      if (rttAborted()) RttKeepAbortedTargets(run);
-      return;
-    }
+    // An abort keeps the target with the rows done so far; a failure keeps no target.
+    if (!translationPass(files, S, sourceHdr, mode, shift, twoFiles)) return files.keepIfAborted();
     pf.setProgressValue(0);
     pf.setAuxText("");
     S = FIXByteMatrix();
-    if (!run.closeAll()) {
-      pf.setStatusText(codeText("Target file write error, error code "));
-      return;
-    }
+    if (!files.closeAll("Target file write error, error code ")) return;
     pf.setStatusText("Projection engine/large-image translator: Finished.");
     pf.setProgressValue(0);
   });

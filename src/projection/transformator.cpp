@@ -9,7 +9,6 @@
 #include "core/progress.h"
 #include "fix/coords.h"
 #include "geometry/kernels.h"
-#include "geometry/resample.h"
 #include "projection/engine_frame.h"
 #include "registers/registers.h"
 #include "rta/tables.h"
@@ -61,19 +60,10 @@ bool transformRows(const FIXMatrix& S, int32_t sn, FIXMatrix& T, const FIXHeader
 void SUBRttTransformator(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t& mode, std::string& program) {
   mode = std::clamp(mode, 1, 4);
   const RttEngineTexts& texts = rttTexts(RttEngine::Transformator);
-  qlbTrap([&] {
-    std::string text;
-    FIXHeader frame;
-    if (!RttProgramAndFrame(program, texts, text, frame)) return;
-    FIXHeader target = RMHdr[sn];
-    SUBGeoTargetTakeGeometry(frame, target);
-    RTAEngineLock lock;
-    if (!SUBRttSetup(lock, text, RMHdr[sn], target, texts)) return;
-    if (!RttStoreTarget(texts, target, T, tn)) return;
-    platform().setProgressRange(0, static_cast<float>(T.ubound(2)) / 20);
-    if (!transformRows(S, sn, T, RMHdr[sn], target, mode)) return;
+  RttRunFramedEngine(texts, program, sn, 0, T, tn, [&](const FIXHeader& target) {
+    if (!transformRows(S, sn, T, RMHdr[sn], target, mode)) return false;
     if (mode != 1) platform().setProgressValue(0);
-    RttEndReport(texts.endName);
+    return true;
   });
 }
 
