@@ -1,5 +1,6 @@
 #include "contours/contour_lines.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/platform.h"
 #include "core/progress.h"
 #include "fix/progress.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -141,18 +143,15 @@ constexpr PassTexts kSingleTexts{
     .finished = "Single contour lines: Finished.",
 };
 
-void setProgressMaximum(const FIXMatrix& S) {
-  Platform& p = platform();
-  p.setProgressRange(p.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
-}
+// The frame of the three operations: their memory text as the error subtext, the abort flag
+// of the last poll cleared.
+Operation frameOf(const PassTexts& texts) { return {.subtext = texts.memory, .freshAbort = true}; }
 
-// Runs both passes of one operation. Passes has start() (run where pass 1 begins),
-// classify(source row, class row, n) and mark(south, row, north class rows from the
-// second column, target row from the second column, n). False when the user aborted.
-template <class Passes>
-bool twoPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const PassTexts& texts, Passes& passes) {
-  DIPAborted = 0;
-  HPErrSubtextSet(texts.memory);
+// Target tn and the class register take the source's header in levels 0 .. 255 and the
+// source's bounds, the class register's memory asked for first; returns the class
+// register's matrix. Not the frame's target: both headers and flags are set before either
+// matrix, and the target's own matrix is redimensioned.
+FIXMatrix& prepareRegisters(OperationRun& run, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn) {
   FIXHeader h = RMHdr[sn];
   h.RadBLev = Fixed4::fromInt(0);
   h.RadWLev = Fixed4::fromInt(255);
@@ -166,8 +165,19 @@ bool twoPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const PassTexts
   T.redim(x0, x1, y0, y1, 1, B);
   // The loops read bands 1 .. B of the source.
   if (S.lbound(3) > 1) raiseSubscriptOutOfRange();
+  run.progressRows(S.ubound(2));
+  return C;
+}
 
-  setProgressMaximum(S);
+// Runs both passes of one operation in its frame (frameOf). Passes has start() (run where
+// pass 1 begins), classify(source row, class row, n) and mark(south, row, north class rows
+// from the second column, target row from the second column, n). The finished text comes
+// before the single contours' norm, which adds its own to it. False when the user aborted.
+template <class Passes>
+bool twoPass(OperationRun& run, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const PassTexts& texts,
+             Passes& passes) {
+  FIXMatrix& C = prepareRegisters(run, S, sn, T, tn);
+  const int32_t x0 = S.lbound(1), x1 = S.ubound(1), y0 = S.lbound(2), y1 = S.ubound(2), B = S.ubound(3);
   HPErrSubtextSet(texts.pass1Error);
   passes.start();
   const size_t n = S.rowStride();
@@ -179,7 +189,7 @@ bool twoPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, const PassTexts
     }
   }
 
-  setProgressMaximum(S);
+  run.progressRows(S.ubound(2));
   HPErrSubtextSet(texts.pass2Error);
   const size_t inner = x1 - x0 >= 2 ? n - 2 : 0;  // columns but the outermost two
   for (int32_t b = 1; b <= B; ++b) {
@@ -256,29 +266,37 @@ int32_t contourClass(float h, double e) {
 
 void SUBRelContourGen(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, float lineValue, int32_t mode,
                       double equidistance) {
-  qlbTrap([&] {
+  runOperation(frameOf(kContourTexts), [&](OperationRun& run) {
     ContourPasses passes{equidistance, lineValue, mode};
-    twoPass(S, sn, T, tn, kContourTexts, passes);
+    return twoPass(run, S, sn, T, tn, kContourTexts, passes);
   });
 }
 
 void SUBRelNormContours(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
-  qlbTrap([&] {
+  runOperation(frameOf(kNormTexts), [&](OperationRun& run) {
     NormPasses passes{equidistance};
-    twoPass(S, sn, T, tn, kNormTexts, passes);
+    return twoPass(run, S, sn, T, tn, kNormTexts, passes);
   });
 }
 
 void SUBRelSingleContours(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, float lineValue, int32_t mode,
                           double h1, double h2, double h3, double h4) {
-  qlbTrap([&] {
-    SinglePasses passes{{toSingle(h1), toSingle(h2), toSingle(h3), toSingle(h4)}, lineValue, mode};
-    // Four values: an insertion sort, which also keeps to its bounds when one is no number.
-    float* a = passes.heights;
-    for (int i = 1; i < 4; ++i)
-      for (int j = i; j > 0 && a[j] < a[j - 1]; --j) std::swap(a[j], a[j - 1]);
-    if (!twoPass(S, sn, T, tn, kSingleTexts, passes)) return;
+  // The heights are taken before the frame sets its texts and clears the abort flag: a
+  // height beyond the float range fails with the subtext the command started with.
+  SinglePasses passes{{}, lineValue, mode};
+  if (qlbTrap([&] {
+        const float given[4] = {toSingle(h1), toSingle(h2), toSingle(h3), toSingle(h4)};
+        std::copy_n(given, 4, passes.heights);
+      }))
+    return;
+  // Four values: an insertion sort, which also keeps to its bounds when one is no number.
+  float* a = passes.heights;
+  for (int i = 1; i < 4; ++i)
+    for (int j = i; j > 0 && a[j] < a[j - 1]; --j) std::swap(a[j], a[j - 1]);
+  runOperation(frameOf(kSingleTexts), [&](OperationRun& run) {
+    if (!twoPass(run, S, sn, T, tn, kSingleTexts, passes)) return false;
     QLBNormSet(RMHdr[tn], kPrintingNorm);
+    return true;
   });
 }
 

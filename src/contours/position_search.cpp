@@ -18,6 +18,7 @@
 #include "fix/headerline.h"
 #include "fonts/activation.h"
 #include "fonts/glyph_table.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -355,8 +356,7 @@ void SUBHlzPositionSearch(FIXMatrix& NormContours, int32_t NormReg, const FIXMat
                           int32_t TargetReg, const std::string& FontName, int32_t FontSize,
                           uint8_t FontSpacing, std::span<const float> FontValue, double Equidistance,
                           int32_t Ratio12, int32_t Ratio23, int32_t Ratio34) {
-  HPErrSubtextSet(kSubtext);
-  qlbTrap([&] {
+  runOperation({.title = "Contour line number position search", .subtext = kSubtext}, [&](OperationRun&) {
     if (!HlzProtocolStart(ProtocolMode, ExpoReg)) return;
     HiddenProgressBar hidden;
     std::string upperName = toUpperAscii(FontName);

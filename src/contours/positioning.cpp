@@ -29,12 +29,7 @@ std::string g(double v) { return formatGeneral(v); }
 
 void status(const std::string& text) { platform().setStatusText(text); }
 
-void box(const std::string& title, const std::string& text) {
-  MessageRequest r;
-  r.title = title;
-  r.text = text;
-  platform().messageBox(r);
-}
+void box(const std::string& title, const std::string& text) { platform().showMessage(text, title); }
 
 // eq1 by its magnitude (0 becomes 1); an equidistance not above 0 takes the one before.
 void complete(double& eq1, double& eq2, double& eq3, double& eq4) {

@@ -11,6 +11,7 @@
 #include "core/numhelp.h"
 #include "core/platform.h"
 #include "core/progress.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -221,10 +222,9 @@ void SUBRelShadowContoursBlackWhite(FIXMatrix& S, int32_t sn, FIXMatrix& T, int3
 
 void SUBRelShadowContoursFiltered(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double equidistance) {
   const std::string name = "Contour lines with shadow (black-white, by filter)";
-  qlbTrap([&] {
+  const std::string memory = name + ": Memory allocation error";
+  runOperation({.title = name.c_str(), .subtext = memory.c_str(), .freshAbort = true}, [&](OperationRun&) {
     const double q = equidistance < 0.01 ? 0.01 : equidistance;
-    HPErrSubtextSet(name + ": Memory allocation error");
-    DIPAborted = 0;
     FIXMatrix& C = RMMatrix(kScratch);
     monoHeader(sn, kScratch);
     RMFile[kScratch] = "<" + name + ", scratch image>";

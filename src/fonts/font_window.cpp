@@ -299,12 +299,9 @@ void RafFontWindow::abbrechenClick() {
 void RafFontWindow::uebernehmenClick() { unload(); }
 
 void RafFontWindow::informationClick() {
-  MessageRequest box;
-  box.title = "RAF Font selection";
-  box.text =
-      "Please enter contour line font name, size, inclination, weight and spacing. Enter font size now in pixel.";
-  box.buttons = MsgButtons::Ok;
-  platform().messageBox(box);
+  platform().showMessage(
+      "Please enter contour line font name, size, inclination, weight and spacing. Enter font size now in pixel.",
+      "RAF Font selection");
 }
 
 void RafFontWindow::hilfeClick() { SUBHelpShow(kHelpPage, ""); }

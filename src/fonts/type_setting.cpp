@@ -19,6 +19,7 @@
 #include "fonts/matrice_build.h"
 #include "geometry/resample.h"
 #include "geometry/rotate.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -153,31 +154,27 @@ class RotationSettings {
   int32_t mode_, margin_;
 };
 
-void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& pos, std::string& fontName,
-              int32_t& size, uint8_t& spacing, std::span<const float> grey, double rotation, double& kappa,
-              int16_t newImage) {
-  QLBClamp(size, 5, 200);
-  QLBClamp(spacing, 80, 250);
-  fontName = toUpperText(fontName);
-  int32_t weight = 0;
-  double slant = 0;
-  rafWeightAndSlant(fontName, weight, slant);
-
-  // Each step reads the image the one before made: a step that failed (its memory refused)
-  // ends the setting, as one the user aborted does.
-  auto stopped = [] { return DIPAborted == -1 || FIXErrCode != 0; };
+// The raw matrice of the text in RM30: built, bent by kappa and thickened by the weight.
+// Each step reads the image the one before made: a step that failed (its memory refused)
+// ends the setting, as one the user aborted does. False when stopped.
+bool rawMatrice(std::string& text, std::string& fontName, int32_t size, uint8_t& spacing, double& kappa,
+                int32_t weight) {
   SUBRafMatriceBuild(RM30, kMatrice, text, fontName, size, spacing);
-  if (stopped()) return;
+  if (OperationRun::stopped()) return false;
   SUBRafKappa(RM30, kMatrice, RM31, kBent, kappa, text);
-  if (stopped()) return;
+  if (OperationRun::stopped()) return false;
   if (weight > 0) {
     SUBFilRankOrder(RM31, kBent, RM30, kMatrice, weight, "Maximum");
   } else {
     DIPRegCopy(RM31, kBent, RM30, kMatrice);
   }
   RMFile[kMatrice] = "<RAF font matrice, raw>";
-  if (stopped()) return;
+  return !OperationRun::stopped();
+}
 
+// The matrice scaled to the size (the smallest sizes smoothed first), rotated and slanted
+// into RM29. False when stopped.
+bool scaledText(int32_t size, double rotation, double slant) {
   platform().setStatusText("RAF type: scaling ...");
   double scale = 100.0 * size / kDesignHeight;
   if (size <= 8) {
@@ -191,17 +188,14 @@ void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& po
     int32_t method = kBicubic;
     SUBGeoRotStretch(RM30, kMatrice, RM29, kTextImage, scale, rotation, slant, method);
   }
-  if (FIXErrCode != 0) return;
+  if (FIXErrCode != 0) return false;
   RMFile[kTextImage] = "<RAF font matrice>";
-  if (DIPAborted == -1) return;
+  return DIPAborted != -1;
+}
 
-  platform().setStatusText("RAF type: anti-aliasing ...");
-  rafAntiAlias(size);
-  if (TestFlag != -1) {
-    releaseScratch(kMatrice);
-    releaseScratch(kBent);
-  }
-
+// The text image blended into register reg at pos; a new image is first made the text
+// image's size, cleared, with the text at its centre.
+void placeText(FIXMatrix& target, int32_t reg, RAFPosition& pos, std::span<const float> grey, int16_t newImage) {
   if (reg < 0 || reg >= kRegisterCount) raiseSubscriptOutOfRange();
   if (newImage == -1) {
     int32_t W = RMHdr[kTextImage].ImgXXXX, H = RMHdr[kTextImage].ImgYYYY;
@@ -215,6 +209,27 @@ void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& po
   }
   rafBlend(target, reg, pos, grey);
   platform().setStatusText("RAF type in image memory " + std::to_string(reg) + ": Finished.");
+}
+
+void typeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPosition& pos, std::string& fontName,
+              int32_t& size, uint8_t& spacing, std::span<const float> grey, double rotation, double& kappa,
+              int16_t newImage) {
+  QLBClamp(size, 5, 200);
+  QLBClamp(spacing, 80, 250);
+  fontName = toUpperText(fontName);
+  int32_t weight = 0;
+  double slant = 0;
+  rafWeightAndSlant(fontName, weight, slant);
+  if (!rawMatrice(text, fontName, size, spacing, kappa, weight)) return;
+  if (!scaledText(size, rotation, slant)) return;
+
+  platform().setStatusText("RAF type: anti-aliasing ...");
+  rafAntiAlias(size);
+  if (TestFlag != -1) {
+    releaseScratch(kMatrice);
+    releaseScratch(kBent);
+  }
+  placeText(target, reg, pos, grey, newImage);
 }
 
 }  // namespace
@@ -255,6 +270,9 @@ void SUBRafTypeText(FIXMatrix& target, int32_t reg, std::string& text, RAFPositi
     typeText(target, reg, text, pos, fontName, size, spacing, grey, rotation, kappa, newImage);
     return;
   }
+  // A trap of its own, not the operation frame's: a failure other than of memory ends the
+  // setting silently and leaves the code as the called routines set it, so that a numbering
+  // typing character after character goes on.
   try {
     typeText(target, reg, text, pos, fontName, size, spacing, grey, rotation, kappa, newImage);
   } catch (const std::bad_alloc&) {

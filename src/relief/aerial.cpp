@@ -63,11 +63,9 @@ bool demFits(const Effect& e) {
   SUBAirCheckDem(text);
   status(std::string(e.name) + ": " + text);
   if (FIXErrCode == 0) return true;
-  MessageRequest box;
-  box.title = e.name;
-  box.text = "Not to accumulator matching DEM memory RM19: \r\n\r\n" + text + "\r\n\r\n" + e.advice;
   const uint8_t code = FIXErrCode;
-  platform().messageBox(box);
+  platform().showMessage("Not to accumulator matching DEM memory RM19: \r\n\r\n" + text + "\r\n\r\n" + e.advice,
+                         e.name);
   FIXErrCode = code;
   return false;
 }

@@ -17,6 +17,7 @@
 #include "radiometry/arithmetic.h"
 #include "radiometry/colour.h"
 #include "radiometry/point_ops.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "relief/oblique_pass.h"
 
@@ -34,9 +35,6 @@ constexpr int32_t kDark = 26;     // vertical shading with the shadow contrast
 constexpr int32_t kChannels[3] = {10, 11, 12};
 
 double gain(double c) { return std::pow(2.0, c); }
-
-// What the combined shadings mean by "stopped": an abort, or any failure of a step.
-bool stopped() { return DIPAborted == -1 || FIXErrCode != 0; }
 
 void status(const std::string& text) { platform().setStatusText(text); }
 void auxLine(const std::string& text) { platform().setAuxText(text); }
@@ -414,7 +412,7 @@ bool lightAndDark(FIXMatrix& V, int32_t vn, double gL, double gS, double ratio) 
     if (DIPAborted == -1) return false;
   }
   SUBAriGreyTransform(V, vn, RMMatrix(kDark), kDark, gS, 0);
-  if (stopped()) return false;
+  if (OperationRun::stopped()) return false;
   RMFile[kLight] = "<Oblique hill shading, light, raw>";
   RMFile[kDark] = "<Oblique hill shading, dark, raw>";
   return FIXErrCode == 0;
@@ -424,7 +422,7 @@ bool lightAndDark(FIXMatrix& V, int32_t vn, double gL, double gS, double ratio) 
 // stopped.
 bool verticalRaw(FIXMatrix& S, int32_t sn, FIXMatrix& V, int32_t vn) {
   DIPGradientFilter(S, sn, V, vn, "PREWITT", "");
-  if (stopped()) return false;
+  if (OperationRun::stopped()) return false;
   QLBNormSet(RMHdr[vn], kPrintingNorm);
   RMFile[vn] = "<Vertical hill shading, raw>";
   return FIXErrCode == 0;
@@ -434,10 +432,10 @@ bool verticalRaw(FIXMatrix& S, int32_t sn, FIXMatrix& V, int32_t vn) {
 // control image gB x F_e into register cn (light-shadow norm); false when stopped.
 bool controlImage(FIXMatrix& S, int32_t sn, FIXMatrix& W, int32_t wn, double e, double gB, int32_t cn) {
   obliqueFilterPass(S, sn, W, wn, e);
-  if (stopped()) return false;
+  if (OperationRun::stopped()) return false;
   QLBNormSet(RMHdr[wn], kLightShadowNorm);
   SUBAriGreyTransform(W, wn, RMMatrix(cn), cn, gB, 0);
-  if (stopped()) return false;
+  if (OperationRun::stopped()) return false;
   QLBNormSet(RMHdr[cn], kLightShadowNorm);
   return true;
 }
@@ -457,7 +455,7 @@ bool controlInTarget(const FIXMatrix& S, const FIXMatrix& T) {
 // as the transform into an image of its own would have left the target. False when stopped.
 bool controlImageInTarget(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double gB, int32_t cn) {
   obliqueFilterPass(S, sn, T, tn, e);
-  if (stopped()) return false;
+  if (OperationRun::stopped()) return false;
   QLBNormSet(RMHdr[tn], kLightShadowNorm);
   int32_t gained = T.lbound(2) - 1;
   bool done = false;
@@ -497,13 +495,13 @@ bool blend(int32_t cn, FIXMatrix& R, int32_t tn, double ratio) {
     SUBAriAgadScaled(kLight, RMMatrix(kDark), kDark, ratio, RMMatrix(cn), cn, R, tn);
   else
     SUBAriAgad(RMMatrix(kLight), kLight, RMMatrix(kDark), kDark, RMMatrix(cn), cn, R, tn);
-  return !stopped();
+  return !OperationRun::stopped();
 }
 
 }  // namespace
 
 void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c) {
-  qlbTrap([&] {
+  runOperation({.title = "Vertical hill shading (filter)"}, [&](OperationRun&) {
     const char* mode = gradientModeName(OptRelGraMod);
     if (!rawThenGain([&](FIXMatrix& R, int32_t rn) { DIPGradientFilter(S, sn, R, rn, mode, ""); }, T, tn, gain(c),
                      "<Vertical hill shading, raw>"))
@@ -515,7 +513,7 @@ void SUBRelShadeVertical(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
 }
 
 void SUBRelShadeOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
-  qlbTrap([&] {
+  runOperation({.title = "Oblique hill shading (filter)"}, [&](OperationRun&) {
     const double g = gain(c);
     bool finished;
     if (TestFlag != -1 && passAhead(S))
@@ -535,9 +533,9 @@ void SUBRelShadeOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, doub
 }
 
 void SUBRelShadeLightOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double c) {
-  qlbTrap([&] {
+  const Operation op{.title = "Light oblique hill shading (filter)", .subtext = "Light oblique hill shading: Error"};
+  runOperation(op, [&](OperationRun&) {
     const double g = gain(c);
-    HPErrSubtextSet("Light oblique hill shading: Error");
     const auto step = [g](float* row, size_t n) { return lightObliqueRow(row, n, g); };
     if (passAhead(S)) {
       if (!obliquePassAhead(S, sn, T, tn, e, step,
@@ -559,7 +557,9 @@ void SUBRelShadeLightOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
 
 void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double cL, double cS,
                          double cB) {
-  qlbTrap([&] {
+  // The subtext comes after the check of the source register: a refused source keeps the
+  // one the command started with.
+  runOperation({.title = "Combined hill shading (filter)"}, [&](OperationRun&) {
     const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
     if (sn == 0) {
       FIXErrCode = err::IllegalSubroutineParameter;
@@ -591,7 +591,7 @@ void SUBRelShadeCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, dou
 }
 
 void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double d, double c) {
-  qlbTrap([&] {
+  runOperation({.title = "Colored oblique hill shading (filter)"}, [&](OperationRun&) {
     const double g = gain(c);
     ChannelPass passes[3];
     channelPasses(e, d, passes);
@@ -612,7 +612,7 @@ void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
         ChannelInBand channel(S, T, stack.planes, k + 1, passes[k].direction);
         if (!obliqueFilterPassIntoBand(S, sn, stack.planes, k + 1, tn, passes[k].direction)) return;
         stack.made = k + 1;
-        if (!gainBandInPlace(stack.planes, k + 1, tn, r, g, channel.gained()) || stopped()) return;
+        if (!gainBandInPlace(stack.planes, k + 1, tn, r, g, channel.gained()) || OperationRun::stopped()) return;
         channel.done();
         QLBNormSet(RMHdr[r], kLightShadowNorm);
         continue;
@@ -626,7 +626,7 @@ void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
       } else {
         SUBAriGreyTransform(T, tn, RMMatrix(r), r, g, 0);
       }
-      if (stopped()) return;
+      if (OperationRun::stopped()) return;
       QLBNormSet(RMHdr[r], kLightShadowNorm);
     }
     auxLine("CHROME PROCESS");
@@ -644,7 +644,8 @@ void SUBRelShadeColorOblique(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn,
 
 void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double e, double d,
                               double cL, double cS, double cB) {
-  qlbTrap([&] {
+  // The subtext comes after the check of the source register, as in the combined shading.
+  runOperation({.title = "Colored combined hill shading (filter)"}, [&](OperationRun&) {
     const double gL = gain(cL), gS = gain(cS), gB = gain(cB);
     if (sn == 0) {
       FIXErrCode = err::IllegalSubroutineParameter;
@@ -670,7 +671,7 @@ void SUBRelShadeColorCombined(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn
       RMFile[bn] = passes[k].name;
     }
     DIPRegCopy(T, tn, RMMatrix(kChannels[2]), kChannels[2]);
-    if (stopped()) return;
+    if (OperationRun::stopped()) return;
     auxLine("CHROME PROCESS");
     HPErrSubtextSet("Colored combined hill shading (filter): Generation error");
     SUBChrRgbSynthesis(T, tn);

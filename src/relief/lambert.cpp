@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "numerics/matlib.h"
 #include "radiometry/point_ops.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
@@ -167,105 +168,156 @@ bool unitIsMetre(const FIXHeader& h) {
   return first == 'M' || first == 'm';
 }
 
+// A wrong unit is refused (box, not-implemented code) before the accumulator is cleared, so
+// that nothing is lost.
+bool unitAccepted(const Variant& var, int32_t sn) {
+  if (unitIsMetre(RMHdr[sn])) return true;
+  platform().showMessage(var.unitMessage, std::string(var.name) + ": Error message");
+  FIXErrCode = err::NotImplemented;
+  return false;
+}
+
+// One run of either illumination, step by step: what a step works out the next one reads.
+class LambertRun {
+ public:
+  LambertRun(const Variant& var, const FIXMatrix& S, FIXMatrix& out, int bands)
+      : var_(var), S_(S), out_(out), bands_(bands) {
+    const int64_t width = int64_t{S.ubound(1)} - S.lbound(1) - 1;
+    n_ = width > 0 ? static_cast<size_t>(width) : 0;
+  }
+
+  // Target tn takes the source's header as a MONO or RGB image of the illumination's bands.
+  // Not the frame's target, which has the source's bands: the header is complete before the
+  // matrix's memory is asked for, and the progress range set after it.
+  void prepareTarget(OperationRun& run, int32_t sn, int32_t tn) {
+    RMHdr[tn] = RMHdr[sn];
+    RMUsed[tn] = -1;
+    RMHdr[tn].RadMode = bands_ == 1 ? "MONO" : "RGB";
+    RMHdr[tn].ImgNofB = bands_;
+    out_.redim(S_.lbound(1), S_.ubound(1), S_.lbound(2), S_.ubound(2), 1, bands_);
+    run.progressRows(S_.ubound(2));
+  }
+
+  // The pixel size s = p / |f| (written back into p) and the lights of the azimuths.
+  void prepareLights(const double* azimuths, double h, double& p, double f) {
+    if (f == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
+    const double s = p / std::fabs(f);
+    p = s;
+    twoS_ = 2 * s;
+    for (int k = 0; k < bands_; ++k) L_[k] = lightFrom(azimuths[k], h);
+    warnIfNotUnit(L_[bands_ / 2]);
+  }
+
+  // Pass 1: the cosines of every computed pixel with each light, and their extremes. False
+  // when the user aborted.
+  bool normals() {
+    const std::string text = std::string(var_.name) + ", pass 1/2: Compute the normal vectors";
+    HPErrSubtextSet(bands_ == 1 ? "Lambert illumination, Pass 1/2: Compute the normal vectors" : text);
+    const int32_t x0 = x0Of();
+    for (int32_t y = S_.lbound(2) + 1; y <= S_.ubound(2) - 1; ++y) {
+      if (n_ > 0) {
+        float* rows[3];
+        for (int k = 0; k < bands_; ++k) rows[k] = out_.ptr(x0, y, k + 1);
+        (bands_ == 1 ? cosineRow1 : cosineRow3)(rows, S_.ptr(x0, y - 1, 1), S_.ptr(x0, y, 1), S_.ptr(x0, y + 1, 1),
+                                                 n_, twoS_, L_, lo_, hi_);
+      }
+      if (DIPProgress(y, text) != 0) return false;
+    }
+    return true;
+  }
+
+  // Pass 2: the cosines stretched to +-127.5 by the larger extreme and shifted so that a
+  // plane lies at 0. False when the user aborted.
+  bool stretch() {
+    const Light& middle = L_[bands_ / 2];
+    double dot = 0;
+    MATDot3(0, 0, 1, middle.x, middle.y, middle.z, dot);
+    P_ = static_cast<float>(dot);
+    const std::string text = std::string(var_.name) + ", pass 2/2: Dynamic transformation";
+    HPErrSubtextSet(text);
+    const double m = std::max(std::fabs(hi_), std::fabs(lo_));
+    if (m == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
+    const float k = static_cast<float>(127.5 / m);
+    P_ = P_ * k;
+    // Known here, it spares the normalisation its pass that looks for values beyond the float
+    // range; the frame holds zeros.
+    const int32_t x0 = x0Of();
+    for (int32_t b = 1; b <= bands_; ++b)
+      for (int32_t y = S_.lbound(2) + 1; y <= S_.ubound(2) - 1; ++y) {
+        if (n_ > 0) largest_ = std::max<double>(largest_, stretchRow(out_.ptr(x0, y, b), n_, k, P_));
+        if (DIPProgress(y, text) != 0) return false;
+      }
+    return true;
+  }
+
+  // The light-shadow norm with its levels shifted by the plane tone; below mode 0.5 the
+  // normalisation to bytes. Ends on the status text that tells where the planes lie.
+  void finish(int32_t tn, double mode) {
+    FIXHeader& hdr = RMHdr[tn];
+    QLBNormSet(hdr, kLightShadowNorm);
+    const Fixed4 shift = Fixed4::fromDouble(P_);
+    hdr.RadBLev = hdr.RadBLev - shift;
+    hdr.RadWLev = hdr.RadWLev - shift;
+    Platform& pf = platform();
+    if (mode < 0.5) {
+      if (!normalise(tn)) return;
+      RMHdr[tn].ImgDTyp = "BYTE";
+      pf.setStatusText("Lambert illumination finished (planes have grey value " +
+                       formatPattern(127.5 - P_, "###0.00") + " white=0, black=255).");
+    } else {
+      pf.setStatusText("Lambert illumination finished (planes in zero tone but irregular black and white level).");
+    }
+  }
+
+ private:
+  int32_t x0Of() const { return S_.lbound(1) + 1; }
+
+  // False when the normalisation or the copy back set a code.
+  bool normalise(int32_t tn) {
+    int32_t norm = 1;
+    if (TestFlag != -1) {
+      // RM31 would be released unseen right after the command: the normalization goes
+      // over the result's own pixels, and the copy back carries only the header, flags
+      // and texts. That spares an image of fresh memory and the copy.
+      SUBRadNormalizeOverSource(out_, tn, kScratch, norm, largest_);
+      if (FIXErrCode != 0) return false;
+      platform().setProgressRange(0, static_cast<float>(out_.ubound(2) / 20));  // as the copy sets it
+      DIPRegCopy(out_, kScratch, out_, tn);
+    } else {
+      SUBRadNormalize(out_, tn, RMMatrix(kScratch), kScratch, norm);
+      if (FIXErrCode != 0) return false;
+      DIPRegCopy(RMMatrix(kScratch), kScratch, out_, tn);
+    }
+    return FIXErrCode == 0;
+  }
+
+  const Variant& var_;
+  const FIXMatrix& S_;
+  FIXMatrix& out_;
+  int bands_;
+  size_t n_ = 0;  // computed columns
+  double twoS_ = 0;
+  Light L_[3] = {};
+  double lo_ = 1e12, hi_ = -1e12;  // extremes of the cosines
+  float P_ = 0;                    // the plane tone, then its stretched value
+  double largest_ = 0;             // largest magnitude after the stretch
+};
+
 // The whole procedure for the given light azimuths (one, or az + d, az, az - d); the middle
 // one gives the plane tone.
 void lambert(const Variant& var, FIXMatrix& S, float sourceNumber, FIXMatrix& T, int32_t tn, const double* azimuths,
              int bands, double h, double& p, double f, double mode) {
-  qlbTrap([&] {
-    HPErrSubtextSet(var.allocation);
-    DIPAborted = 0;
-    const double rounded = std::nearbyint(static_cast<double>(sourceNumber));
-    if (!(rounded >= 0 && rounded < kRegisterCount) || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
-    const int32_t sn = static_cast<int32_t>(rounded);
-    Platform& pf = platform();
-    // A wrong unit is refused before the accumulator is cleared, so that nothing is lost.
-    if (!unitIsMetre(RMHdr[sn])) {
-      pf.showMessage(var.unitMessage, std::string(var.name) + ": Error message");
-      FIXErrCode = err::NotImplemented;
-      return;
-    }
+  const double rounded = std::nearbyint(static_cast<double>(sourceNumber));
+  const int32_t sn = rounded >= 0 && rounded < kRegisterCount ? static_cast<int32_t>(rounded) : -1;
+  const Operation op{.title = var.name, .subtext = var.allocation, .freshAbort = true, .registers = {sn, tn}};
+  runOperation(op, [&](OperationRun& run) {
+    if (!unitAccepted(var, sn)) return;
     if (S.lbound(3) > 1 || S.ubound(3) < 1) raiseSubscriptOutOfRange();
-
     TargetMatrix target(S, T);
-    FIXMatrix& out = target.get();
-    RMHdr[tn] = RMHdr[sn];
-    RMUsed[tn] = -1;
-    RMHdr[tn].RadMode = bands == 1 ? "MONO" : "RGB";
-    RMHdr[tn].ImgNofB = bands;
-    out.redim(S.lbound(1), S.ubound(1), S.lbound(2), S.ubound(2), 1, bands);
-    double lo = 1e12, hi = -1e12;
-    pf.setProgressRange(pf.progress().Min, static_cast<float>(S.ubound(2)) / 20.0f);
-
-    if (f == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
-    const double s = p / std::fabs(f);
-    p = s;
-
-    Light L[3];
-    for (int k = 0; k < bands; ++k) L[k] = lightFrom(azimuths[k], h);
-    const Light& middle = L[bands / 2];
-    warnIfNotUnit(middle);
-
-    const std::string pass1 = std::string(var.name) + ", pass 1/2: Compute the normal vectors";
-    HPErrSubtextSet(bands == 1 ? "Lambert illumination, Pass 1/2: Compute the normal vectors" : pass1);
-    const int32_t y0 = S.lbound(2) + 1, y1 = S.ubound(2) - 1, x0 = S.lbound(1) + 1;
-    const int64_t width = int64_t{S.ubound(1)} - S.lbound(1) - 1;
-    const size_t n = width > 0 ? static_cast<size_t>(width) : 0;
-    const double twoS = 2 * s;
-    for (int32_t y = y0; y <= y1; ++y) {
-      if (n > 0) {
-        float* rows[3];
-        for (int k = 0; k < bands; ++k) rows[k] = out.ptr(x0, y, k + 1);
-        (bands == 1 ? cosineRow1 : cosineRow3)(rows, S.ptr(x0, y - 1, 1), S.ptr(x0, y, 1), S.ptr(x0, y + 1, 1), n,
-                                                twoS, L, lo, hi);
-      }
-      if (DIPProgress(y, pass1) != 0) return;
-    }
-
-    double dot = 0;
-    MATDot3(0, 0, 1, middle.x, middle.y, middle.z, dot);
-    float P = static_cast<float>(dot);
-    const std::string pass2 = std::string(var.name) + ", pass 2/2: Dynamic transformation";
-    HPErrSubtextSet(pass2);
-    const double m = std::max(std::fabs(hi), std::fabs(lo));
-    if (m == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
-    const float k = static_cast<float>(127.5 / m);
-    P = P * k;
-    // Known here, it spares the normalisation its pass that looks for values beyond the float
-    // range; the frame holds zeros.
-    double largest = 0;
-    for (int32_t b = 1; b <= bands; ++b)
-      for (int32_t y = y0; y <= y1; ++y) {
-        if (n > 0) largest = std::max<double>(largest, stretchRow(out.ptr(x0, y, b), n, k, P));
-        if (DIPProgress(y, pass2) != 0) return;
-      }
-
-    FIXHeader& hdr = RMHdr[tn];
-    QLBNormSet(hdr, kLightShadowNorm);
-    const Fixed4 shift = Fixed4::fromDouble(P);
-    hdr.RadBLev = hdr.RadBLev - shift;
-    hdr.RadWLev = hdr.RadWLev - shift;
-    if (mode < 0.5) {
-      int32_t norm = 1;
-      if (TestFlag != -1) {
-        // RM31 would be released unseen right after the command: the normalization goes
-        // over the result's own pixels, and the copy back carries only the header, flags
-        // and texts. That spares an image of fresh memory and the copy.
-        SUBRadNormalizeOverSource(out, tn, kScratch, norm, largest);
-        if (FIXErrCode != 0) return;
-        pf.setProgressRange(0, static_cast<float>(out.ubound(2) / 20));  // as the copy sets it
-        DIPRegCopy(out, kScratch, out, tn);
-      } else {
-        SUBRadNormalize(out, tn, RMMatrix(kScratch), kScratch, norm);
-        if (FIXErrCode != 0) return;
-        DIPRegCopy(RMMatrix(kScratch), kScratch, out, tn);
-      }
-      if (FIXErrCode != 0) return;
-      RMHdr[tn].ImgDTyp = "BYTE";
-      pf.setStatusText("Lambert illumination finished (planes have grey value " +
-                       formatPattern(127.5 - P, "###0.00") + " white=0, black=255).");
-    } else {
-      pf.setStatusText("Lambert illumination finished (planes in zero tone but irregular black and white level).");
-    }
+    LambertRun lr(var, S, target.get(), bands);
+    lr.prepareTarget(run, sn, tn);
+    lr.prepareLights(azimuths, h, p, f);
+    if (lr.normals() && lr.stretch()) lr.finish(tn, mode);
   });
 }
 

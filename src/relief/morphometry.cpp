@@ -18,6 +18,7 @@
 #include "fix/progress.h"
 #include "radiometry/point_ops.h"
 #include "radiometry/statistics.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
@@ -168,11 +169,10 @@ using RowKernel = bool (*)(float* __restrict out, const float* __restrict s, con
   return bad == 0;
 }
 
-// What every procedure here does first: the target takes the source's header, is marked in
-// use and gets the source's bounds with bands 1 .. B, all 0; the progress bar runs to
-// (Y + 16) / 20. A register number outside 0 .. 31 raises "Subscript out of range".
-// With `unwritten` the target's pixels are left to come on first touch (see redimUnwritten).
-void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, int32_t B, bool unwritten = false) {
+// The full slope's target as the operation frame prepares one, but with B bands and, with
+// `unwritten`, its pixels left to come on first touch (see redimUnwritten); band 1 of the
+// source must be there.
+void prepareTarget(const FIXMatrix& S, int32_t sn, FIXMatrix& out, int32_t tn, int32_t B, bool unwritten) {
   if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
   RMHdr[tn] = RMHdr[sn];
   RMUsed[tn] = -1;
@@ -198,11 +198,11 @@ RowRange computedRange(const FIXMatrix& S) {
 
 // Runs kernel over bands 1 .. computedBands of a target with B bands; "<text><band>" is the
 // progress text. False when the user aborted.
-bool runPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t computedBands, const char* text,
-             RowKernel kernel) {
+bool runPass(OperationRun& run, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t computedBands,
+             const char* text, RowKernel kernel) {
   TargetMatrix target(S, T);
   FIXMatrix& out = target.get();
-  prepareTarget(S, sn, out, tn, S.ubound(3));
+  run.prepareTarget(S, sn, out, tn);
   // Read through a const view: the source may share its buffer with the undo copy.
   const FIXMatrix& src = S;
   const RowRange r = computedRange(S);
@@ -223,10 +223,10 @@ bool runPass(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t compute
 
 void morph(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, bool firstBandOnly, const char* name,
            RowKernel kernel) {
-  qlbTrap([&] {
+  const std::string finished = std::string(name) + ": Finished.";
+  runOperation({.title = name, .finished = finished.c_str()}, [&](OperationRun& run) {
     const int32_t bands = firstBandOnly ? std::min(1, S.ubound(3)) : S.ubound(3);
-    if (runPass(S, sn, T, tn, bands, (std::string(name) + ", band ").c_str(), kernel))
-      platform().setStatusText(std::string(name) + ": Finished.");
+    return runPass(run, S, sn, T, tn, bands, (std::string(name) + ", band ").c_str(), kernel);
   });
 }
 
@@ -265,7 +265,9 @@ void fullSlopeRow(const FIXMatrix& S, int32_t y, double c, double F, float* a, f
 template <class RowAt, class Made>
 void fullSlope(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c, double F, bool unwritten, RowAt rowAt,
                Made made) {
-  qlbTrap([&] {
+  const Operation op{.title = "Full slope gradient (amount and exposition)",
+                     .finished = "Full slope gradient (amount and exposition): Finished."};
+  runOperation(op, [&](OperationRun&) {
     TargetMatrix target(S, T);
     FIXMatrix& out = target.get();
     prepareTarget(S, sn, out, tn, 2, unwritten);
@@ -279,9 +281,9 @@ void fullSlope(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, double c, dou
         fullSlopeRow(src, y, c, F, rowAt(out, y, 1), rowAt(out, y, 2));
         made(y);
       }
-      if (DIPProgress(y, progress) != 0) return;
+      if (DIPProgress(y, progress) != 0) return false;
     }
-    platform().setStatusText("Full slope gradient (amount and exposition): Finished.");
+    return true;
   });
 }
 
@@ -327,8 +329,7 @@ bool failed() { return FIXErrCode != 0 && FIXErrCode != err::Abort; }
 // into the target by its 5 % limits.
 void skeleton(FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, std::initializer_list<Step> steps,
               const char* finished) {
-  qlbTrap([&] {
-    if (sn < 0 || sn >= kRegisterCount || tn < 0 || tn >= kRegisterCount) raiseSubscriptOutOfRange();
+  runOperation({.title = "Skeleton lines", .registers = {sn, tn}}, [&](OperationRun&) {
     RMHdr[tn] = RMHdr[sn];
     FIXMatrix* from = &S;
     int32_t fn = sn, to = kFirst;

@@ -30,6 +30,7 @@
 #include "fix/image_io.h"
 #include "numerics/cct.h"
 #include "numerics/matinvert.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 #include "registers/target_matrix.h"
 
@@ -1281,12 +1282,12 @@ class NormContourRun {
                  int32_t W)
       : kind_(kind), S_(S), sn_(sn), T_(T), tn_(tn), R_(R), N_(N), P_(P), W_(W) {}
 
-  void run(const std::string& name) {
+  void run(OperationRun& op, const std::string& name) {
     name_ = name;
     prepareRays();
     TargetMatrix target(S_, T_);
     FIXMatrix& out = target.get();
-    prepareRegisters(out);
+    prepareRegisters(op, out);
     if (!pixelPass(out)) return;
     if (P_ >= 1) {
       // A result built aside from its own source reads the source no more, and the source
@@ -1319,7 +1320,10 @@ class NormContourRun {
     for (int32_t k = 1; k <= N_; ++k) rays_.push_back(makeRay(k * 180.0 / N_ * QLBPi / 180 + QLBPi, R_));
   }
 
-  void prepareRegisters(FIXMatrix& out) {
+  // The target's header is taken before the protocol image's (so that a target or source in
+  // the protocol's register ends as it always did) and its matrix after it: the protocol's
+  // memory is asked for first.
+  void prepareRegisters(OperationRun& op, FIXMatrix& out) {
     RMHdr[tn_] = RMHdr[sn_];
     const int32_t c0 = S_.lbound(1), c1 = S_.ubound(1), r0 = S_.lbound(2), r1 = S_.ubound(2);
     const int32_t bands = S_.ubound(3);
@@ -1341,8 +1345,7 @@ class NormContourRun {
     RMUsed[kProtocol] = -1;
     RMUsed[tn_] = -1;
     out.redim(c0, c1, r0, r1, 1, bands);
-    Platform& p = platform();
-    p.setProgressRange(p.progress().Min, static_cast<float>(r1) / 20.0f);
+    op.progressRows(r1);
     c0_ = c0;
     c1_ = c1;
     r0_ = r0;
@@ -1818,7 +1821,8 @@ int32_t modeByte(int32_t v) {
 void normGen(Kind kind, const char* baseName, FIXMatrix& S, int32_t sn, FIXMatrix& T, int32_t tn, int32_t R,
              int32_t N, int32_t mode) {
   FIXErrCode = 0;
-  qlbTrap([&] {
+  // The registers are checked after the parameters: a refused parameter gives its box first.
+  runOperation({.title = "Norme contour interpolation"}, [&](OperationRun& op) {
     if (parametersRefused(kind, R, N)) return;
     int32_t P = modeByte(mode / 10), W = modeByte(mode % 10);
     P = P > 2 ? 2 : P;
@@ -1832,7 +1836,7 @@ void normGen(Kind kind, const char* baseName, FIXMatrix& S, int32_t sn, FIXMatri
       base = table ? "Norme contour interpolation, cubic (by means of CCT)"
                    : "Norme contour interpolation, cubic (algebraic)";
     }
-    NormContourRun(kind, S, sn, T, tn, R, N, P, W).run(base + weightName(W) + restoreName(P));
+    NormContourRun(kind, S, sn, T, tn, R, N, P, W).run(op, base + weightName(W) + restoreName(P));
   });
 }
 
