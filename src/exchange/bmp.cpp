@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/fileio.h"
+#include "core/globals.h"
 #include "core/numbers.h"
 #include "core/parsers.h"
 #include "core/platform.h"
@@ -15,7 +16,7 @@
 #include "fix/constants.h"
 #include "fix/coords.h"
 #include "fix/header_protocol.h"
-#include "core/globals.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -352,10 +353,8 @@ class StoredRows {
 };
 
 void refuseImport(uint8_t code) {
-  MessageRequest r;
-  r.title = "Error message";
-  r.text = "Bmp import error, error code " + std::to_string(code) + "\r\n\r\n" + FIXDescErrorText(code);
-  platform().messageBox(r);
+  platform().showMessage("Bmp import error, error code " + std::to_string(code) + "\r\n\r\n" + FIXDescErrorText(code),
+                         "Error message");
   FIXErrCode = code;
 }
 
@@ -425,7 +424,7 @@ void EXCBmpReset() {
 void EXCBmpRead(const std::string& path, std::string& protocol) {
   FIXErrCode = 0;
   protocol.clear();
-  qlbTrap([&] {
+  runOperation({}, [&](OperationRun&) {
     EXCBmpReset();
     uint8_t checkCode = 0;
     readHeader(path, protocol, checkCode);
@@ -440,9 +439,7 @@ void EXCBmpRead(const std::string& path, std::string& protocol) {
 }
 
 void EXCBmpParser() {
-  qlbTrap([] {
-    const std::string path = excAskSource("Bmp parser", kBmpFilter, "Bmp parser aborted.");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({}, {"Bmp parser", kBmpFilter, "Bmp parser aborted."}, [](const std::string& path) {
     std::string protocol;
     EXCBmpRead(path, protocol);
     excShowParserProtocol("Bmp parser protocol", "Das Bmp-Dateiformat", protocol, "BMP-Parser: Fertig.");
@@ -451,19 +448,14 @@ void EXCBmpParser() {
 
 void EXCBmpImport(FIXMatrix& mat, int32_t n, int16_t mode) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    const bool invert = OptBmpImpNrm == 2;
-    const bool blocked = mode == kExcBlockedMode;
-    const std::string path = excAskSource("Bmp import: source image file", kBmpFilter, "Bmp import aborted.");
-    if (FIXErrCode == err::Cancelled) return;
-    std::string target;
-    if (blocked) {
-      target = excAskTarget("Blocked (huge-image) Bmp import: target image file", kExcFixFilter,
-                            "Bmp import aborted.");
-      if (FIXErrCode == err::Cancelled || excSameFile(path, target, "Bmp import")) return;
-    }
+  const bool invert = OptBmpImpNrm == 2;
+  const bool blocked = mode == kExcBlockedMode;
+  const ExcFileDialog source = {"Bmp import: source image file", kBmpFilter, "Bmp import aborted."};
+  const ExcFileDialog target = blocked ? ExcFileDialog{"Blocked (huge-image) Bmp import: target image file",
+                                                       kExcFixFilter, "Bmp import aborted."}
+                                       : ExcFileDialog{};
+  excRunOnFiles({.freshErrors = true}, source, target, "Bmp import", [&](const ExcFiles& files) {
+    const std::string& path = files.source;
     std::string protocol;
     EXCBmpRead(path, protocol);
     if (FIXErrCode == 0) {
@@ -478,104 +470,129 @@ void EXCBmpImport(FIXMatrix& mat, int32_t n, int16_t mode) {
       refuseImport(FIXErrCode);
       return;
     }
-    importRows(mat, n, blocked, path, target, importTitle(BmpState, invert, blocked), invert);
+    importRows(mat, n, blocked, path, files.target, importTitle(BmpState, invert, blocked), invert);
   });
 }
+
+namespace {
+
+// Monochrome or RGB, as the source's colour model allows; false (code 65, the source closed)
+// for a model that Bmp cannot take.
+bool exportModel(BMPState& s, const FIXHeader& hdr, ExcRowSource& src) {
+  const std::string model = toUpperAscii(hdr.RadMode.str());
+  const std::string two = model.substr(0, 2);
+  Platform& p = platform();
+  if (two != "MO" && two != "RG" && two != "CM") {
+    src.close();
+    p.setStatusText("Bmp export: Source color model not exportable into Bmp.");
+    FIXErrCode = err::UnknownColourSpace;
+    return false;
+  }
+  s.Monochrome = true;
+  s.Channels = 1;
+  if (model.substr(0, 3) == "RGB" && hdr.ImgNofB == 3) {
+    s.Monochrome = false;
+    s.Channels = 3;
+  }
+  if (model.substr(0, 4) == "CMYK" && hdr.ImgNofB == 4) {
+    src.close();
+    p.showMessage("Bmp export: Source color model CMYK not exportable in Bmp. Please convert in RGB.", "Error message");
+    p.setStatusText("Bmp export: Source color model CMYK not exportable into Bmp.");
+    // A refusal, not a success: callers that loop over frames must stop here.
+    FIXErrCode = err::UnknownColourSpace;
+    return false;
+  }
+  return true;
+}
+
+// Equal levels give the black one a step first.
+Normalisation normalisation(FIXHeader& hdr) {
+  if (hdr.RadBLev == hdr.RadWLev) hdr.RadBLev = hdr.RadBLev + Fixed4::fromRaw(1);
+  Normalisation norm;
+  norm.offset = static_cast<float>(-hdr.RadBLev.toDouble());
+  norm.factor = static_cast<float>(255.0 / (hdr.RadWLev - hdr.RadBLev).toDouble());
+  return norm;
+}
+
+// The file header and the grey colour table in front of the rows of stride bytes.
+std::vector<uint8_t> fileHeader(const FIXHeader& hdr, bool mono, int64_t stride) {
+  FIXCoordParamsOut coords;
+  FIXCoordParams(hdr, coords);
+  const int32_t x = hdr.ImgXXXX, y = hdr.ImgYYYY;
+  const int64_t imageBytes = stride * y;
+  if (kGreyTableOffset + imageBytes > INT32_MAX) raiseFailure(rt::Overflow, "Overflow");
+  std::vector<uint8_t> bytes(kGreyTableOffset, 0);
+  uint8_t* head = bytes.data();
+  put16(head, kSignature);
+  put32(head + 2, static_cast<uint32_t>(kGreyTableOffset + imageBytes));
+  put32(head + 10, kGreyTableOffset);
+  put32(head + 14, 40);
+  put32(head + 18, static_cast<uint32_t>(x));
+  put32(head + 22, static_cast<uint32_t>(y));
+  put16(head + 26, 1);
+  put16(head + 28, mono ? 8 : 24);
+  put32(head + 34, static_cast<uint32_t>(imageBytes));
+  put32(head + 38, static_cast<uint32_t>(resolutionField(coords.pixelsPerCmX)));
+  put32(head + 42, static_cast<uint32_t>(resolutionField(coords.pixelsPerCmY)));
+  for (int k = 0; k < 256; ++k) {
+    uint8_t* e = head + kFileHeaderBytes + 4 * k;
+    e[0] = e[1] = e[2] = static_cast<uint8_t>(k);
+  }
+  return bytes;
+}
+
+// The rows from the south, blue, green and red in each pixel of a colour image; false after
+// a library error or an abort.
+bool writeRows(ExcRowSource& src, ExcTargetFile& out, const BMPState& s, const Normalisation& norm, int64_t stride,
+               const std::string& title) {
+  const int32_t x = s.Hdr.ImgXXXX, y = s.Hdr.ImgYYYY;
+  std::vector<uint8_t> bytes(static_cast<size_t>(stride), 0);
+  for (int32_t r = 1; r <= y; ++r) {
+    if (!src.fetch(r)) return false;
+    if (s.Monochrome) {
+      const float* v = src.row(1);
+      for (int32_t c = 0; c < x; ++c) bytes[c] = norm.byte(v[c]);
+    } else {
+      const float* red = src.row(1);
+      const float* green = src.row(2);
+      const float* blue = src.row(3);
+      for (int32_t c = 0; c < x; ++c) {
+        uint8_t* px = &bytes[3 * static_cast<size_t>(c)];
+        px[0] = norm.byte(blue[c]);
+        px[1] = norm.byte(green[c]);
+        px[2] = norm.byte(red[c]);
+      }
+    }
+    out.write(bytes.data(), bytes.size());
+    if (excAborted(r, title)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void EXCBmpWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t mode,
                  const std::string& source) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
+  runOperation({.freshErrors = true}, [&](OperationRun&) {
     BMPState& s = BmpState;
     FIXHeader& hdr = s.Hdr;
-    const bool blocked = mode == kExcBlockedMode;
     ExcRowSource src;
     if (!src.open(mat, n, mode, source, hdr, "Blocked Bmp export: Mount error.",
                   "Blocked Bmp export: File header read error."))
       return;
-
-    const std::string model = toUpperAscii(hdr.RadMode.str());
-    const std::string two = model.substr(0, 2);
-    Platform& p = platform();
-    if (two != "MO" && two != "RG" && two != "CM") {
-      src.close();
-      p.setStatusText("Bmp export: Source color model not exportable into Bmp.");
-      FIXErrCode = err::UnknownColourSpace;
-      return;
-    }
-    s.Monochrome = true;
-    s.Channels = 1;
-    if (model.substr(0, 3) == "RGB" && hdr.ImgNofB == 3) {
-      s.Monochrome = false;
-      s.Channels = 3;
-    }
-    if (model.substr(0, 4) == "CMYK" && hdr.ImgNofB == 4) {
-      src.close();
-      p.showMessage("Bmp export: Source color model CMYK not exportable in Bmp. Please convert in RGB.",
-                    "Error message");
-      p.setStatusText("Bmp export: Source color model CMYK not exportable into Bmp.");
-      // A refusal, not a success: callers that loop over frames must stop here.
-      FIXErrCode = err::UnknownColourSpace;
-      return;
-    }
-
+    if (!exportModel(s, hdr, src)) return;
     std::string title = s.Monochrome ? "Bmp export, monochrome" : "Bmp export, RGB";
-    if (blocked) title += ", blocked";
-    if (hdr.RadBLev == hdr.RadWLev) hdr.RadBLev = hdr.RadBLev + Fixed4::fromRaw(1);
-    Normalisation norm;
-    norm.offset = static_cast<float>(-hdr.RadBLev.toDouble());
-    norm.factor = static_cast<float>(255.0 / (hdr.RadWLev - hdr.RadBLev).toDouble());
+    if (mode == kExcBlockedMode) title += ", blocked";
+    const Normalisation norm = normalisation(hdr);
     if (!(norm.factor == 1.0f && norm.offset == 0.0f)) title += ", normalizing";
 
-    FIXCoordParamsOut coords;
-    FIXCoordParams(hdr, coords);
-    const int32_t x = hdr.ImgXXXX, y = hdr.ImgYYYY;
-    const int64_t stride = rowStride(x, s.Monochrome ? 8 : 24);
-    const int64_t imageBytes = stride * y;
-    if (kGreyTableOffset + imageBytes > INT32_MAX) raiseFailure(rt::Overflow, "Overflow");
-
-    uint8_t head[kGreyTableOffset] = {};
-    put16(head, kSignature);
-    put32(head + 2, static_cast<uint32_t>(kGreyTableOffset + imageBytes));
-    put32(head + 10, kGreyTableOffset);
-    put32(head + 14, 40);
-    put32(head + 18, static_cast<uint32_t>(x));
-    put32(head + 22, static_cast<uint32_t>(y));
-    put16(head + 26, 1);
-    put16(head + 28, s.Monochrome ? 8 : 24);
-    put32(head + 34, static_cast<uint32_t>(imageBytes));
-    put32(head + 38, static_cast<uint32_t>(resolutionField(coords.pixelsPerCmX)));
-    put32(head + 42, static_cast<uint32_t>(resolutionField(coords.pixelsPerCmY)));
-    for (int k = 0; k < 256; ++k) {
-      uint8_t* e = head + kFileHeaderBytes + 4 * k;
-      e[0] = e[1] = e[2] = static_cast<uint8_t>(k);
-    }
+    const int64_t stride = rowStride(hdr.ImgXXXX, s.Monochrome ? 8 : 24);
+    const std::vector<uint8_t> head = fileHeader(hdr, s.Monochrome, stride);
     ExcTargetFile out(target);
-    out.write(head, sizeof head);
-
-    excProgressStart(y);
-    std::vector<uint8_t> bytes(static_cast<size_t>(stride), 0);
-    for (int32_t r = 1; r <= y; ++r) {
-      if (!src.fetch(r)) return;
-      if (s.Monochrome) {
-        const float* v = src.row(1);
-        for (int32_t c = 0; c < x; ++c) bytes[c] = norm.byte(v[c]);
-      } else {
-        const float* red = src.row(1);
-        const float* green = src.row(2);
-        const float* blue = src.row(3);
-        for (int32_t c = 0; c < x; ++c) {
-          uint8_t* px = &bytes[3 * static_cast<size_t>(c)];
-          px[0] = norm.byte(blue[c]);
-          px[1] = norm.byte(green[c]);
-          px[2] = norm.byte(red[c]);
-        }
-      }
-      out.write(bytes.data(), bytes.size());
-      if (excAborted(r, title)) return;
-    }
+    out.write(head.data(), head.size());
+    excProgressStart(hdr.ImgYYYY);
+    if (!writeRows(src, out, s, norm, stride, title)) return;
     out.commit();
     src.close();
     excFinished(title);
@@ -583,18 +600,12 @@ void EXCBmpWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
 }
 
 void EXCBmpExport(FIXMatrix& mat, int32_t n, int16_t mode) {
-  qlbTrap([&] {
-    std::string source;
-    if (mode == kExcBlockedMode) {
-      source = excAskSource("Blocked (huge-image) Bmp export: source image file", kExcFixFilter,
-                            "Bmp export aborted.");
-      if (FIXErrCode == err::Cancelled) return;
-    }
-    const std::string target = excAskTarget("Bmp export: target file", kBmpFilter, "Bmp export aborted.");
-    if (FIXErrCode == err::Cancelled) return;
-    if (mode == kExcBlockedMode && excSameFile(source, target, "Bmp export")) return;
-    EXCBmpWrite(mat, n, target, mode, source);
-  });
+  const bool blocked = mode == kExcBlockedMode;
+  const ExcFileDialog source = blocked ? ExcFileDialog{"Blocked (huge-image) Bmp export: source image file",
+                                                       kExcFixFilter, "Bmp export aborted."}
+                                       : ExcFileDialog{};
+  excRunOnFiles({}, source, {"Bmp export: target file", kBmpFilter, "Bmp export aborted."}, "Bmp export",
+                [&](const ExcFiles& files) { EXCBmpWrite(mat, n, files.target, mode, files.source); });
 }
 
 }  // namespace qlb

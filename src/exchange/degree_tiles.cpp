@@ -20,6 +20,7 @@
 #include "fix/image_io.h"
 #include "radiometry/arithmetic.h"
 #include "radiometry/statistics.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -259,6 +260,222 @@ DegreeTileSyntax dtsFromSettings() {
   return d;
 }
 
+namespace {
+
+// One run of the tiled import into register n: the tile pattern, the tiles' dialogs, the
+// mosaic's register and the tiles averaged into it.
+class TileImport {
+ public:
+  TileImport(FIXMatrix& mat, int32_t n, const std::string& type, const TileGeometry& g)
+      : mat_(mat), n_(n), type_(type), g_(g), p_(platform()) {
+    texts();
+  }
+  void run();
+
+ private:
+  enum class Asked { Pattern, Stop, Abort };
+  void texts();
+  Asked askPattern();
+  bool askTiles();
+  bool mosaic();
+  bool readTiles();
+  // The ends of a run that stops: the scratch registers freed and the status line set.
+  void aborted();
+  void failed();
+
+  FIXMatrix& mat_;
+  int32_t n_;
+  const std::string& type_;
+  const TileGeometry& g_;
+  Platform& p_;
+  std::string title_, dialogTitle_, filter_;
+  std::string path_;
+  DegreeTileSyntax dts_;
+  std::string emptyText_;
+  float emptyValue_ = 0;
+  int32_t r_ = 1;
+  int32_t successful_ = 0, failing_ = 0;
+};
+
+void TileImport::texts() {
+  if (type_ == "HGT") {
+    title_ = "Hgt import (many tiles)";
+    dialogTitle_ = "Hgt import: Most SW (or also any other) tile file";
+    filter_ = "Hgt-Dateien|*.hgt";
+  } else if (type_ == "BIL") {
+    title_ = "Bil-Import (many tiles)";
+    dialogTitle_ = "Bil import: Most SW (or also any other) tile file";
+    filter_ = "Bil-Dateien|*.bil";
+  } else if (type_ == "DT1") {
+    title_ = "SRTM DTED level 1 import (many tiles)";
+    dialogTitle_ = "SRTM DTED level 1 import: Most SW (or also any other) tile file";
+    filter_ = "Dt1 files|*.dt1|Dt2 files|*.dt2";
+  } else {
+    title_ = "SRTM DTED level 2 import (many tiles)";
+    dialogTitle_ = "SRTM DTED level 2 import: Most SW (or also any other) tile file";
+    filter_ = "Dt2 files|*.dt2|Dt1 files|*.dt1";
+  }
+}
+
+void TileImport::aborted() {
+  releaseScratch();
+  p_.setStatusText(title_ + " aborted.");
+  p_.setAuxText("");
+}
+
+void TileImport::failed() {
+  releaseScratch();
+  p_.setStatusText(title_ + ": Fehlercode " + std::to_string(FIXErrCode) + " (" + FIXDescErrorText(FIXErrCode) + ")");
+  p_.setAuxText("");
+}
+
+// The pattern: confirmed when one is stored, else asked; four invalid ones end it.
+TileImport::Asked TileImport::askPattern() {
+  for (int32_t attempt = 1;; ++attempt) {
+    path_ = excAskSource(dialogTitle_, filter_, title_ + " aborted");
+    if (FIXErrCode == err::Cancelled) return Asked::Stop;
+    dts_ = dtsFromSettings();
+    if (EXCDtsCheck(dts_) == DtsFault::None) {
+      const MsgAnswer a = p_.showMessage(EXCDtsConfirmationText(dts_, path_), "Confirmation Degree tile syntax (DTS)",
+                                         MsgButtons::YesNoCancel);
+      if (a == MsgAnswer::Yes) return Asked::Pattern;
+      if (a == MsgAnswer::Cancel) {
+        FIXErrCode = err::Abort;
+        return Asked::Abort;
+      }
+    }
+    const std::string answer = p_.inputBox(EXCDtsHelpText(), "Degree tile syntax (DTS) input", path_).value_or("");
+    dts_ = EXCDtsAnalyse(answer);
+    const DtsFault fault = EXCDtsCheck(dts_);
+    storeSettings(dts_, fault == DtsFault::None);
+    if (fault == DtsFault::None) return Asked::Pattern;
+    if (attempt > 3) {
+      FIXErrCode = err::DialogError;
+      return Asked::Stop;
+    }
+    const DtsMessage m = dtsMessage(fault);
+    p_.showMessage(std::string(m.heading) + kNl + kNl + m.detail + dts_.FileKeyName + "«.",
+                   "Invalid degree tile syntax (DTS)");
+  }
+}
+
+// The south-western tile, the number of tiles, the empty value and the reduction; false when
+// the user stopped.
+bool TileImport::askTiles() {
+  int32_t swLon = 0, swLat = 0;
+  EXCDtsSwTile(dts_, path_, swLon, swLat);
+  HGTStateRecord& s = HGTState;
+  s.TileSwLon = swLon;
+  s.TileSwLat = swLat;
+  int16_t abortFlag = 0;
+  QLBDialogInt4("Tile import, dialog 1/2",
+                "File scheme: " + path_ + ". West and south locations have negative coordinates.", "Longitude SW pixel",
+                -180, 180, s.TileSwLon, "Latitude SW pixel", -90, 90, s.TileSwLat, "No. of tiles X", 1, 90, s.TilesX,
+                "No. of tiles Y", 1, 90, s.TilesY, abortFlag);
+  if (abortFlag == -1) return false;
+  int32_t unused3 = 0, unused4 = 0;
+  QLBDialogInt4("Tile import, dialog 2/2",
+                "If -9999 (»gap for interpolation«) and 0 (»sea level«) are busy, also "
+                "-500 is selectable as empty tile value ...",
+                "Empty tile value -9999/-500/0", -2, 0, s.EmptyTileCode, "Reduction", 1, 60, s.TileReduction, "", 0, 0,
+                unused3, "", 0, 0, unused4, abortFlag);
+  return !(abortFlag == -1 || isAbort(FIXErrCode));
+}
+
+// Register n made ready for the mosaic, emptied; false with the code set.
+bool TileImport::mosaic() {
+  const HGTStateRecord& s = HGTState;
+  // The mosaic's size, held against the format's limits before anything is allocated:
+  // 90 x 90 tiles of one arc second would ask for hundreds of gigabytes.
+  const double cols = std::nearbyint((std::nearbyint(g_.degX * 3600 / g_.spacingX * s.TilesX + 1) - 1) / r_ + 1);
+  const double rows = std::nearbyint((std::nearbyint(g_.degY * 3600 / g_.spacingY * s.TilesY + 1) - 1) / r_ + 1);
+  if (!(cols <= FIXMAXCOREX) || !(rows <= FIXMAXCOREY)) {
+    FIXErrCode = cols <= FIXMAXCOREX ? err::RowsAbove : err::ColumnsAbove;
+    return false;
+  }
+  FIXHeader hdr;
+  int32_t mx = static_cast<int32_t>(cols), my = static_cast<int32_t>(rows);
+  uint8_t bands = 1;
+  FIXHdrInit(hdr, mx, my, bands, 0, "FIXPOINT");
+  if (FIXErrCode != 0) return false;
+  hdr.GeoSWPX = Fixed4::fromInt(s.TileSwLon);
+  hdr.GeoSWPY = Fixed4::fromInt(s.TileSwLat);
+  hdr.GeoNEPX = Fixed4::fromDouble(s.TileSwLon + s.TilesX * g_.degX);
+  hdr.GeoNEPY = Fixed4::fromDouble(s.TileSwLat + s.TilesY * g_.degY);
+  hdr.GeoNUni = "DEGREE";
+  hdr.RadBLev = Fixed4::fromInt(0);
+  hdr.RadWLev = Fixed4::fromInt(4000);
+  hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromInt(1000000);
+  // The mosaic is no longer the image of the file the register was bound to: a plain save
+  // must not write it over that file, also when the user stops while it is being cleared.
+  return excDemRegister(mat_, n_, hdr, "<" + title_ + ">");
+}
+
+// Every tile of the mosaic read and averaged into it, counted as read or failing; false
+// when the user stopped.
+bool TileImport::readTiles() {
+  const HGTStateRecord& s = HGTState;
+  // A tile that cannot be read comes back as a tile of the empty value in the size its
+  // register's header has, so the header is given the tile's own size first.
+  const bool dted = type_ == "DT1" || type_ == "DT2";
+  const int32_t tileX = reducedCount(g_.samplesX, r_), tileY = reducedCount(g_.samplesY, r_);
+  FIXMatrix& tile = RMMatrix(kTileRegister);
+  const int64_t lonEnd = s.TileSwLon + static_cast<int64_t>(s.TilesX * g_.degX) - 1;
+  const int64_t latEnd = s.TileSwLat + static_cast<int64_t>(s.TilesY * g_.degY) - 1;
+  for (int64_t lon = s.TileSwLon; lon <= lonEnd; ++lon) {
+    for (int64_t lat = s.TileSwLat; lat <= latEnd; ++lat) {
+      if (lon < -180 || lon > 360 || lat < -90 || lat > 90) continue;
+      const int32_t L = static_cast<int32_t>(lon), B = static_cast<int32_t>(lat);
+      const std::string tilePath = EXCDtsTilePath(dts_, L, B);
+      p_.setAuxText(std::to_string(L) + "°/" + std::to_string(B) + "°: " + tilePath);
+      int32_t tx = tileX, ty = tileY;
+      uint8_t tb = 1;
+      FIXHdrInit(RMHdr[kTileRegister], tx, ty, tb, 0, "FIXPOINT");
+      int32_t reduction = r_;
+      if (dted)
+        EXCDtedReadTile(tile, kTileRegister, tilePath, L, B, type_, emptyText_, reduction);
+      else
+        EXCHgtBilReadTile(tile, kTileRegister, tilePath, L, B, type_, emptyText_, reduction);
+      if (isAbort(FIXErrCode)) return false;
+      bool read = FIXErrCode == 0;
+      SUBAriAverage(tile, kTileRegister, mat_, n_, emptyValue_);
+      if (isAbort(FIXErrCode)) return false;
+      // A tile the averaging refused (its grid does not fall on the mosaic's) is not in
+      // the mosaic.
+      if (FIXErrCode != 0) read = false;
+      ++(read ? successful_ : failing_);
+    }
+    FIXErrCode = 0;
+    p_.showRegister(n_);
+    if (isAbort(FIXErrCode)) return false;
+  }
+  return true;
+}
+
+void TileImport::run() {
+  const Asked asked = askPattern();
+  if (asked == Asked::Abort) return aborted();
+  if (asked == Asked::Stop) return;
+  if (!askTiles()) return aborted();
+  const HGTStateRecord& s = HGTState;
+  emptyText_ = s.EmptyTileCode == -2 ? "-9999" : s.EmptyTileCode == -1 ? "-500" : "0";
+  emptyValue_ = s.EmptyTileCode == -2 ? -9999.0f : s.EmptyTileCode == -1 ? -500.0f : 0.0f;
+  r_ = std::clamp(s.TileReduction, 1, 60);
+  if (!mosaic()) return isAbort(FIXErrCode) ? aborted() : failed();
+  if (!readTiles()) return aborted();
+  float lo = 0, hi = 0;
+  SUBStaMinMax(mat_, n_, lo, hi, -1);
+  if (isAbort(FIXErrCode)) return aborted();
+  RMHdr[n_].RadWLev = Fixed4::fromDouble(std::clamp<double>(lo, -kLevelLimit, kLevelLimit));
+  RMHdr[n_].RadBLev = Fixed4::fromDouble(std::clamp<double>(hi, -kLevelLimit, kLevelLimit));
+  releaseScratch();
+  p_.setStatusText(title_ + " finished." + std::to_string(successful_) + " file(s) successful, " +
+                   std::to_string(failing_) + " file(s) failing.");
+  p_.setAuxText("");
+}
+
+}  // namespace
+
 void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
   if (n < 0 || n >= kRegisterCount) return;
   Platform& p = platform();
@@ -273,162 +490,8 @@ void EXCDegreeTileImport(FIXMatrix& mat, int32_t n, std::string type) {
     FIXErrCode = err::GeoOutOfImage;
     return;
   }
-  std::string title, dialogTitle, filter;
-  if (type == "HGT") {
-    title = "Hgt import (many tiles)";
-    dialogTitle = "Hgt import: Most SW (or also any other) tile file";
-    filter = "Hgt-Dateien|*.hgt";
-  } else if (type == "BIL") {
-    title = "Bil-Import (many tiles)";
-    dialogTitle = "Bil import: Most SW (or also any other) tile file";
-    filter = "Bil-Dateien|*.bil";
-  } else if (type == "DT1") {
-    title = "SRTM DTED level 1 import (many tiles)";
-    dialogTitle = "SRTM DTED level 1 import: Most SW (or also any other) tile file";
-    filter = "Dt1 files|*.dt1|Dt2 files|*.dt2";
-  } else {
-    title = "SRTM DTED level 2 import (many tiles)";
-    dialogTitle = "SRTM DTED level 2 import: Most SW (or also any other) tile file";
-    filter = "Dt2 files|*.dt2|Dt1 files|*.dt1";
-  }
-  auto abortPath = [&] {
-    releaseScratch();
-    p.setStatusText(title + " aborted.");
-    p.setAuxText("");
-  };
-
-  qlbTrap([&] {
-    FIXErrCode = 0;
-    // The pattern: confirmed when one is stored, else asked; four invalid ones end it.
-    std::string path;
-    DegreeTileSyntax dts;
-    for (int32_t attempt = 1;; ++attempt) {
-      path = excAskSource(dialogTitle, filter, title + " aborted");
-      if (FIXErrCode == err::Cancelled) return;
-      dts = dtsFromSettings();
-      if (EXCDtsCheck(dts) == DtsFault::None) {
-        const MsgAnswer a = p.showMessage(EXCDtsConfirmationText(dts, path), "Confirmation Degree tile syntax (DTS)",
-                                          MsgButtons::YesNoCancel);
-        if (a == MsgAnswer::Yes) break;
-        if (a == MsgAnswer::Cancel) {
-          FIXErrCode = err::Abort;
-          return abortPath();
-        }
-      }
-      const std::string answer =
-          p.inputBox(EXCDtsHelpText(), "Degree tile syntax (DTS) input", path).value_or("");
-      dts = EXCDtsAnalyse(answer);
-      const DtsFault fault = EXCDtsCheck(dts);
-      storeSettings(dts, fault == DtsFault::None);
-      if (fault == DtsFault::None) break;
-      if (attempt > 3) {
-        FIXErrCode = err::DialogError;
-        return;
-      }
-      const DtsMessage m = dtsMessage(fault);
-      p.showMessage(std::string(m.heading) + kNl + kNl + m.detail + dts.FileKeyName + "«.",
-                    "Invalid degree tile syntax (DTS)");
-    }
-
-    int32_t swLon = 0, swLat = 0;
-    EXCDtsSwTile(dts, path, swLon, swLat);
-    HGTStateRecord& s = HGTState;
-    s.TileSwLon = swLon;
-    s.TileSwLat = swLat;
-    int16_t abortFlag = 0;
-    QLBDialogInt4("Tile import, dialog 1/2",
-                  "File scheme: " + path + ". West and south locations have negative coordinates.",
-                  "Longitude SW pixel", -180, 180, s.TileSwLon, "Latitude SW pixel", -90, 90, s.TileSwLat,
-                  "No. of tiles X", 1, 90, s.TilesX, "No. of tiles Y", 1, 90, s.TilesY, abortFlag);
-    if (abortFlag == -1) return abortPath();
-    int32_t unused3 = 0, unused4 = 0;
-    QLBDialogInt4("Tile import, dialog 2/2",
-                  "If -9999 (»gap for interpolation«) and 0 (»sea level«) are busy, also "
-                  "-500 is selectable as empty tile value ...",
-                  "Empty tile value -9999/-500/0", -2, 0, s.EmptyTileCode, "Reduction", 1, 60, s.TileReduction, "", 0, 0,
-                  unused3, "", 0, 0, unused4, abortFlag);
-    if (abortFlag == -1 || isAbort(FIXErrCode)) return abortPath();
-    const std::string emptyText = s.EmptyTileCode == -2 ? "-9999" : s.EmptyTileCode == -1 ? "-500" : "0";
-    const float emptyValue = s.EmptyTileCode == -2 ? -9999.0f : s.EmptyTileCode == -1 ? -500.0f : 0.0f;
-    const int32_t r = std::clamp(s.TileReduction, 1, 60);
-
-    auto errorPath = [&] {
-      releaseScratch();
-      p.setStatusText(title + ": Fehlercode " + std::to_string(FIXErrCode) + " (" + FIXDescErrorText(FIXErrCode) + ")");
-      p.setAuxText("");
-    };
-    // The mosaic's size, held against the format's limits before anything is allocated:
-    // 90 x 90 tiles of one arc second would ask for hundreds of gigabytes.
-    const double cols = std::nearbyint((std::nearbyint(g.degX * 3600 / g.spacingX * s.TilesX + 1) - 1) / r + 1);
-    const double rows = std::nearbyint((std::nearbyint(g.degY * 3600 / g.spacingY * s.TilesY + 1) - 1) / r + 1);
-    if (!(cols <= FIXMAXCOREX) || !(rows <= FIXMAXCOREY)) {
-      FIXErrCode = cols <= FIXMAXCOREX ? err::RowsAbove : err::ColumnsAbove;
-      return errorPath();
-    }
-    FIXHeader hdr;
-    int32_t mx = static_cast<int32_t>(cols), my = static_cast<int32_t>(rows);
-    uint8_t bands = 1;
-    FIXHdrInit(hdr, mx, my, bands, 0, "FIXPOINT");
-    if (FIXErrCode != 0) return isAbort(FIXErrCode) ? abortPath() : errorPath();
-    hdr.GeoSWPX = Fixed4::fromInt(s.TileSwLon);
-    hdr.GeoSWPY = Fixed4::fromInt(s.TileSwLat);
-    hdr.GeoNEPX = Fixed4::fromDouble(s.TileSwLon + s.TilesX * g.degX);
-    hdr.GeoNEPY = Fixed4::fromDouble(s.TileSwLat + s.TilesY * g.degY);
-    hdr.GeoNUni = "DEGREE";
-    hdr.RadBLev = Fixed4::fromInt(0);
-    hdr.RadWLev = Fixed4::fromInt(4000);
-    hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromInt(1000000);
-    // The mosaic is no longer the image of the file the register was bound to: a plain save
-    // must not write it over that file, also when the user stops while it is being cleared.
-    if (!excDemRegister(mat, n, hdr, "<" + title + ">"))
-      return isAbort(FIXErrCode) ? abortPath() : errorPath();
-
-    // A tile that cannot be read comes back as a tile of the empty value in the size its
-    // register's header has, so the header is given the tile's own size first.
-    const bool dted = type == "DT1" || type == "DT2";
-    const int32_t tileX = reducedCount(g.samplesX, r), tileY = reducedCount(g.samplesY, r);
-    FIXMatrix& tile = RMMatrix(kTileRegister);
-    int32_t successful = 0, failing = 0;
-    const int64_t lonEnd = s.TileSwLon + static_cast<int64_t>(s.TilesX * g.degX) - 1;
-    const int64_t latEnd = s.TileSwLat + static_cast<int64_t>(s.TilesY * g.degY) - 1;
-    for (int64_t lon = s.TileSwLon; lon <= lonEnd; ++lon) {
-      for (int64_t lat = s.TileSwLat; lat <= latEnd; ++lat) {
-        if (lon < -180 || lon > 360 || lat < -90 || lat > 90) continue;
-        const int32_t L = static_cast<int32_t>(lon), B = static_cast<int32_t>(lat);
-        const std::string tilePath = EXCDtsTilePath(dts, L, B);
-        p.setAuxText(std::to_string(L) + "°/" + std::to_string(B) + "°: " + tilePath);
-        int32_t tx = tileX, ty = tileY;
-        uint8_t tb = 1;
-        FIXHdrInit(RMHdr[kTileRegister], tx, ty, tb, 0, "FIXPOINT");
-        int32_t reduction = r;
-        if (dted)
-          EXCDtedReadTile(tile, kTileRegister, tilePath, L, B, type, emptyText, reduction);
-        else
-          EXCHgtBilReadTile(tile, kTileRegister, tilePath, L, B, type, emptyText, reduction);
-        if (isAbort(FIXErrCode)) return abortPath();
-        bool read = FIXErrCode == 0;
-        SUBAriAverage(tile, kTileRegister, mat, n, emptyValue);
-        if (isAbort(FIXErrCode)) return abortPath();
-        // A tile the averaging refused (its grid does not fall on the mosaic's) is not in
-        // the mosaic.
-        if (FIXErrCode != 0) read = false;
-        ++(read ? successful : failing);
-      }
-      FIXErrCode = 0;
-      p.showRegister(n);
-      if (isAbort(FIXErrCode)) return abortPath();
-    }
-
-    float lo = 0, hi = 0;
-    SUBStaMinMax(mat, n, lo, hi, -1);
-    if (isAbort(FIXErrCode)) return abortPath();
-    RMHdr[n].RadWLev = Fixed4::fromDouble(std::clamp<double>(lo, -kLevelLimit, kLevelLimit));
-    RMHdr[n].RadBLev = Fixed4::fromDouble(std::clamp<double>(hi, -kLevelLimit, kLevelLimit));
-    releaseScratch();
-    p.setStatusText(title + " finished." + std::to_string(successful) + " file(s) successful, " +
-                    std::to_string(failing) + " file(s) failing.");
-    p.setAuxText("");
-  });
+  TileImport import(mat, n, type, g);
+  runOperation({}, [&](OperationRun&) { import.run(); });
 }
 
 }  // namespace qlb

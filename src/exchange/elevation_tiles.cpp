@@ -31,6 +31,7 @@ namespace {
 
 constexpr double kLevelLimit = 214748.36;
 constexpr int64_t kDtedHeaderBytes = 3428;
+constexpr const char* kExportError = "Hgt/Bil export error";
 
 // The 16-bit range ends and everything beyond them are voids of the tile.
 inline float tileSample(int32_t v) { return (v >= 32767 || v <= -32767) ? -9999.0f : static_cast<float>(v); }
@@ -288,15 +289,12 @@ void EXCHgtBilImportSingle(FIXMatrix& mat, int32_t n, std::string type) {
   if (n < 0 || n >= kRegisterCount) return;
   const bool hgt = type == "HGT";
   const std::string title = hgt ? "Hgt single file import" : "Bil single file import";
-  std::string path;
-  qlbTrap([&] {
-    FIXErrCode = 0;
-    int64_t X = 0, Y = 0;
-    EXCTileGridSize(X, Y);
-    path = excAskSource("Source file " + std::to_string(Y) + " x " + std::to_string(X) + " ",
-                        hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
-                        title + " aborted");
-    if (FIXErrCode == err::Cancelled) return;
+  int64_t X = 0, Y = 0;
+  EXCTileGridSize(X, Y);
+  const ExcFileDialog source = {"Source file " + std::to_string(Y) + " x " + std::to_string(X) + " ",
+                                hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
+                                title + " aborted"};
+  excRunOnSource({}, source, [&](const std::string& path) {
     double lon = HGTState.HgtSwLon == 0 ? 15 : HGTState.HgtSwLon;
     double lat = HGTState.HgtSwLat == 0 ? 50 : HGTState.HgtSwLat;
     double u3 = 0, u4 = 0;
@@ -370,12 +368,10 @@ namespace {
 void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
   const bool hgt = toUpperAscii(type) == "HGT";
   const std::string title = hgt ? "Hgt export" : "Bil export";
-  qlbTrap([&] {
-    FIXErrCode = 0;
-    const std::string path = excAskTarget("Hgt/Bil export target image",
-                                          hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
-                                          title + " aborted");
-    if (FIXErrCode == err::Cancelled) return;
+  const ExcFileDialog target = {"Hgt/Bil export target image",
+                                hgt ? "Hgt files|*.hgt|Bil files|*.bil" : "Bil files|*.bil|Hgt files|*.hgt",
+                                title + " aborted"};
+  excRunOnTarget({.title = kExportError, .trap = OpTrap::Report}, target, [&](const std::string& path) {
     FIXHeader hdr;
     ExcRowSource src;
     if (!src.open(RMMatrix(0), 0, kExcRegisterMode, "", hdr, "", "")) return;
@@ -391,7 +387,7 @@ void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
       out.write(buf.data(), buf.size());
       if (++done % 20 == 0 && excAborted(done, title)) {
         FIXErrCode = err::Abort;
-        HPErrMessage("Hgt/Bil export error");
+        HPErrMessage(kExportError);
         return;
       }
     }
@@ -399,7 +395,7 @@ void EXCHgtBilExport(FIXMatrix&, int32_t, std::string type) {
     Platform& p = platform();
     p.setProgressValue(p.progress().Min);
     p.setStatusText(title + ": Fertig.");
-  }, [] { HPErrMessage("Hgt/Bil export error"); });
+  });
 }
 
 void EXCDtedReadTile(FIXMatrix& mat, int32_t n, const std::string& path, double lon, double lat,
@@ -490,10 +486,7 @@ void EXCDtedImportSingle(FIXMatrix& mat, int32_t n, std::string type) {
     illegalDtedType();
     return;
   }
-  qlbTrap([&] {
-    FIXErrCode = 0;
-    const std::string path = excAskSource(dialogTitle, filter, title + " aborted");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({}, {dialogTitle, filter, title + " aborted"}, [&](const std::string& path) {
     double lon = HGTState.DtedSwLon, lat = HGTState.DtedSwLat, u3 = 0, u4 = 0;
     int16_t abortFlag = 0;
     QLBDialogDbl4("Dt1/Dt2 import: Image parameter", "File name: " + path, "SW image longitude", -180, 360, lon,

@@ -52,6 +52,22 @@ bool excSameFile(const std::string& source, const std::string& target, const std
   return true;
 }
 
+std::optional<ExcFiles> excAskFiles(const ExcFileDialog& source, const ExcFileDialog& target,
+                                    const std::string& sameTitle) {
+  ExcFiles files;
+  const bool both = !source.title.empty() && !target.title.empty();
+  if (!source.title.empty()) {
+    files.source = excAskSource(source.title, source.filter, source.cancelText);
+    if (FIXErrCode == err::Cancelled) return std::nullopt;
+  }
+  if (!target.title.empty()) {
+    files.target = excAskTarget(target.title, target.filter, target.cancelText);
+    if (FIXErrCode == err::Cancelled) return std::nullopt;
+  }
+  if (both && excSameFile(files.source, files.target, sameTitle)) return std::nullopt;
+  return files;
+}
+
 bool excLibraryOk(const std::string& testText) {
   if (FIXErrCode == 0) return true;
   if (TestFlag != -1) raiseCode(FIXErrCode);

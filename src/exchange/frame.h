@@ -1,9 +1,10 @@
 #pragma once
 // The course every import, export and parser command of a foreign format shares: file
-// dialogs with their cancel texts, the blocked (huge-image) target and source Fix files
-// with the library codes raised as run-time failures, the register that an import fills,
-// the row poll, the end texts, the buffered target file and the protocol file. Each format
-// module supplies only its decoding, encoding and texts.
+// dialogs with their cancel texts and the operation frame the command runs in once they are
+// answered, the blocked (huge-image) target and source Fix files with the library codes
+// raised as run-time failures, the register that an import fills, the row poll, the end
+// texts, the buffered target file and the protocol file. Each format module supplies only
+// its decoding, encoding and texts.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "fix/header.h"
 #include "fix/matrix.h"
 #include "fix/rows.h"
+#include "registers/operation.h"
 
 namespace qlb {
 
@@ -48,6 +50,44 @@ std::string excAskTarget(const std::string& title, const std::string& filter,
 // True (with a box, the status text and code 91: nothing was done) when target names the
 // file source: a huge-image command would destroy its own source.
 bool excSameFile(const std::string& source, const std::string& target, const std::string& title);
+
+// A file dialog of a command; one without a title is not shown.
+struct ExcFileDialog {
+  std::string title;
+  std::string filter;
+  std::string cancelText;
+};
+
+struct ExcFiles {
+  std::string source, target;
+};
+
+// The source file, then the target file, each asked when its dialog has a title. Empty after
+// a cancel (see excAskSource) and, when both were asked, when they name one file (see
+// excSameFile, under sameTitle).
+std::optional<ExcFiles> excAskFiles(const ExcFileDialog& source, const ExcFileDialog& target,
+                                    const std::string& sameTitle);
+
+// A command whose first step is its file dialogs: body(files) runs in the operation frame op
+// once the files are chosen; a cancel, or a target that names the source, ends the command
+// there with nothing done.
+template <class Body>
+void excRunOnFiles(const Operation& op, const ExcFileDialog& source, const ExcFileDialog& target,
+                   const std::string& sameTitle, Body&& body) {
+  runOperation(op, [&](OperationRun&) {
+    if (const std::optional<ExcFiles> files = excAskFiles(source, target, sameTitle)) body(*files);
+  });
+}
+// The same for a command that reads one file (body(path of the source)) ...
+template <class Body>
+void excRunOnSource(const Operation& op, const ExcFileDialog& source, Body&& body) {
+  excRunOnFiles(op, source, {}, "", [&](const ExcFiles& files) { body(files.source); });
+}
+// ... or writes one (body(path of the target)).
+template <class Body>
+void excRunOnTarget(const Operation& op, const ExcFileDialog& target, Body&& body) {
+  excRunOnFiles(op, {}, target, "", [&](const ExcFiles& files) { body(files.target); });
+}
 
 // ---- library codes in blocked mode -----------------------------------------------------------
 // True when FIXErrCode is 0. Otherwise, with the test flag off, raises run-time error

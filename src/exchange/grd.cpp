@@ -121,96 +121,112 @@ void EXCGrdHeaderRead(const std::string& path, int32_t& ncols, int32_t& nrows, d
   cellsize = h.cell;
 }
 
+namespace {
+
+// The grid's size with the offsets added, asked for when the header gives none; false after
+// a cancel (code 91) or for a grid larger than a register (code 42 or 44).
+bool gridSize(const std::string& path, int32_t columnOffset, int32_t rowOffset, GrdHeader& g) {
+  g.ncols = clamped32(int64_t{g.ncols} + columnOffset);
+  g.nrows = clamped32(int64_t{g.nrows} + rowOffset);
+  if (g.ncols == 0 || g.nrows == 0) {
+    if (g.ncols == -9999) g.ncols = 1201;
+    if (g.nrows == -9999) g.nrows = 1201;
+    int32_t unused3 = 0, unused4 = 0;
+    int16_t abortFlag = 0;
+    QLBDialogInt4(kTitle, "Image size not detectable by file " + path + ". Please enter:", "Number of columns",
+                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), g.ncols, "Number of lines",
+                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), g.nrows, "", 0, 0, unused3,
+                  "", 0, 0, unused4, abortFlag);
+    if (abortFlag == -1) {
+      FIXErrCode = err::Cancelled;
+      return false;
+    }
+    g.xll = g.yll = 1;
+    g.cell = kDefaultCell;
+  }
+  // Clamped to the format's limit, the rows would take values that belong to the next: a
+  // larger grid is refused before anything is read.
+  if (g.ncols > kMaxSide || g.nrows > kMaxSide) {
+    FIXErrCode = g.ncols > kMaxSide ? err::ColumnsAbove : err::RowsAbove;
+    return false;
+  }
+  return true;
+}
+
+// Register n made ready for the grid, emptied; false with the code set.
+bool gridRegister(FIXMatrix& mat, int32_t n, const GrdHeader& g, int64_t fileBytes, const std::string& path,
+                  FIXHeader& hdr) {
+  int32_t x = g.ncols, y = g.nrows;
+  uint8_t bands = 1;
+  FIXHdrInit(hdr, x, y, bands, 0, "FIXPOINT");
+  // Every value takes at least one byte of the file: a header that claims far more pixels
+  // than the file holds is refused before the matrix is made.
+  if (static_cast<int64_t>(x) * y > fileBytes) {
+    platform().setStatusText("Grd import: The file is too short for " + std::to_string(x) + " x " + std::to_string(y) +
+                             " pixels.");
+    FIXErrCode = err::PastEndOfFile;
+    return false;
+  }
+  hdr.GeoSWPX = Fixed4::fromDouble(g.xll);
+  hdr.GeoSWPY = Fixed4::fromDouble(g.yll);
+  hdr.GeoNEPX = Fixed4::fromDouble((static_cast<double>(g.ncols) - 1) * g.cell + g.xll);
+  hdr.GeoNEPY = Fixed4::fromDouble((static_cast<double>(g.nrows) - 1) * g.cell + g.yll);
+  hdr.GeoNUni = "M";
+  hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromInt(1000000);
+  hdr.RadWLev = Fixed4::fromInt(0);
+  hdr.RadBLev = Fixed4::fromInt(4000);
+  return excDemRegister(mat, n, hdr, "<from " + path + " Grd imported>");
+}
+
+// The values behind the header lines into the rows of the register from the north, with their
+// least and greatest; false after an abort.
+bool readValues(ExcTextLines& in, size_t headerLines, FIXMatrix& mat, const FIXHeader& hdr, float& lo, float& hi) {
+  std::string_view line;
+  for (size_t k = 0; k < headerLines; ++k) in.next(line);
+  int32_t column = 1, row = hdr.ImgYYYY;
+  float* dest = mat.ptr(1, row, 1) - 1;  // dest[column]
+  // A row takes one value more than it has columns, the last into the frame, unless the
+  // file's rows are GDAL's; which they are shows at the first line of values.
+  std::optional<bool> gdalRows;
+  bool full = false;
+  auto take = [&](std::string_view token) {
+    const double v = std::clamp(excNumber(token), -kValueLimit, kValueLimit);
+    const float f = static_cast<float>(v);
+    hi = std::max(hi, f);
+    lo = std::min(lo, f);
+    dest[column] = f;
+    if (++column > hdr.ImgXXXX + (*gdalRows ? 0 : 1)) {
+      column = 1;
+      if (--row == 0) {
+        full = true;
+        return false;
+      }
+      dest = mat.ptr(1, row, 1) - 1;
+    }
+    return true;
+  };
+  while (!full && in.next(line)) {
+    if (!gdalRows && !line.empty()) gdalRows = line.front() == ' ';
+    if (gdalRows) lineValues(line, *gdalRows, take);
+    if (full) break;
+    if (DIPProgress(0, "Gnd Import") == -1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EXCGrdImport(FIXMatrix& mat, int32_t n, int32_t columnOffset, int32_t rowOffset) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXErrCode = 0;
-    const std::string path = excAskSource(kTitle, "Grd files|*.grd", "Grd import aborted.");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({}, {kTitle, "Grd files|*.grd", "Grd import aborted."}, [&](const std::string& path) {
     ExcTextLines in(path);
     HPErrSubtextSet("Grd import error");
-    const GrdHeader header = readHeader(path);
-    int32_t ncols = clamped32(int64_t{header.ncols} + columnOffset);
-    int32_t nrows = clamped32(int64_t{header.nrows} + rowOffset);
-    double xll = header.xll, yll = header.yll, cell = header.cell;
-
-    if (ncols == 0 || nrows == 0) {
-      if (ncols == -9999) ncols = 1201;
-      if (nrows == -9999) nrows = 1201;
-      int32_t unused3 = 0, unused4 = 0;
-      int16_t abortFlag = 0;
-      QLBDialogInt4(kTitle, "Image size not detectable by file " + path + ". Please enter:",
-                    "Number of columns", std::numeric_limits<int32_t>::min(),
-                    std::numeric_limits<int32_t>::max(), ncols, "Number of lines",
-                    std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                    nrows, "", 0, 0, unused3, "", 0, 0, unused4, abortFlag);
-      if (abortFlag == -1) {
-        FIXErrCode = err::Cancelled;
-        return;
-      }
-      xll = yll = 1;
-      cell = kDefaultCell;
-    }
-    // Clamped to the format's limit, the rows would take values that belong to the next: a
-    // larger grid is refused before anything is read.
-    if (ncols > kMaxSide || nrows > kMaxSide) {
-      FIXErrCode = ncols > kMaxSide ? err::ColumnsAbove : err::RowsAbove;
-      return;
-    }
-
+    GrdHeader g = readHeader(path);
+    if (!gridSize(path, columnOffset, rowOffset, g)) return;
     FIXHeader hdr;
-    int32_t x = ncols, y = nrows;
-    uint8_t bands = 1;
-    FIXHdrInit(hdr, x, y, bands, 0, "FIXPOINT");
-    // Every value takes at least one byte of the file: a header that claims far more pixels
-    // than the file holds is refused before the matrix is made.
-    if (static_cast<int64_t>(x) * y > in.length()) {
-      platform().setStatusText("Grd import: The file is too short for " + std::to_string(x) + " x " +
-                               std::to_string(y) + " pixels.");
-      FIXErrCode = err::PastEndOfFile;
-      return;
-    }
-    hdr.GeoSWPX = Fixed4::fromDouble(xll);
-    hdr.GeoSWPY = Fixed4::fromDouble(yll);
-    hdr.GeoNEPX = Fixed4::fromDouble((static_cast<double>(ncols) - 1) * cell + xll);
-    hdr.GeoNEPY = Fixed4::fromDouble((static_cast<double>(nrows) - 1) * cell + yll);
-    hdr.GeoNUni = "M";
-    hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromInt(1000000);
-    hdr.RadWLev = Fixed4::fromInt(0);
-    hdr.RadBLev = Fixed4::fromInt(4000);
-    if (!excDemRegister(mat, n, hdr, "<from " + path + " Grd imported>")) return;
-
-    std::string_view line;
-    for (size_t k = 0; k < header.lines; ++k) in.next(line);
+    if (!gridRegister(mat, n, g, in.length(), path, hdr)) return;
     float lo = 1e10f, hi = -1e10f;
-    int32_t column = 1, row = hdr.ImgYYYY;
-    float* dest = mat.ptr(1, row, 1) - 1;  // dest[column]
-    // A row takes one value more than it has columns, the last into the frame, unless the
-    // file's rows are GDAL's; which they are shows at the first line of values.
-    std::optional<bool> gdalRows;
-    bool full = false;
-    auto take = [&](std::string_view token) {
-      const double v = std::clamp(excNumber(token), -kValueLimit, kValueLimit);
-      const float f = static_cast<float>(v);
-      hi = std::max(hi, f);
-      lo = std::min(lo, f);
-      dest[column] = f;
-      if (++column > hdr.ImgXXXX + (*gdalRows ? 0 : 1)) {
-        column = 1;
-        if (--row == 0) {
-          full = true;
-          return false;
-        }
-        dest = mat.ptr(1, row, 1) - 1;
-      }
-      return true;
-    };
-    while (!full && in.next(line)) {
-      if (!gdalRows && !line.empty()) gdalRows = line.front() == ' ';
-      if (gdalRows) lineValues(line, *gdalRows, take);
-      if (full) break;
-      if (DIPProgress(0, "Gnd Import") == -1) return;
-    }
+    if (!readValues(in, g.lines, mat, hdr, lo, hi)) return;
     RMHdr[n].RadWLev = excLevel(lo);
     RMHdr[n].RadBLev = excLevel(hi);
     excFinished(kTitle);

@@ -43,84 +43,93 @@ std::string excFltHeaderPath(const std::string& dataPath) {
   return p;
 }
 
+namespace {
+
+struct FltGrid {
+  int32_t ncols = 0, nrows = 0;
+  double xll = 1, yll = 1, cell = 1.0 / 1200.0;
+};
+
+// The grid the header file describes, its size asked for where the file gives none; false
+// after a cancel (code 91).
+bool readGrid(const std::string& hdrPath, FltGrid& g) {
+  std::vector<std::string> lines = splitLines(decodeTextFile(readFileBytes(hdrPath)));
+  if (lines.empty()) raiseFailure(rt::InputPastEnd, "Input past end of file");
+  int32_t whole = 0;
+  double real = 0;
+  const bool haveCols = lookup(lines, "ncols", g.ncols, real);
+  const bool haveRows = lookup(lines, "nrows", g.nrows, real);
+  if (lookup(lines, "xllcorner", whole, real)) g.xll = real;
+  if (lookup(lines, "yllcorner", whole, real)) g.yll = real;
+  if (lookup(lines, "cellsize", whole, real)) g.cell = real;
+  if (haveCols && haveRows) return true;
+  if (!haveCols) g.ncols = 1201;
+  if (!haveRows) g.nrows = 1201;
+  int32_t none3 = 0, none4 = 0;
+  int16_t abortFlag = 0;
+  QLBDialogInt4(kTitle, "Image size not detectable by file " + hdrPath + ". Please enter:", "Number of columns",
+                INT32_MIN, INT32_MAX, g.ncols, "Number of lines", INT32_MIN, INT32_MAX, g.nrows, "", 0, 0, none3, "", 0,
+                0, none4, abortFlag);
+  if (abortFlag != 0) {
+    FIXErrCode = err::Cancelled;
+    return false;
+  }
+  g.xll = 1;
+  g.yll = 1;
+  g.cell = 1.0 / 1200.0;
+  return true;
+}
+
+}  // namespace
+
 void EXCFltImport(FIXMatrix& mat, int32_t n) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    Platform& p = platform();
-    const std::string path = excAskSource(kTitle, "Gridfloat image files|*.flt", "Gridflow import aborted.");
-    if (FIXErrCode == err::Cancelled) return;
-    const std::string hdrPath = excFltHeaderPath(path);
-    std::vector<std::string> lines = splitLines(decodeTextFile(readFileBytes(hdrPath)));
-    if (lines.empty()) raiseFailure(rt::InputPastEnd, "Input past end of file");
-
-    int32_t ncols = 0, nrows = 0, whole = 0;
-    double real = 0, xll = 1, yll = 1, cell = 1.0 / 1200.0;
-    const bool haveCols = lookup(lines, "ncols", ncols, real);
-    const bool haveRows = lookup(lines, "nrows", nrows, real);
-    if (lookup(lines, "xllcorner", whole, real)) xll = real;
-    if (lookup(lines, "yllcorner", whole, real)) yll = real;
-    if (lookup(lines, "cellsize", whole, real)) cell = real;
-    if (!haveCols || !haveRows) {
-      if (!haveCols) ncols = 1201;
-      if (!haveRows) nrows = 1201;
-      int32_t none3 = 0, none4 = 0;
-      int16_t abortFlag = 0;
-      QLBDialogInt4(kTitle, "Image size not detectable by file " + hdrPath + ". Please enter:",
-                    "Number of columns", INT32_MIN, INT32_MAX, ncols, "Number of lines", INT32_MIN, INT32_MAX,
-                    nrows, "", 0, 0, none3, "", 0, 0, none4, abortFlag);
-      if (abortFlag != 0) {
-        FIXErrCode = err::Cancelled;
-        return;
-      }
-      xll = 1;
-      yll = 1;
-      cell = 1.0 / 1200.0;
-    }
-
-    HPErrSubtextSet("Gridfloat import error");
-    // Clamped to the format's limit, the rows would be read with a length that is not the
-    // file's: a larger grid is refused before anything is read.
-    if (ncols > FIXMAXCOREX || nrows > FIXMAXCOREY) {
-      FIXErrCode = ncols > FIXMAXCOREX ? err::ColumnsAbove : err::RowsAbove;
-      return;
-    }
-    // The corners are worked out before any pixel moves, so that an overflow there leaves
-    // the register as it was.
-    ncols = std::max(ncols, 1);
-    nrows = std::max(nrows, 1);
-    const Fixed4 swx = Fixed4::fromDouble(xll), swy = Fixed4::fromDouble(yll);
-    const Fixed4 nex = Fixed4::fromDouble((ncols - 1) * cell + xll);
-    const Fixed4 ney = Fixed4::fromDouble((nrows - 1) * cell + yll);
-    // The register takes the new header only together with pixels of that size: a data file
-    // the library refuses (empty, too short) or that fails part-way leaves it as it was, so
-    // the pixels are read aside.
-    FIXHeader hdr;
-    FIXMatrix read;
-    FIXRawRead(hdr, ncols, nrows, read, path, 0, "SINGLE", FixUi::StatusAndProgress);
-    if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;
-    mat.swap(read);
-    const uint8_t readCode = FIXErrCode;
-    hdr.GeoSWPX = swx;
-    hdr.GeoSWPY = swy;
-    hdr.GeoNEPX = nex;
-    hdr.GeoNEPY = ney;
-    hdr.GeoNUni = "DEGREE";
-    hdr.GeoScaX = Fixed4::fromDouble(1000000);
-    hdr.GeoScaY = Fixed4::fromDouble(1000000);
-    hdr.RadWLev = Fixed4::fromDouble(0);
-    hdr.RadBLev = Fixed4::fromDouble(4000);
-    RMHdr[n] = hdr;
-    RMUsed[n] = -1;
-    RMFile[n] = "<from " + path + " Gridflow imported>";
-    p.setProgressValue(p.progress().Min);
-    p.setStatusText("Gridflow import: Finished.");
-    // The file's first row is the northern one; mirroring in place needs no second image.
-    mirrorRows(mat, nrows);
-    p.setStatusText("Transposition: Finished.");
-    FIXErrCode = readCode;
-  });
+  excRunOnSource({.freshErrors = true}, {kTitle, "Gridfloat image files|*.flt", "Gridflow import aborted."},
+                 [&](const std::string& path) {
+                   Platform& p = platform();
+                   FltGrid g;
+                   if (!readGrid(excFltHeaderPath(path), g)) return;
+                   HPErrSubtextSet("Gridfloat import error");
+                   // Clamped to the format's limit, the rows would be read with a length that is not the
+                   // file's: a larger grid is refused before anything is read.
+                   if (g.ncols > FIXMAXCOREX || g.nrows > FIXMAXCOREY) {
+                     FIXErrCode = g.ncols > FIXMAXCOREX ? err::ColumnsAbove : err::RowsAbove;
+                     return;
+                   }
+                   // The corners are worked out before any pixel moves, so that an overflow there leaves
+                   // the register as it was.
+                   int32_t ncols = std::max(g.ncols, 1), nrows = std::max(g.nrows, 1);
+                   const Fixed4 swx = Fixed4::fromDouble(g.xll), swy = Fixed4::fromDouble(g.yll);
+                   const Fixed4 nex = Fixed4::fromDouble((ncols - 1) * g.cell + g.xll);
+                   const Fixed4 ney = Fixed4::fromDouble((nrows - 1) * g.cell + g.yll);
+                   // The register takes the new header only together with pixels of that size: a data file
+                   // the library refuses (empty, too short) or that fails part-way leaves it as it was, so
+                   // the pixels are read aside.
+                   FIXHeader hdr;
+                   FIXMatrix read;
+                   FIXRawRead(hdr, ncols, nrows, read, path, 0, "SINGLE", FixUi::StatusAndProgress);
+                   if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;
+                   mat.swap(read);
+                   const uint8_t readCode = FIXErrCode;
+                   hdr.GeoSWPX = swx;
+                   hdr.GeoSWPY = swy;
+                   hdr.GeoNEPX = nex;
+                   hdr.GeoNEPY = ney;
+                   hdr.GeoNUni = "DEGREE";
+                   hdr.GeoScaX = Fixed4::fromDouble(1000000);
+                   hdr.GeoScaY = Fixed4::fromDouble(1000000);
+                   hdr.RadWLev = Fixed4::fromDouble(0);
+                   hdr.RadBLev = Fixed4::fromDouble(4000);
+                   RMHdr[n] = hdr;
+                   RMUsed[n] = -1;
+                   RMFile[n] = "<from " + path + " Gridflow imported>";
+                   p.setProgressValue(p.progress().Min);
+                   p.setStatusText("Gridflow import: Finished.");
+                   // The file's first row is the northern one; mirroring in place needs no second image.
+                   mirrorRows(mat, nrows);
+                   p.setStatusText("Transposition: Finished.");
+                   FIXErrCode = readCode;
+                 });
 }
 
 }  // namespace qlb

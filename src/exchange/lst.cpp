@@ -18,6 +18,7 @@
 #include "exchange/frame.h"
 #include "exchange/text_lines.h"
 #include "fix/coords.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -190,8 +191,129 @@ std::string EXCLstValueText(float v) {
   return s;
 }
 
+namespace {
+
+// Pass 1: the statistics of every point of the list.
+void analyse(const std::string& path, LstStatisticsRecord& s) {
+  Platform& p = platform();
+  double x = 0, y = 0, z = 0;
+  uint8_t skip = 1;
+  std::string_view line;
+  // Every line to the end of the file, the last one too, with or without its line end.
+  ExcTextLines in(path);
+  while (in.next(line)) {
+    EXCLstLineParse(line, x, y, z, skip);
+    if (skip == 0) addPoint(s, x, y, z);
+    const auto n = static_cast<int64_t>(s.Count);
+    if (n % kStatusEvery == 0)
+      p.setStatusText("Lst import/analyse (pass 1): pixel " + countText(s.Count) + " readen ...");
+  }
+}
+
+// The raster the user asks for; false after a cancel (code 91).
+bool askParams(LstImportParamsRecord& q) {
+  if (q.DefaultsSet == 0) {
+    q = {};
+    q.DefaultsSet = -1;
+  }
+  int16_t abortFlag = 0;
+  QLBDialogDbl4("List import", "Import in nature unit meter", "Raster width (m)", 0.001, 1000000, q.RasterWidth,
+                "Round border to ...", 0, 1000000000000.0, q.RoundStep, "0=XYH (Math.), 1=YXH (Gau\u00DF-Kr.)", 0, 1,
+                q.AxisOrder, "Map scale number", 1, 100000000, q.ScaleNumber, abortFlag);
+  if (abortFlag == -1) {
+    FIXErrCode = err::Cancelled;
+    return false;
+  }
+  return true;
+}
+
+// The header of the raster over the points' extent, its borders rounded to the step; false
+// (code 42 or 44) for a raster larger than a register.
+bool rasterHeader(const LstStatisticsRecord& s, const LstImportParamsRecord& q, int axisOrder, FIXHeader& hdr) {
+  const int16_t step = vbCInt(q.RoundStep);
+  const double w = q.RasterWidth;
+  int32_t hx = 17, hy = 17;
+  uint8_t bands = 1;
+  FIXHdrInit(hdr, hx, hy, bands, 0, "FIXPOINT");
+  double lowX = s.MinX, lowY = s.MinY, highX = s.MaxX, highY = s.MaxY;
+  if (step > 0) {
+    lowX = snapLower(lowX, step);
+    lowY = snapLower(lowY, step);
+    highX = snapUpper(highX, step);
+    highY = snapUpper(highY, step);
+  }
+  lowX = toRaster(lowX, w);
+  lowY = toRaster(lowY, w);
+  highX = toRaster(highX, w);
+  highY = toRaster(highY, w);
+  int64_t cols = int64_t{vbCLng((highX - lowX) / w)} + 1;
+  int64_t rows = int64_t{vbCLng((highY - lowY) / w)} + 1;
+  double swX = lowX, swY = lowY;
+  double neX = (static_cast<double>(cols) - 1) * w + lowX;
+  double neY = (static_cast<double>(rows) - 1) * w + lowY;
+  if (axisOrder == 1) {
+    std::swap(cols, rows);
+    std::swap(swX, swY);
+    std::swap(neX, neY);
+  }
+  // A fine raster over a wide area asks more than any register holds: refused before the
+  // matrix is made.
+  if (cols > kMaxSide || rows > kMaxSide) {
+    FIXErrCode = cols > kMaxSide ? err::ColumnsAbove : err::RowsAbove;
+    platform().setStatusText("Lst import: Raster of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                             " pixels too large.");
+    return false;
+  }
+  hdr.ImgXXXX = static_cast<int32_t>(cols);
+  hdr.ImgYYYY = static_cast<int32_t>(rows);
+  hdr.GeoNUni = "M";
+  hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromDouble(q.ScaleNumber);
+  hdr.RadWLev = excLevel(s.MinZ);
+  hdr.RadBLev = excLevel(s.MaxZ);
+  hdr.GeoSWPX = Fixed4::fromDouble(swX);
+  hdr.GeoSWPY = Fixed4::fromDouble(swY);
+  hdr.GeoNEPX = Fixed4::fromDouble(neX);
+  hdr.GeoNEPY = Fixed4::fromDouble(neY);
+  return true;
+}
+
+// Pass 4: each point's elevation into the pixel it falls on.
+void readPoints(const std::string& path, FIXMatrix& mat, int axisOrder) {
+  Platform& p = platform();
+  const FIXHeader& h = RMHdr[0];
+  const double limX = static_cast<double>(h.ImgXXXX) + kFrame;
+  const double limY = static_cast<double>(h.ImgYYYY) + kFrame;
+  double x = 0, y = 0, z = 0;
+  uint8_t skip = 1;
+  std::string_view line;
+  ExcTextLines in(path);
+  int64_t counter = 0;
+  while (in.next(line)) {
+    EXCLstLineParse(line, x, y, z, skip);
+    if (skip == 0) {
+      double c = 0, r = 0;
+      if (axisOrder == 1)
+        FIXCoordGeoToImg(h, y, x, c, r);
+      else
+        FIXCoordGeoToImg(h, x, y, c, r);
+      c = roundHalfEven(c);
+      r = roundHalfEven(r);
+      // Up to the frame's last column and row but one, as the register's bounds allow.
+      if (c >= 1 && c < limX && r >= 1 && r < limY)
+        mat(static_cast<int32_t>(c), static_cast<int32_t>(r), 1) = static_cast<float>(z);
+      ++counter;
+    }
+    if (counter % kStatusEvery == 0) {
+      p.setStatusText("Lst import/read (pass 4), pixel " + std::to_string(counter) + " readen ...");
+      p.processEvents();
+    }
+  }
+}
+
+}  // namespace
+
 void EXCLstImport() {
-  qlbTrap([] {
+  runOperation({}, [](OperationRun&) {
     FIXErrCode = 0;
     Platform& p = platform();
     const std::string path = SUBDatOpenDialog("List import/file selection", "XYZ List files|*.lst");
@@ -202,125 +324,27 @@ void EXCLstImport() {
     }
     LstStatistics = {};
     LstStatisticsRecord& s = LstStatistics;
-    double x = 0, y = 0, z = 0;
-    uint8_t skip = 1;
-    std::string_view line;
-    {
-      // Every line to the end of the file, the last one too, with or without its line end.
-      ExcTextLines in(path);
-      while (in.next(line)) {
-        EXCLstLineParse(line, x, y, z, skip);
-        if (skip == 0) addPoint(s, x, y, z);
-        const auto n = static_cast<int64_t>(s.Count);
-        if (n % kStatusEvery == 0)
-          p.setStatusText("Lst import/analyse (pass 1): pixel " + countText(s.Count) + " readen ...");
-      }
-    }
+    analyse(path, s);
     if (s.Count == 0) raiseFailure(rt::DivisionByZero, "Division by zero");
-
     if (p.showMessage(EXCLstStatisticsText(s), "List import/analyse", MsgButtons::OkCancel) == MsgAnswer::Cancel) {
       FIXErrCode = err::Abort;
       return;
     }
-
     LstImportParamsRecord& q = LstImportParams;
-    if (q.DefaultsSet == 0) {
-      q = {};
-      q.DefaultsSet = -1;
-    }
-    int16_t abortFlag = 0;
-    QLBDialogDbl4("List import", "Import in nature unit meter", "Raster width (m)", 0.001, 1000000,
-                  q.RasterWidth, "Round border to ...", 0, 1000000000000.0, q.RoundStep,
-                  "0=XYH (Math.), 1=YXH (Gau\u00DF-Kr.)", 0, 1, q.AxisOrder, "Map scale number", 1,
-                  100000000, q.ScaleNumber, abortFlag);
-    if (abortFlag == -1) {
-      FIXErrCode = err::Cancelled;
-      return;
-    }
+    if (!askParams(q)) return;
     const int axisOrder = q.AxisOrder >= 0.5 ? 1 : 0;
-    const int16_t step = vbCInt(q.RoundStep);
-    const double w = q.RasterWidth;
-
     FIXHeader hdr;
-    int32_t hx = 17, hy = 17;
-    uint8_t bands = 1;
-    FIXHdrInit(hdr, hx, hy, bands, 0, "FIXPOINT");
-    double lowX = s.MinX, lowY = s.MinY, highX = s.MaxX, highY = s.MaxY;
-    if (step > 0) {
-      lowX = snapLower(lowX, step);
-      lowY = snapLower(lowY, step);
-      highX = snapUpper(highX, step);
-      highY = snapUpper(highY, step);
-    }
-    lowX = toRaster(lowX, w);
-    lowY = toRaster(lowY, w);
-    highX = toRaster(highX, w);
-    highY = toRaster(highY, w);
-    int64_t cols = int64_t{vbCLng((highX - lowX) / w)} + 1;
-    int64_t rows = int64_t{vbCLng((highY - lowY) / w)} + 1;
-    double swX = lowX, swY = lowY;
-    double neX = (static_cast<double>(cols) - 1) * w + lowX;
-    double neY = (static_cast<double>(rows) - 1) * w + lowY;
-    if (axisOrder == 1) {
-      std::swap(cols, rows);
-      std::swap(swX, swY);
-      std::swap(neX, neY);
-    }
-    // A fine raster over a wide area asks more than any register holds: refused before the
-    // matrix is made.
-    if (cols > kMaxSide || rows > kMaxSide) {
-      FIXErrCode = cols > kMaxSide ? err::ColumnsAbove : err::RowsAbove;
-      p.setStatusText("Lst import: Raster of " + std::to_string(cols) + " x " + std::to_string(rows) +
-                      " pixels too large.");
-      return;
-    }
-    hdr.ImgXXXX = static_cast<int32_t>(cols);
-    hdr.ImgYYYY = static_cast<int32_t>(rows);
-    hdr.GeoNUni = "M";
-    hdr.GeoScaX = hdr.GeoScaY = Fixed4::fromDouble(q.ScaleNumber);
-    hdr.RadWLev = excLevel(s.MinZ);
-    hdr.RadBLev = excLevel(s.MaxZ);
-    hdr.GeoSWPX = Fixed4::fromDouble(swX);
-    hdr.GeoSWPY = Fixed4::fromDouble(swY);
-    hdr.GeoNEPX = Fixed4::fromDouble(neX);
-    hdr.GeoNEPY = Fixed4::fromDouble(neY);
+    if (!rasterHeader(s, q, axisOrder, hdr)) return;
     FIXMatrix& mat = RMMatrix(0);
     if (!excDemRegister(mat, 0, hdr, "<from " + path + " Lst imported>")) return;
-
-    const FIXHeader& h = RMHdr[0];
-    const double limX = static_cast<double>(h.ImgXXXX) + kFrame;
-    const double limY = static_cast<double>(h.ImgYYYY) + kFrame;
-    ExcTextLines in(path);
-    int64_t counter = 0;
-    while (in.next(line)) {
-      EXCLstLineParse(line, x, y, z, skip);
-      if (skip == 0) {
-        double c = 0, r = 0;
-        if (axisOrder == 1)
-          FIXCoordGeoToImg(h, y, x, c, r);
-        else
-          FIXCoordGeoToImg(h, x, y, c, r);
-        c = roundHalfEven(c);
-        r = roundHalfEven(r);
-        // Up to the frame's last column and row but one, as the register's bounds allow.
-        if (c >= 1 && c < limX && r >= 1 && r < limY)
-          mat(static_cast<int32_t>(c), static_cast<int32_t>(r), 1) = static_cast<float>(z);
-        ++counter;
-      }
-      if (counter % kStatusEvery == 0) {
-        p.setStatusText("Lst import/read (pass 4), pixel " + std::to_string(counter) + " readen ...");
-        p.processEvents();
-      }
-    }
+    readPoints(path, mat, axisOrder);
     FIXErrCode = 0;
     excFinished("Lst import");
   });
 }
 
 void EXCLstExport() {
-  qlbTrap([] {
-    const std::string target = excAskTarget("Lst export", "XYZ liste files|*.lst", "List export aborted");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnTarget({}, {"Lst export", "XYZ liste files|*.lst", "List export aborted"}, [](const std::string& target) {
     const FIXHeader& h = RMHdr[0];
     const FIXMatrix& mat = RMMatrix(0);
     const int32_t X = h.ImgXXXX, Y = h.ImgYYYY;
@@ -354,8 +378,44 @@ void EXCLstExport() {
   });
 }
 
+namespace {
+
+// The source's bytes into out, every run of CR and LF bytes, in any mix, as one CR LF; false
+// after an abort.
+bool convertLineBreaks(BinaryFile& in, int64_t length, ExcTargetFile& out) {
+  constexpr int64_t kPoll = 10000;
+  constexpr size_t kBlock = 100 * kPoll;
+  std::vector<char> buf(kBlock);
+  std::string written;
+  written.reserve(kBlock * 2);
+  bool inBreak = false;
+  for (int64_t at = 0; at < length; at += static_cast<int64_t>(kBlock)) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, length - at));
+    in.readAt(at, buf.data(), n);
+    written.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const char b = buf[i];
+      if (b == '\r' || b == '\n') {
+        if (!inBreak) written += "\r\n";
+        inBreak = true;
+      } else {
+        written += b;
+        inBreak = false;
+      }
+    }
+    out.write(written.data(), written.size());
+    for (int64_t q = (at + kPoll - 1) / kPoll * kPoll; q < at + static_cast<int64_t>(n); q += kPoll)
+      if (DIPProgress(static_cast<int32_t>(std::min<int64_t>(q, INT32_MAX / 20 * 20)),
+                      "Lst conversion Unix to Windows: Conversion (pass 4)") == -1)
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EXCLstUnixToWindows() {
-  qlbTrap([] {
+  runOperation({}, [](OperationRun&) {
     FIXErrCode = 0;
     Platform& p = platform();
     const std::string source =
@@ -384,33 +444,7 @@ void EXCLstUnixToWindows() {
     }
     p.setProgressRange(p.progress().Min, static_cast<float>(length + 100) / 20.0f);
     ExcTargetFile out(target);
-    constexpr int64_t kPoll = 10000;
-    constexpr size_t kBlock = 100 * kPoll;
-    std::vector<char> buf(kBlock);
-    std::string written;
-    written.reserve(kBlock * 2);
-    bool inBreak = false;
-    for (int64_t at = 0; at < length; at += static_cast<int64_t>(kBlock)) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, length - at));
-      in.readAt(at, buf.data(), n);
-      written.clear();
-      // Every run of CR and LF bytes, in any mix, becomes one CR LF.
-      for (size_t i = 0; i < n; ++i) {
-        const char b = buf[i];
-        if (b == '\r' || b == '\n') {
-          if (!inBreak) written += "\r\n";
-          inBreak = true;
-        } else {
-          written += b;
-          inBreak = false;
-        }
-      }
-      out.write(written.data(), written.size());
-      for (int64_t q = (at + kPoll - 1) / kPoll * kPoll; q < at + static_cast<int64_t>(n); q += kPoll)
-        if (DIPProgress(static_cast<int32_t>(std::min<int64_t>(q, INT32_MAX / 20 * 20)),
-                        "Lst conversion Unix to Windows: Conversion (pass 4)") == -1)
-          return;
-    }
+    if (!convertLineBreaks(in, length, out)) return;
     in.close();
     out.commit();
     p.setProgressValue(p.progress().Min);

@@ -30,11 +30,7 @@ constexpr const char* kTypeNames[16] = {"VOID",     "BINARY",  "NONARY",   "BYTE
 }  // namespace
 
 void EXCRawImport() {
-  qlbTrap([] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    const std::string path = excAskSource("Raw import", kRawFilter, "Raw import aborted.");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({.freshErrors = true}, {"Raw import", kRawFilter, "Raw import aborted."}, [](const std::string& path) {
     RawImpSettingsRec& s = RawImpSettings;
     if (s.Initialised == 0) {
       s = RawImpSettingsRec{512, 512, 0, 3, -1};
@@ -74,19 +70,16 @@ void EXCRawImport() {
 }
 
 void EXCRawExport() {
-  qlbTrap([] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    const std::string path = excAskTarget("Raw export", kRawFilter, "Raw export: aborted.");
-    if (FIXErrCode == err::Cancelled) return;
-    const std::string type = toUpperAscii(RMHdr[0].ImgDTyp.str()).substr(0, 3);
-    HPErrSubtextSet("Raw export: Error");
-    // The library writes through a temporary file that replaces the target only when
-    // complete, so an older file is not deleted first: an abort keeps it.
-    FIXHeader work = RMHdr[0];
-    int32_t x = work.ImgXXXX, y = work.ImgYYYY;
-    FIXRawWrite(work, x, y, RMMatrix(0), path, 0, type, FixUi::StatusAndProgress);
-  });
+  excRunOnTarget({.freshErrors = true}, {"Raw export", kRawFilter, "Raw export: aborted."},
+                 [](const std::string& path) {
+                   const std::string type = toUpperAscii(RMHdr[0].ImgDTyp.str()).substr(0, 3);
+                   HPErrSubtextSet("Raw export: Error");
+                   // The library writes through a temporary file that replaces the target only when
+                   // complete, so an older file is not deleted first: an abort keeps it.
+                   FIXHeader work = RMHdr[0];
+                   int32_t x = work.ImgXXXX, y = work.ImgYYYY;
+                   FIXRawWrite(work, x, y, RMMatrix(0), path, 0, type, FixUi::StatusAndProgress);
+                 });
 }
 
 }  // namespace qlb

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/textwindow.h"
 #include "exchange/frame.h"
+#include "registers/operation.h"
 
 namespace qlb {
 
@@ -968,7 +969,7 @@ void EXCTifFacsimileText(std::string& text) {
 }
 
 void EXCTifFacsimileShow() {
-  qlbTrap([] {
+  runOperation({}, [](OperationRun&) {
     EXCTifFacsimileText(TifState.FacsimileText);
     TextWindowRequest w;
     w.title = "Actual Tiff facsimile record";
@@ -987,9 +988,7 @@ void EXCTifRead(const std::string& path, std::string& protocol, int16_t facsimil
   TIFState& s = TifState;
   s.IfdNumber = 0;
   protocol.clear();
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
+  runOperation({.freshErrors = true}, [&](OperationRun&) {
     EXCTifReset();
     // Every file brings its own colour map or none.
     s.ColorMap.clear();
@@ -1002,9 +1001,7 @@ void EXCTifRead(const std::string& path, std::string& protocol, int16_t facsimil
 }
 
 void EXCTifParser(int16_t facsimileMode) {
-  qlbTrap([&] {
-    const std::string path = excAskSource("Tiff parser", kTifFilter, "Tiff parser aborted.");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({}, {"Tiff parser", kTifFilter, "Tiff parser aborted."}, [&](const std::string& path) {
     std::string protocol;
     EXCTifRead(path, protocol, facsimileMode);
     excShowParserProtocol("Tiff parser protocol", "Das Tiff-Dateiformat", protocol, "Tiff parser: Finished.");

@@ -272,18 +272,13 @@ void importRows(FIXMatrix& mat, int32_t n, bool blocked, const std::string& path
 
 void EXCTifImport(FIXMatrix& mat, int32_t n, int16_t mode) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    const bool blocked = mode == kExcBlockedMode;
-    const std::string title = blocked ? "Tiff-Import, geblockt" : "Tiff-Import";
-    const std::string path = excAskSource("Tiff import: Source image", kTifFilter, title + " aborted");
-    if (FIXErrCode == err::Cancelled) return;
-    std::string target;
-    if (blocked) {
-      target = excAskTarget("Blocked (huge-image) Tiff import", kExcFixFilter, title + " aborted");
-      if (FIXErrCode == err::Cancelled || excSameFile(path, target, "Tiff import")) return;
-    }
+  const bool blocked = mode == kExcBlockedMode;
+  const std::string title = blocked ? "Tiff-Import, geblockt" : "Tiff-Import";
+  const ExcFileDialog source = {"Tiff import: Source image", kTifFilter, title + " aborted"};
+  const ExcFileDialog target =
+      blocked ? ExcFileDialog{"Blocked (huge-image) Tiff import", kExcFixFilter, title + " aborted"} : ExcFileDialog{};
+  excRunOnFiles({.freshErrors = true}, source, target, "Tiff import", [&](const ExcFiles& files) {
+    const std::string& path = files.source;
     FIXErrCode = 0;
     std::string protocol;
     EXCTifRead(path, protocol, 0);
@@ -298,7 +293,7 @@ void EXCTifImport(FIXMatrix& mat, int32_t n, int16_t mode) {
     const Layout l = layoutOf(s);
     const ColourBlock block = colourBlock(s);
     if (refusedBeforeTheTarget(s, l, block, path)) return;
-    importRows(mat, n, blocked, path, target, title, l, block);
+    importRows(mat, n, blocked, path, files.target, title, l, block);
   });
 }
 

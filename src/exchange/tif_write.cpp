@@ -5,16 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "exchange/frame.h"
 #include "exchange/tif.h"
 #include "fix/coords.h"
 #include "fix/header.h"
-#include "core/globals.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -303,12 +305,193 @@ void EXCTifWriteRow(int32_t bits, int32_t samples, int32_t columns, const float*
   tifBytes(row, out.data() + at, n);
 }
 
+namespace {
+
+// What the export writes, worked out from the source's header.
+struct ExportPlan {
+  int32_t samples = 1;           // per pixel: 1, 3 (RGB) or 4 (CMYK)
+  bool deep = false;             // 16-bit samples
+  float offset = 0, factor = 1;  // a sample is (offset + value) x factor
+  const char* label = "";        // the interpretation in the title
+  int64_t dataBytes = 0;
+  std::string title;
+};
+
+// The colour model the export writes the source's in; none for a model it has no
+// interpretation for.
+std::optional<Model> exportModel(const FIXHeader& hdr) {
+  const std::string model = toUpperAscii(hdr.RadMode.str());
+  const std::string two = model.substr(0, 2);
+  if (two != "MO" && two != "RG" && two != "CM") return std::nullopt;
+  Model m = Model::Mono;
+  if (model.substr(0, 3) == "RGB" && hdr.ImgNofB == 3) m = Model::Rgb;
+  if (model.substr(0, 4) == "CMYK" && hdr.ImgNofB == 4) m = Model::Cmyk;
+  return m;
+}
+
+// The sample depth, the photometric interpretation and the straight line from the levels to
+// the samples.
+ExportPlan interpretation(TIFState& s, const FIXHeader& hdr, Model m) {
+  ExportPlan plan;
+  plan.samples = m == Model::Rgb ? 3 : m == Model::Cmyk ? 4 : 1;
+  s.ImageWidth = hdr.ImgXXXX;
+  s.ImageLength = hdr.ImgYYYY;
+  s.Channels = hdr.ImgNofB;
+  s.Compression = 1;
+  const Fixed4 level256 = Fixed4::fromInt(256);
+  plan.deep = (hdr.RadWLev > level256 || hdr.RadBLev > level256) && OptExpMaxBit == 2;
+  s.BitsPerSample = plan.deep ? 16 : 8;
+  const double maxGrey = plan.deep ? 65535.0 : 255.0;
+  s.MaxGrey = Fixed4::fromDouble(maxGrey);
+
+  // The interpretation is chosen first; equal levels then give the black one a step.
+  Fixed4 black = hdr.RadBLev, white = hdr.RadWLev;
+  const Fixed4 zero{};
+  bool whiteIsZero = false;
+  plan.label = ", black-white";
+  if (m == Model::Mono) {
+    whiteIsZero = black != zero && white == zero;
+    s.Photometric = whiteIsZero ? 0 : 1;
+    if (whiteIsZero) plan.label = ", white-black";
+  } else if (m == Model::Rgb) {
+    s.Photometric = 2;
+    plan.label = ", RGB";
+  } else {
+    s.Photometric = 5;
+    whiteIsZero = true;
+    plan.label = ", CMYK";
+  }
+  if (black == white) black = black + Fixed4::fromRaw(1);
+  plan.offset = static_cast<float>(whiteIsZero ? -white.toDouble() : -black.toDouble());
+  plan.factor =
+      static_cast<float>(whiteIsZero ? maxGrey / (black - white).toDouble() : maxGrey / (white - black).toDouble());
+  return plan;
+}
+
+// The texts, the one strip and the resolution of the directory; false (code 73) when the
+// image holds more bytes than a TIFF file can.
+bool fileFields(TIFState& s, const FIXHeader& hdr, ExportPlan& plan) {
+  const int32_t x = hdr.ImgXXXX, y = hdr.ImgYYYY;
+  s.Title = trimBlanks(hdr.ComTitl.str());
+  s.Source = trimBlanks(hdr.ComNote.str());
+  s.Description = trimBlanks(hdr.ComDesc.str());
+  s.StripOffsets = {8};
+  s.Orientation = 1;
+  s.SamplesPerPixel = plan.samples;
+  s.RowsPerStrip = y;
+  const int32_t bytesPerSample = plan.deep ? 2 : 1;
+  const double d = static_cast<double>(x) * bytesPerSample * y * plan.samples;
+  if (d > 2147483647.0) {
+    FIXErrCode = err::FileTooLong;
+    return false;
+  }
+  plan.dataBytes = static_cast<int64_t>(d);
+  s.StripByteCounts = {static_cast<int32_t>(plan.dataBytes)};
+
+  s.XStart = s.YStart = 0;
+  FIXCoordParamsOut coords;
+  FIXCoordParams(hdr, coords);
+  const bool inch = toUpperAscii(trimLeftBlanks(hdr.GeoNUni.str())).substr(0, 2) == "IN";
+  const double perUnit = inch ? 25.4 : 10.0;
+  auto resolution = [&](double mmPerPixel) {
+    const double r = perUnit / mmPerPixel;
+    return r > 100000000.0 || std::isnan(r) ? 100000000.0 : r;
+  };
+  s.XResolution = resolution(coords.mmPerPixelX);
+  s.YResolution = resolution(coords.mmPerPixelY);
+  s.ResolutionUnit = inch ? 2 : 3;
+  s.PlanarConfiguration = 1;
+  s.GenerationProgram = softwareText();
+  s.GenerationDate = now();
+  return true;
+}
+
+std::string exportTitle(const ExportPlan& plan, bool blocked) {
+  std::string title = std::string("Tiff-Export") + plan.label;
+  if (blocked) title += ", blocked";
+  if (plan.offset != 0.0f || plan.factor != 1.0f) title += ", normalizing";
+  if (plan.deep) title += ", 16 Bit";
+  return title;
+}
+
+// The directory's entries: the export's own, then the facsimile records that may be copied.
+std::vector<Entry> exportEntries(const TIFState& s, const ExportPlan& plan) {
+  const auto x = static_cast<uint32_t>(s.ImageWidth), y = static_cast<uint32_t>(s.ImageLength);
+  const auto samples = static_cast<uint32_t>(plan.samples);
+  const auto dataBytes = static_cast<uint32_t>(plan.dataBytes);
+  std::vector<Entry> entries = {
+      shortEntry(254, 0),
+      longEntry(256, x),
+      longEntry(257, y),
+      shortEntry(258, static_cast<uint32_t>(s.BitsPerSample)),
+      shortEntry(259, 1),
+      textEntry(269, s.Title),
+      textEntry(270, s.Description),
+      shortEntry(262, static_cast<uint32_t>(s.Photometric)),
+      longEntry(273, 8),
+      shortEntry(274, 1),
+      shortEntry(277, samples),
+      longEntry(278, y),
+      longEntry(279, dataBytes),
+      rationalEntry(282, s.XResolution),
+      rationalEntry(283, s.YResolution),
+      longEntry(286, 0),
+      longEntry(287, 0),
+      shortEntry(296, static_cast<uint32_t>(s.ResolutionUnit)),
+      shortEntry(284, 1),
+      textEntry(305, s.GenerationProgram),
+      textEntry(306, s.GenerationDate),
+      textEntry(315, s.Source),
+  };
+  Entry& depth = entries[3];
+  depth.count = samples;
+  depth.values.clear();
+  for (uint32_t j = 0; j < samples; ++j) put16(depth.values, static_cast<uint32_t>(s.BitsPerSample));
+  for (int32_t i = 0; i < s.FacsCount && i < static_cast<int32_t>(s.Facs.size()); ++i) {
+    const TIFFacsimile& r = s.Facs[static_cast<size_t>(i)];
+    if (r.Cut || facsimileSkipped(r.Tag)) continue;
+    entries.push_back(facsimileEntry(r));
+  }
+  return entries;
+}
+
+// The rows from the north, interleaved; false after a library error or an abort.
+bool writeRows(ExcRowSource& src, ExcTargetFile& out, const TIFState& s, const ExportPlan& plan) {
+  const int32_t x = s.ImageWidth, y = s.ImageLength, samples = plan.samples;
+  const size_t width = static_cast<size_t>(x) * static_cast<size_t>(samples);
+  std::vector<float> w(width);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(width * (plan.deep ? size_t{2} : size_t{1}));
+  for (int32_t t = y; t >= 1; --t) {
+    if (!src.fetch(t)) return false;
+    if (!plan.deep && samples <= 4) {
+      const float* rows[4];
+      for (int32_t j = 0; j < samples; ++j) rows[j] = src.row(j + 1);
+      bytes.resize(width);
+      tifInterleavedBytes(rows, samples, static_cast<size_t>(x), plan.offset, plan.factor, bytes.data());
+      out.write(bytes.data(), bytes.size());
+      if (excAborted(y - t + 1, plan.title)) return false;
+      continue;
+    }
+    for (int32_t j = 0; j < samples; ++j) {
+      const float* v = src.row(j + 1);
+      float* d = w.data() + j;
+      for (int32_t i = 0; i < x; ++i) d[static_cast<size_t>(i) * samples] = (plan.offset + v[i]) * plan.factor;
+    }
+    bytes.clear();
+    EXCTifWriteRow(s.BitsPerSample, samples, x, w.data(), bytes);
+    out.write(bytes.data(), bytes.size());
+    if (excAborted(y - t + 1, plan.title)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t mode,
                  const std::string& source) {
   if (n < 0 || n >= kRegisterCount) return;
-  qlbTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
+  runOperation({.freshErrors = true}, [&](OperationRun&) {
     EXCTifReset();
     TIFState& s = TifState;
     FIXHeader& hdr = s.Hdr;
@@ -320,122 +503,16 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     } else {
       hdr = RMHdr[n];
     }
-
-    const std::string model = toUpperAscii(hdr.RadMode.str());
-    const std::string two = model.substr(0, 2);
-    if (two != "MO" && two != "RG" && two != "CM") {
+    const std::optional<Model> m = exportModel(hdr);
+    if (!m) {
       p.setStatusText("Tiff export error: Illegal source color model.");
       FIXErrCode = err::UnknownColourSpace;
       return;
     }
-    Model m = Model::Mono;
-    if (model.substr(0, 3) == "RGB" && hdr.ImgNofB == 3) m = Model::Rgb;
-    if (model.substr(0, 4) == "CMYK" && hdr.ImgNofB == 4) m = Model::Cmyk;
-    const int32_t samples = m == Model::Rgb ? 3 : m == Model::Cmyk ? 4 : 1;
-
-    const int32_t x = hdr.ImgXXXX, y = hdr.ImgYYYY;
-    s.ImageWidth = x;
-    s.ImageLength = y;
-    s.Channels = hdr.ImgNofB;
-    s.Compression = 1;
-    const Fixed4 level256 = Fixed4::fromInt(256);
-    const bool deep = (hdr.RadWLev > level256 || hdr.RadBLev > level256) && OptExpMaxBit == 2;
-    s.BitsPerSample = deep ? 16 : 8;
-    const double maxGrey = deep ? 65535.0 : 255.0;
-    s.MaxGrey = Fixed4::fromDouble(maxGrey);
-
-    // The interpretation is chosen first; equal levels then give the black one a step.
-    Fixed4 black = hdr.RadBLev, white = hdr.RadWLev;
-    const Fixed4 zero{};
-    bool whiteIsZero = false;
-    const char* label = ", black-white";
-    if (m == Model::Mono) {
-      whiteIsZero = black != zero && white == zero;
-      s.Photometric = whiteIsZero ? 0 : 1;
-      if (whiteIsZero) label = ", white-black";
-    } else if (m == Model::Rgb) {
-      s.Photometric = 2;
-      label = ", RGB";
-    } else {
-      s.Photometric = 5;
-      whiteIsZero = true;
-      label = ", CMYK";
-    }
-    if (black == white) black = black + Fixed4::fromRaw(1);
-    const float offset = static_cast<float>(whiteIsZero ? -white.toDouble() : -black.toDouble());
-    const float factor = static_cast<float>(whiteIsZero ? maxGrey / (black - white).toDouble()
-                                                        : maxGrey / (white - black).toDouble());
-
-    s.Title = trimBlanks(hdr.ComTitl.str());
-    s.Source = trimBlanks(hdr.ComNote.str());
-    s.Description = trimBlanks(hdr.ComDesc.str());
-    s.StripOffsets = {8};
-    s.Orientation = 1;
-    s.SamplesPerPixel = samples;
-    s.RowsPerStrip = y;
-    const int32_t bytesPerSample = deep ? 2 : 1;
-    const double d = static_cast<double>(x) * bytesPerSample * y * samples;
-    if (d > 2147483647.0) {
-      FIXErrCode = err::FileTooLong;
-      return;
-    }
-    const int64_t dataBytes = static_cast<int64_t>(d);
-    s.StripByteCounts = {static_cast<int32_t>(dataBytes)};
-
-    s.XStart = s.YStart = 0;
-    FIXCoordParamsOut coords;
-    FIXCoordParams(hdr, coords);
-    const bool inch = toUpperAscii(trimLeftBlanks(hdr.GeoNUni.str())).substr(0, 2) == "IN";
-    const double perUnit = inch ? 25.4 : 10.0;
-    auto resolution = [&](double mmPerPixel) {
-      const double r = perUnit / mmPerPixel;
-      return r > 100000000.0 || std::isnan(r) ? 100000000.0 : r;
-    };
-    s.XResolution = resolution(coords.mmPerPixelX);
-    s.YResolution = resolution(coords.mmPerPixelY);
-    s.ResolutionUnit = inch ? 2 : 3;
-    s.PlanarConfiguration = 1;
-    s.GenerationProgram = softwareText();
-    s.GenerationDate = now();
-
-    std::string title = std::string("Tiff-Export") + label;
-    if (blocked) title += ", blocked";
-    if (offset != 0.0f || factor != 1.0f) title += ", normalizing";
-    if (deep) title += ", 16 Bit";
-
-    std::vector<Entry> entries = {
-        shortEntry(254, 0),
-        longEntry(256, static_cast<uint32_t>(x)),
-        longEntry(257, static_cast<uint32_t>(y)),
-        shortEntry(258, static_cast<uint32_t>(s.BitsPerSample)),
-        shortEntry(259, 1),
-        textEntry(269, s.Title),
-        textEntry(270, s.Description),
-        shortEntry(262, static_cast<uint32_t>(s.Photometric)),
-        longEntry(273, 8),
-        shortEntry(274, 1),
-        shortEntry(277, static_cast<uint32_t>(samples)),
-        longEntry(278, static_cast<uint32_t>(y)),
-        longEntry(279, static_cast<uint32_t>(dataBytes)),
-        rationalEntry(282, s.XResolution),
-        rationalEntry(283, s.YResolution),
-        longEntry(286, 0),
-        longEntry(287, 0),
-        shortEntry(296, static_cast<uint32_t>(s.ResolutionUnit)),
-        shortEntry(284, 1),
-        textEntry(305, s.GenerationProgram),
-        textEntry(306, s.GenerationDate),
-        textEntry(315, s.Source),
-    };
-    Entry& depth = entries[3];
-    depth.count = static_cast<uint32_t>(samples);
-    depth.values.clear();
-    for (int32_t j = 0; j < samples; ++j) put16(depth.values, static_cast<uint32_t>(s.BitsPerSample));
-    for (int32_t i = 0; i < s.FacsCount && i < static_cast<int32_t>(s.Facs.size()); ++i) {
-      const TIFFacsimile& r = s.Facs[static_cast<size_t>(i)];
-      if (r.Cut || facsimileSkipped(r.Tag)) continue;
-      entries.push_back(facsimileEntry(r));
-    }
+    ExportPlan plan = interpretation(s, hdr, *m);
+    if (!fileFields(s, hdr, plan)) return;
+    plan.title = exportTitle(plan, blocked);
+    std::vector<Entry> entries = exportEntries(s, plan);
 
     ExcRowSource src;
     if (!src.open(mat, n, mode, source, hdr, "Blocked Tiff export: Mount error",
@@ -444,36 +521,11 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
     ExcTargetFile out(target);
     std::string head = "II";
     put16(head, 42);
-    put32(head, static_cast<uint32_t>(8 + dataBytes));
+    put32(head, static_cast<uint32_t>(8 + plan.dataBytes));
     out.write(head.data(), head.size());
-
-    excProgressStart(y);
-    const size_t width = static_cast<size_t>(x) * static_cast<size_t>(samples);
-    std::vector<float> w(width);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(width * static_cast<size_t>(bytesPerSample));
-    for (int32_t t = y; t >= 1; --t) {
-      if (!src.fetch(t)) return;
-      if (!deep && samples <= 4) {
-        const float* rows[4];
-        for (int32_t j = 0; j < samples; ++j) rows[j] = src.row(j + 1);
-        bytes.resize(width);
-        tifInterleavedBytes(rows, samples, static_cast<size_t>(x), offset, factor, bytes.data());
-        out.write(bytes.data(), bytes.size());
-        if (excAborted(y - t + 1, title)) return;
-        continue;
-      }
-      for (int32_t j = 0; j < samples; ++j) {
-        const float* v = src.row(j + 1);
-        float* d = w.data() + j;
-        for (int32_t i = 0; i < x; ++i) d[static_cast<size_t>(i) * samples] = (offset + v[i]) * factor;
-      }
-      bytes.clear();
-      EXCTifWriteRow(s.BitsPerSample, samples, x, w.data(), bytes);
-      out.write(bytes.data(), bytes.size());
-      if (excAborted(y - t + 1, title)) return;
-    }
-    const std::string tail = directory(inTagOrder(std::move(entries)), 8 + dataBytes);
+    excProgressStart(s.ImageLength);
+    if (!writeRows(src, out, s, plan)) return;
+    const std::string tail = directory(inTagOrder(std::move(entries)), 8 + plan.dataBytes);
     out.write(tail.data(), tail.size());
     out.commit();
     src.close();
@@ -483,17 +535,11 @@ void EXCTifWrite(FIXMatrix& mat, int32_t n, const std::string& target, int16_t m
 }
 
 void EXCTifExport(FIXMatrix& mat, int32_t n, int16_t mode) {
-  qlbTrap([&] {
-    std::string source;
-    if (mode == kExcBlockedMode) {
-      source = excAskSource("Blocked (huge-image) Tiff export", kExcFixFilter, kCancelText);
-      if (FIXErrCode == err::Cancelled) return;
-    }
-    const std::string target = excAskTarget("Tiff export target image", kTifFilter, kCancelText);
-    if (FIXErrCode == err::Cancelled) return;
-    if (mode == kExcBlockedMode && excSameFile(source, target, "Tiff export")) return;
-    EXCTifWrite(mat, n, target, mode, source);
-  });
+  const ExcFileDialog source = mode == kExcBlockedMode
+                                   ? ExcFileDialog{"Blocked (huge-image) Tiff export", kExcFixFilter, kCancelText}
+                                   : ExcFileDialog{};
+  excRunOnFiles({}, source, {"Tiff export target image", kTifFilter, kCancelText}, "Tiff export",
+                [&](const ExcFiles& files) { EXCTifWrite(mat, n, files.target, mode, files.source); });
 }
 
 }  // namespace qlb

@@ -17,6 +17,7 @@
 #include "filters/restoration.h"
 #include "fix/header.h"
 #include "fix/image_io.h"
+#include "registers/operation.h"
 #include "registers/registers.h"
 
 namespace qlb {
@@ -398,25 +399,10 @@ void importBatch(const DemRecords& file, const ProfileLayout& lay, FIXMatrix& ma
   if (failure) std::rethrow_exception(failure);
 }
 
-// The import's trap: a failure goes to the central report with the text of code 84 and ends
-// as code 84 with the failure's number and description kept. In test mode it passes.
-template <class Body>
-void demImportTrap(Body&& body) {
-  if (TestFlag == -1) {
-    body();
-    return;
-  }
-  PendingError e;
-  try {
-    body();
-    return;
-  } catch (...) {
-    e = describeCurrentException();
-  }
+// What a failure of the import becomes: code 84, in the central report under that code's
+// text and kept after it.
+void demImportFailure() {
   FIXErrCode = err::DemNotRaster;
-  FIXSysErrNumber = e.number;
-  FIXSysErrText = e.description;
-  PendingErrorScope scope(e);
   HPErrMessage(FIXDescErrorText(err::DemNotRaster));
   FIXErrCode = err::DemNotRaster;
 }
@@ -474,9 +460,7 @@ void EXCDemHdrParse(const std::string& path) {
   FIXErrCode = 0;
   EXCDemHdrClear();
   s.Protocol.clear();
-  FIXSysErrNumber.reset();
-  FIXSysErrText.reset();
-  qlbTrap([&] {
+  runOperation({.freshErrors = true}, [&](OperationRun&) {
     Protocol p(s.Protocol);
     p.line();
     p.line("QUELBA -- DEM-IMPORT: FILE HEADER INPUT AND INTERPRETATION PROTOCOL");
@@ -496,9 +480,7 @@ void EXCDemHdrParse(const std::string& path) {
 }
 
 void EXCDemParser() {
-  qlbTrap([] {
-    const std::string path = excAskSource("Dem parser", kDemFilter, "Dem parser aborted.");
-    if (FIXErrCode == err::Cancelled) return;
+  excRunOnSource({}, {"Dem parser", kDemFilter, "Dem parser aborted."}, [](const std::string& path) {
     EXCDemHdrParse(path);
     excShowParserProtocol("DEM parser protocol", "Das Dem-Dateiformat", DemState.Protocol,
                           "Dem parser: Finished.");
@@ -508,56 +490,58 @@ void EXCDemParser() {
 
 void EXCDemImport(FIXMatrix& mat, int32_t index) {
   if (index < 0 || index >= kRegisterCount) return;
-  demImportTrap([&] {
-    FIXSysErrNumber.reset();
-    FIXSysErrText.reset();
-    HPErrSubtextSet(kImportTitle);
-    const std::string path = excAskSource(kImportTitle, kDemFilter, " Dem import: aborted");
-    if (FIXErrCode == err::Cancelled) return;
-    FIXErrCode = 0;
-    EXCDemHdrParse(path);
-    // The parse's failure does not stop the import; its code is reported afterwards.
-    const uint8_t parseCode = FIXErrCode;
-    DEMState& s = DemState;
+  qlbTrap(
+      [&] {
+        FIXSysErrNumber.reset();
+        FIXSysErrText.reset();
+        HPErrSubtextSet(kImportTitle);
+        const std::string path = excAskSource(kImportTitle, kDemFilter, " Dem import: aborted");
+        if (FIXErrCode == err::Cancelled) return;
+        FIXErrCode = 0;
+        EXCDemHdrParse(path);
+        // The parse's failure does not stop the import; its code is reported afterwards.
+        const uint8_t parseCode = FIXErrCode;
+        DEMState& s = DemState;
 
-    FIXHeader hdr;
-    uint8_t bands = 1;
-    FIXHdrInit(hdr, s.DEMNofColumns, s.DEMNofLines, bands, 1, "FIXPOINT");
-    setDemHeader(hdr, s);
+        FIXHeader hdr;
+        uint8_t bands = 1;
+        FIXHdrInit(hdr, s.DEMNofColumns, s.DEMNofLines, bands, 1, "FIXPOINT");
+        setDemHeader(hdr, s);
 
-    // Nothing is allocated for profiles that the file does not hold.
-    const DemRecords file(path);
-    const ProfileLayout lay(s);
-    const int32_t columns = s.DEMNofColumns, lines = s.DEMNofLines;
-    if (file.length() < lay.fileBytesNeeded(columns)) {
-      FIXErrCode = err::PastEndOfFile;
-      return;
-    }
+        // Nothing is allocated for profiles that the file does not hold.
+        const DemRecords file(path);
+        const ProfileLayout lay(s);
+        const int32_t columns = s.DEMNofColumns, lines = s.DEMNofLines;
+        if (file.length() < lay.fileBytesNeeded(columns)) {
+          FIXErrCode = err::PastEndOfFile;
+          return;
+        }
 
-    FIXMatClear(hdr, mat, std::span<const float>(BandEmpty + 1, 1), FixUi::StatusAndProgress);
-    if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;  // the register as it was
-    bindRegister(index, hdr, path);
-    if (FIXErrCode == err::Abort) return;
+        FIXMatClear(hdr, mat, std::span<const float>(BandEmpty + 1, 1), FixUi::StatusAndProgress);
+        if (FIXErrCode != 0 && FIXErrCode != err::Abort) return;  // the register as it was
+        bindRegister(index, hdr, path);
+        if (FIXErrCode == err::Abort) return;
 
-    Platform& ui = platform();
-    ui.setProgressRange(ui.progress().Min, static_cast<float>(columns) / 20.0f);
-    // Rows above the image reach into the frame as far as it goes.
-    const int64_t limit = std::min<int64_t>(lay.values, int64_t{lines} + kFrame);
-    std::vector<char> bytes(static_cast<size_t>(lay.bytes()));
-    std::vector<float> cols(static_cast<size_t>(limit * std::min(kProfileBatch, columns)));
-    for (int32_t c0 = 1; c0 <= columns; c0 += kProfileBatch) {
-      const int32_t count = std::min(kProfileBatch, columns - c0 + 1);
-      importBatch(file, lay, mat, c0, count, limit, bytes, cols);
-      for (int32_t c = c0; c < c0 + count; ++c)
-        if (excAborted(c, kImportTitle)) return;
-    }
+        Platform& ui = platform();
+        ui.setProgressRange(ui.progress().Min, static_cast<float>(columns) / 20.0f);
+        // Rows above the image reach into the frame as far as it goes.
+        const int64_t limit = std::min<int64_t>(lay.values, int64_t{lines} + kFrame);
+        std::vector<char> bytes(static_cast<size_t>(lay.bytes()));
+        std::vector<float> cols(static_cast<size_t>(limit * std::min(kProfileBatch, columns)));
+        for (int32_t c0 = 1; c0 <= columns; c0 += kProfileBatch) {
+          const int32_t count = std::min(kProfileBatch, columns - c0 + 1);
+          importBatch(file, lay, mat, c0, count, limit, bytes, cols);
+          for (int32_t c = c0; c < c0 + count; ++c)
+            if (excAborted(c, kImportTitle)) return;
+        }
 
-    SUBResInnerMargin(mat, index, 4);
-    const uint8_t marginCode = FIXErrCode;
-    RMFile[index] = "<From " + path + " Dem imported>";
-    excFinished(kImportTitle);
-    FIXErrCode = parseCode != 0 ? parseCode : marginCode;
-  });
+        SUBResInnerMargin(mat, index, 4);
+        const uint8_t marginCode = FIXErrCode;
+        RMFile[index] = "<From " + path + " Dem imported>";
+        excFinished(kImportTitle);
+        FIXErrCode = parseCode != 0 ? parseCode : marginCode;
+      },
+      demImportFailure);
 }
 
 }  // namespace qlb
