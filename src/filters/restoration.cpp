@@ -13,6 +13,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/cpu_level.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -475,8 +476,7 @@ template <int V>
 void interpolateWide(const float* p, const double* q, const ptrdiff_t* at, const std::vector<RingVisit>& ring,
                      float* out) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return interpolateAvx2<V>(p, q, at, ring, out);
+  if (cpuHasAvx2()) return interpolateAvx2<V>(p, q, at, ring, out);
 #endif
   for (int k = 0; k < V; ++k) interpolate8Generic(p + 8 * k, q + 8 * k, at, ring, out + 8 * k);
 }

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/cpu_level.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -214,8 +215,7 @@ GeoLagrangeSampler::GeoLagrangeSampler(const FIXMatrix& source, int32_t bands, i
 void GeoLagrangeSampler::sampleRow(const double* x, const double* y, int32_t n, float* out, size_t stride) const {
   int32_t k = 0;
 #if defined(__x86_64__)
-  static const bool lanes = __builtin_cpu_supports("avx2");
-  if (lanes) k = sampleRowInLanes(x, y, n, out, stride);
+  if (cpuHasAvx2()) k = sampleRowInLanes(x, y, n, out, stride);
 #endif
   for (; k < n; ++k) sample(x[k], y[k], out + k, stride);
 }

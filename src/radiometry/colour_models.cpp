@@ -13,6 +13,7 @@
 #endif
 
 #include "core/constants.h"
+#include "core/cpu_level.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "radiometry/colour.h"
@@ -318,8 +319,7 @@ constexpr size_t kBrewerStretch = 256;
 }
 
 bool brewerRow(const BrewerRow& row, size_t n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? brewerRowAvx2(row, n) : brewerRowScalar(row, 0, n);
+  return cpuHasAvx2() ? brewerRowAvx2(row, n) : brewerRowScalar(row, 0, n);
 }
 #else
 bool brewerRow(const BrewerRow& row, size_t n) { return brewerRowScalar(row, 0, n); }

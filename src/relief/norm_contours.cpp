@@ -17,6 +17,7 @@
 
 #include "core/clones.h"
 #include "core/constants.h"
+#include "core/cpu_level.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -169,10 +170,8 @@ void markLessOneByOne(const float* a, const float* b, size_t from, size_t n, uin
 
 void markLess(const float* a, const float* b, size_t n, uint64_t* w) {
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) return markLess16(a, b, n, w);
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return markLess8(a, b, n, w);
+  if (cpuHasAvx512()) return markLess16(a, b, n, w);
+  if (cpuHasAvx2()) return markLess8(a, b, n, w);
 #endif
   markLessOneByOne(a, b, 0, n, w);
 }
@@ -196,8 +195,7 @@ void markFilledOneByOne(const float* a, size_t from, size_t n, uint64_t* w) {
 
 void markFilledRow(const float* a, size_t n, uint64_t* w) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return markFilled8(a, n, w);
+  if (cpuHasAvx2()) return markFilled8(a, n, w);
 #endif
   markFilledOneByOne(a, 0, n, w);
 }
@@ -988,10 +986,8 @@ template <bool whole>
 void spreadHits(const float* p, const LaneHits* hits, int32_t n, const std::ptrdiff_t* offset, const float* value,
                 float* h, float* v, bool whole) {
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) return spreadHits16(p, hits, n, offset, value, h, v);
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
+  if (cpuHasAvx512()) return spreadHits16(p, hits, n, offset, value, h, v);
+  if (cpuHasAvx2())
     return whole ? spreadHits8<true>(p, hits, n, offset, value, h, v)
                  : spreadHits8<false>(p, hits, n, offset, value, h, v);
 #endif
@@ -1152,16 +1148,14 @@ constexpr std::array<std::array<int32_t, 8>, 16> kUnpackOrder = [] {
 
 size_t packLanes(const float* const from[7], uint64_t lanes, float* const to[7], size_t count) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return packLanes8(from, lanes, to, count);
+  if (cpuHasAvx2()) return packLanes8(from, lanes, to, count);
 #endif
   return packLanesOneByOne(from, lanes, to, count);
 }
 
 size_t unpackLanes(const double* const from[4], size_t count, uint64_t lanes, double* const to[4]) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return unpackLanes4(from, count, lanes, to);
+  if (cpuHasAvx2()) return unpackLanes4(from, count, lanes, to);
 #endif
   return unpackLanesOneByOne(from, count, lanes, to);
 }
@@ -1267,10 +1261,8 @@ void addCubics(const double* A, const double* B, const double* C, const double* 
                uint64_t trivial, const float* at, const float* weight, uint64_t on, int32_t* counts, double* S,
                double* H) {
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) return addCubics8(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return addCubics4(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
+  if (cpuHasAvx512()) return addCubics8(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
+  if (cpuHasAvx2()) return addCubics4(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 #endif
   addCubicsOneByOne(A, B, C, D, h2, trivial, at, weight, on, counts, S, H);
 }
